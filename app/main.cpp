@@ -1,0 +1,4 @@
+// The game: starts the application and its main window.
+#include "game/Program.h"
+
+int main(int argc, char** argv) { return vantorel::runProgram(argc, argv); }

@@ -1,0 +1,29 @@
+// The form base class: a Qt main window that carries the task-bar entry itself.
+#pragma once
+
+#include <QEvent>
+#include <QMainWindow>
+
+namespace vantorel {
+
+class TDXForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TDXForm(QWidget* parent = nullptr);
+
+    // Sent to the form (through its event filters first) just before its window is destroyed;
+    // a component that hooks the form sees it before the form does.
+    static QEvent::Type windowDestroyEventType();
+
+    // Destroys the form's native window: sends the window-destroy event, then lets the window go.
+    // Runs once; a derived form calls it first thing in its destructor, while its members live.
+    void destroyWindowHandle();
+
+protected:
+    bool windowHandleDestroyed() const { return handleDestroyed_; }
+
+private:
+    bool handleDestroyed_ = false;
+};
+
+} // namespace vantorel

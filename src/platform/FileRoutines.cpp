@@ -1,0 +1,145 @@
+// POSIX file calls behind the FileSystem seam, and the fault-injecting variant.
+#include "platform/FileRoutines.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vantorel {
+namespace {
+FileSystem& realFileSystem()
+{
+    static FileSystem real;
+    return real;
+}
+FileSystem* current = nullptr;
+
+template <typename T> T orErrno(T result) { return result < 0 ? T(-errno) : result; }
+} // namespace
+
+int FileSystem::open(const std::string& path, int flags, int mode)
+{
+    int fd;
+    do fd = ::open(path.c_str(), flags | O_CLOEXEC, mode); while (fd < 0 && errno == EINTR);
+    return orErrno(fd);
+}
+
+ssize_t FileSystem::read(int fd, void* buffer, size_t size)
+{
+    ssize_t n;
+    do n = ::read(fd, buffer, size); while (n < 0 && errno == EINTR);
+    return orErrno(n);
+}
+
+ssize_t FileSystem::write(int fd, const void* buffer, size_t size)
+{
+    ssize_t n;
+    do n = ::write(fd, buffer, size); while (n < 0 && errno == EINTR);
+    return orErrno(n);
+}
+
+int FileSystem::fsync(int fd) { return orErrno(::fsync(fd)); }
+// close() is not retried on EINTR: on Linux the descriptor is gone either way.
+int FileSystem::close(int fd) { return orErrno(::close(fd)); }
+int FileSystem::rename(const std::string& from, const std::string& to)
+{
+    return orErrno(std::rename(from.c_str(), to.c_str()));
+}
+int FileSystem::unlink(const std::string& path) { return orErrno(::unlink(path.c_str())); }
+
+FileSystem& fileSystem() { return current ? *current : realFileSystem(); }
+
+ScopedFileSystem::ScopedFileSystem(FileSystem& replacement) : previous_(current) { current = &replacement; }
+ScopedFileSystem::~ScopedFileSystem() { current = previous_; }
+
+int inOutCodeFromErrno(int error)
+{
+    switch (error) {
+    case ENOENT: return 2;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
+    case EMFILE: case ENFILE: return 4;
+    case EACCES: case EPERM: case EISDIR: case EROFS: case ETXTBSY: return 5;
+    case ENOSPC: case EDQUOT: return 112;  // the system's "disk full"
+    case EIO: return 1117;                 // the system's "device I/O error"
+    default:
+        // Keep other errno values recognisable without colliding with the table's codes.
+        return error <= 5 || error == 100 || error == 101 || error == 103 || error == 106
+            ? 10000 + error : error;
+    }
+}
+
+namespace {
+struct StepName { FileStep step; const char* name; };
+constexpr StepName stepNames[] = {
+    {FileStep::Open, "open"}, {FileStep::Create, "create"}, {FileStep::Read, "read"}, {FileStep::Write, "write"},
+    {FileStep::ShortWrite, "shortwrite"}, {FileStep::Fsync, "fsync"}, {FileStep::Rename, "rename"},
+    {FileStep::Close, "close"}, {FileStep::Unlink, "unlink"},
+};
+} // namespace
+
+const char* fileStepName(FileStep step)
+{
+    for (const auto& s : stepNames)
+        if (s.step == step) return s.name;
+    return "?";
+}
+
+bool fileStepFromName(const std::string& name, FileStep& step)
+{
+    for (const auto& s : stepNames)
+        if (name == s.name) { step = s.step; return true; }
+    return false;
+}
+
+void FaultInjectingFileSystem::arm(FileStep step, int error, int nth)
+{
+    armed_ = nth > 0;
+    fired_ = false;
+    step_ = step;
+    error_ = error;
+    remaining_ = nth;
+}
+
+bool FaultInjectingFileSystem::hit(FileStep step)
+{
+    if (!armed_ || step != step_) return false;
+    if (--remaining_ > 0) return false;
+    armed_ = false;
+    fired_ = true;
+    return true;
+}
+
+int FaultInjectingFileSystem::open(const std::string& path, int flags, int mode)
+{
+    return hit((flags & O_CREAT) ? FileStep::Create : FileStep::Open) ? -error_ : real_.open(path, flags, mode);
+}
+ssize_t FaultInjectingFileSystem::read(int fd, void* buffer, size_t size)
+{
+    return hit(FileStep::Read) ? -error_ : real_.read(fd, buffer, size);
+}
+ssize_t FaultInjectingFileSystem::write(int fd, const void* buffer, size_t size)
+{
+    if (hit(FileStep::Write)) return -error_;
+    if (size > 0 && hit(FileStep::ShortWrite)) return real_.write(fd, buffer, size - 1);
+    return real_.write(fd, buffer, size);
+}
+int FaultInjectingFileSystem::fsync(int fd) { return hit(FileStep::Fsync) ? -error_ : real_.fsync(fd); }
+int FaultInjectingFileSystem::close(int fd)
+{
+    if (hit(FileStep::Close)) {
+        real_.close(fd);  // the descriptor is released all the same, as on Linux
+        return -error_;
+    }
+    return real_.close(fd);
+}
+int FaultInjectingFileSystem::rename(const std::string& from, const std::string& to)
+{
+    return hit(FileStep::Rename) ? -error_ : real_.rename(from, to);
+}
+int FaultInjectingFileSystem::unlink(const std::string& path)
+{
+    return hit(FileStep::Unlink) ? -error_ : real_.unlink(path);
+}
+
+} // namespace vantorel

@@ -1,0 +1,31 @@
+// The one seam every modal box goes through: real boxes on the desktop, recorded by the driver and tests.
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+namespace vantorel {
+
+class ModalUi {
+public:
+    virtual ~ModalUi() = default;
+    // The default error report's box: caption, error icon, OK.
+    virtual void showError(const QString& caption, const QString& text) = 0;
+    // The yes/no confirmation: true when "はい(&Y)" was chosen.
+    virtual bool confirm(const QString& text, const QString& caption) = 0;
+    // Shows `dialog` modally (frames and timers go on) and returns its result.
+    // `className` names the dialog class, e.g. "TAboutBox".
+    virtual int execDialog(QDialog& dialog, const char* className) = 0;
+};
+
+// Real message boxes and dialogs.
+class DesktopModalUi : public ModalUi {
+public:
+    void showError(const QString& caption, const QString& text) override;
+    bool confirm(const QString& text, const QString& caption) override;
+    int execDialog(QDialog& dialog, const char* className) override;
+};
+
+} // namespace vantorel

@@ -1,0 +1,64 @@
+// The default error report's text and the run time's I/O messages.
+#include "platform/Application.h"
+#include "platform/Exception.h"
+#include "platform/ModalUi.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace vantorel;
+
+// A full stop is added only when the message's last character sorts above ".".
+TEST(ErrorReportText, FullStopRule)
+{
+    struct Row { const char* name; QString message; QString shown; };
+    const Row rows[] = {
+        {"closing bracket", "I/O ｴﾗｰ (103)", "I/O ｴﾗｰ (103)"},
+        {"already a full stop", "done.", "done."},
+        {"Japanese character", "ﾌｧｲﾙが見つかりません", "ﾌｧｲﾙが見つかりません."},
+        {"empty message", "", ""},
+        {"comma sorts below", "a,", "a,"},
+        {"slash sorts above", "a/", "a/."},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(errorReportText(row.message), row.shown) << row.name;
+}
+
+TEST(InOutError, MessageTable)
+{
+    struct Row { int code; QString message; };
+    const Row rows[] = {
+        {2, "ﾌｧｲﾙが見つかりません"}, {3, "不正なﾌｧｲﾙ名です"}, {4, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます"},
+        {5, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"}, {100, "ﾌｧｲﾙの末尾以降を読み込みました"},
+        {101, "ﾃﾞｨｽｸがいっぱいです"}, {106, "入力値が数値ではありません"},
+        {103, "I/O ｴﾗｰ (103)"}, {112, "I/O ｴﾗｰ (112)"}, {0, "I/O ｴﾗｰ (0)"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(EInOutError(row.code).message(), row.message) << row.code;
+        EXPECT_EQ(EInOutError(row.code).code(), row.code);
+    }
+}
+
+namespace {
+struct RecordingUi : ModalUi {
+    QStringList shown;
+    void showError(const QString& caption, const QString& text) override { shown << caption + "|" + text; }
+    bool confirm(const QString&, const QString&) override { return false; }
+    int execDialog(QDialog&, const char*) override { return 0; }
+};
+} // namespace
+
+// An error escaping a handler is shown with the application title; the rest of the handler is skipped.
+TEST(DefaultErrorReport, GuardShowsAndSkipsTheRest)
+{
+    RecordingUi ui;
+    Application.setModalUi(&ui);
+    Application.Title = "Vantorel";
+    bool after = false;
+    Application.guard([&] { throw EInOutError(2); after = true; });
+    Application.guard([&] { throw std::runtime_error("plain"); });
+    Application.setModalUi(nullptr);
+    EXPECT_FALSE(after);
+    EXPECT_EQ(ui.shown, QStringList({"Vantorel|ﾌｧｲﾙが見つかりません.", "Vantorel|plain."}));
+}

@@ -1,0 +1,57 @@
+// The file seam: errno values become the run time's codes, and faults hit exactly the armed step.
+#include "platform/FileRoutines.h"
+
+#include <QTemporaryDir>
+#include <cerrno>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+using namespace vantorel;
+
+TEST(InOutCode, SystemErrorsMapOntoTheMessageTable)
+{
+    struct Row { int error; int code; };
+    const Row rows[] = {
+        {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {EACCES, 5}, {EISDIR, 5}, {EROFS, 5},
+        {ENOSPC, 112}, {EIO, 1117}, {EINTR, 10004}, {EBADF, 9},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(inOutCodeFromErrno(row.error), row.code) << row.error;
+}
+
+TEST(FaultInjection, FailsOnlyTheNthCallOfTheArmedStep)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("f").toStdString();
+    FaultInjectingFileSystem fs;
+    fs.arm(FileStep::Write, ENOSPC, 2);
+
+    const int fd = fs.open(path, O_RDWR | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(fs.write(fd, "abcd", 4), 4);
+    EXPECT_EQ(fs.write(fd, "efgh", 4), -ENOSPC);
+    EXPECT_TRUE(fs.fired());
+    EXPECT_EQ(fs.write(fd, "ijkl", 4), 4);  // fires once only
+
+    fs.arm(FileStep::ShortWrite, 0);
+    EXPECT_EQ(fs.write(fd, "mnop", 4), 3);
+    EXPECT_EQ(fs.close(fd), 0);
+
+    fs.arm(FileStep::Create, EACCES);
+    EXPECT_EQ(fs.open(path, O_RDWR, 0), fd) << "a plain open is not a create";
+    fs.close(fd);
+    EXPECT_EQ(fs.open(path, O_RDWR | O_CREAT, 0644), -EACCES);
+}
+
+TEST(FaultInjection, StepNamesRoundTrip)
+{
+    for (FileStep step : {FileStep::Open, FileStep::Create, FileStep::Read, FileStep::Write,
+                          FileStep::ShortWrite, FileStep::Fsync, FileStep::Rename, FileStep::Close,
+                          FileStep::Unlink}) {
+        FileStep back;
+        ASSERT_TRUE(fileStepFromName(fileStepName(step), back));
+        EXPECT_EQ(back, step);
+    }
+    FileStep unused;
+    EXPECT_FALSE(fileStepFromName("flush", unused));
+}
