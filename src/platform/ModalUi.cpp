@@ -7,11 +7,17 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <cstdio>
 
 namespace vantorel {
 
 void DesktopModalUi::showError(const QString& caption, const QString& text)
 {
+    // Without a screen (the display has gone) the report goes to standard error.
+    if (!QGuiApplication::primaryScreen()) {
+        std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+        return;
+    }
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }

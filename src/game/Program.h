@@ -1,0 +1,39 @@
+// Start-up and shut-down of the program, shared by the game and the scripted driver.
+#pragma once
+
+#include <memory>
+
+namespace vantorel {
+
+class TAboutBox;
+class TForm1;
+class TOKBottomDlg1;
+
+// The running program: the main form and the hidden help dialogs made at start-up.
+// Needs a QApplication.
+class ProgramSession {
+public:
+    // Sets the application title, creates Form1 (which runs FormCreate), then one hidden
+    // About box and one hidden Readme viewer (which reads "Readme.txt").
+    ProgramSession();
+    // Destroys the main window (its placement is saved; a failure is reported) and the rest.
+    ~ProgramSession();
+    ProgramSession(const ProgramSession&) = delete;
+    ProgramSession& operator=(const ProgramSession&) = delete;
+
+    TForm1& form() { return *form_; }
+
+private:
+    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<TAboutBox> aboutBox_;
+    std::unique_ptr<TOKBottomDlg1> viewer_;
+};
+
+// Common start-up of a Qt process: the program path, the window platform, the font stand-in,
+// a clear message and exit status 1 when no display can be used.
+void prepareProcess(int argc, char** argv);
+
+// The game's main: runs until the main window is closed (or SIGTERM, SIGINT, SIGHUP).
+int runProgram(int argc, char** argv);
+
+} // namespace vantorel
