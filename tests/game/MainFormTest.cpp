@@ -1,0 +1,139 @@
+// The main window as it comes up: its menu tree, layout and the game state's start values.
+#include "game/Unit1.h"
+#include "platform/Application.h"
+#include "platform/ModalUi.h"
+#include "sprite/DXDraw.h"
+#include "sprite/DXTimer.h"
+#include "platform/Timer.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace vantorel;
+
+namespace {
+struct SilentUi : ModalUi {
+    QStringList errors;
+    void showError(const QString&, const QString& text) override { errors << text; }
+    bool confirm(const QString&, const QString&) override { return false; }
+    int execDialog(QDialog&, const char*) override { return 1; }
+};
+
+class MainForm : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        Application.steppedByHand = true;
+        Application.setModalUi(&ui);
+        form = std::make_unique<TForm1>();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        Application.setModalUi(nullptr);
+        Application.steppedByHand = false;
+        QDir::setCurrent(previous);
+    }
+    QTemporaryDir dir;
+    QString previous;
+    SilentUi ui;
+    std::unique_ptr<TForm1> form;
+};
+
+// One line per item: depth, object name, caption, then flags.
+void describe(QMenu* menu, int depth, QStringList& out)
+{
+    for (QAction* action : menu->actions()) {
+        QString line = QString(depth * 2, ' ') + action->objectName() + " " +
+                       (action->isSeparator() ? QStringLiteral("-") : action->text());
+        if (action->isCheckable()) line += action->isChecked() ? " [x]" : " [ ]";
+        if (!action->isEnabled()) line += " disabled";
+        out << line;
+        if (action->menu()) describe(action->menu(), depth + 1, out);
+    }
+}
+} // namespace
+
+// The menu tree in display order: names, captions with their access keys, check marks.
+TEST_F(MainForm, MenuTreeMatchesTheLayout)
+{
+    QStringList tree;
+    for (QAction* top : form->menuBar()->actions()) {
+        tree << top->objectName() + " " + top->text();
+        describe(top->menu(), 1, tree);
+    }
+    const QStringList expected = {
+        "G1 ｹﾞｰﾑ(&G)",
+        "  T1 タイトル画面(&T)",
+        "  U2 どれだけ打てるかな(&U)",
+        "    U1 ｹﾞｰﾑｽﾀｰﾄ(&S)",
+        "    I1 最高記録初期化(&I)",
+        "  A2 どれだけ当てられるかな(&A)",
+        "    A1 ｹﾞｰﾑｽﾀｰﾄ(&S)",
+        "    I2 最高記録初期化(&I)",
+        "S1 設定(&S)",
+        "  OptionSound 効果音を鳴らす [x]",
+        "Help1 ﾍﾙﾌﾟ(&H)",
+        "  ReadmeR1 Readmeを読む(&R)",
+        "  N1 -",
+        "  About1 ﾊﾞｰｼﾞｮﾝ情報(&A)",
+    };
+    EXPECT_EQ(tree, expected);
+    for (QAction* action : form->findChildren<QAction*>())
+        EXPECT_TRUE(action->shortcut().isEmpty()) << action->objectName().toStdString();
+}
+
+// Fixed 288 x 130 client area at (390, 130), black, only Label2 showing, no maximize button.
+TEST_F(MainForm, WindowLayout)
+{
+    EXPECT_EQ(form->windowTitle(), "Vantorel");
+    EXPECT_EQ(form->centralWidget()->size(), QSize(288, 130));
+    EXPECT_EQ(form->pos(), QPoint(390, 130));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(form->DXDraw1->geometry(), QRect(0, 32, 288, 98));
+    EXPECT_EQ(form->Label1->pos(), QPoint(48, 8));
+    EXPECT_EQ(form->Label2->pos(), QPoint(92, 8));
+    EXPECT_EQ(form->Label1->text(), "スペースを押すと始まります");
+    EXPECT_EQ(form->Label2->text(), "タッチタイピングゲーム");
+    EXPECT_TRUE(form->Label1->isHidden());
+    EXPECT_FALSE(form->Label2->isHidden());
+    EXPECT_TRUE(form->Label2->font().italic());
+    EXPECT_EQ(form->Label2->font().pixelSize(), 19);
+    EXPECT_EQ(form->Label1->font().pixelSize(), 16);
+}
+
+// After FormCreate: the title screen, and the fields at their start values.
+TEST_F(MainForm, StartValues)
+{
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
+    for (int k = 1; k <= 26; ++k) EXPECT_EQ(form->Letters[k], 64 + k);
+    for (int c = 1; c <= 9; ++c) {
+        EXPECT_EQ(form->ColumnLetter[c], 0);
+        EXPECT_EQ(form->ColumnFalling[c], 0);
+        EXPECT_EQ(form->ColumnHit[c], 0);
+    }
+    EXPECT_EQ(form->TypeBest, 0);
+    EXPECT_EQ(form->HitBest, 0);
+    EXPECT_EQ(form->TypeSecondsLeft, 60);
+    EXPECT_EQ(form->HitSecondsLeft, 60);
+    EXPECT_EQ(form->Score, 0);
+    EXPECT_EQ(form->TamaToRight, 1);
+    EXPECT_EQ(form->TypeArmed, 0);
+    EXPECT_EQ(form->HitArmed, 0);
+    EXPECT_TRUE(form->DXTimer1->Enabled());
+    EXPECT_FALSE(form->Timer1->Enabled());
+    EXPECT_FALSE(form->Timer2->Enabled());
+    EXPECT_TRUE(form->I1->isEnabled());
+    EXPECT_TRUE(form->I2->isEnabled());
+    ASSERT_EQ(form->DXSpriteEngine1.Engine()->Children().size(), 1u) << "the title banner";
+}
