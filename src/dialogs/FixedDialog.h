@@ -1,0 +1,27 @@
+// The help dialogs' window: fixed size, dialog border with a close box only, centred, the dialog font.
+#pragma once
+
+#include <QDialog>
+
+class QFont;
+class QKeyEvent;
+class QSize;
+
+namespace vantorel {
+
+// "ＭＳ Ｐゴシック" at the given character height; IPA P Gothic stands in where that face is
+// missing, so Japanese text always has a face that shows it.
+QFont msPGothicFont(int pixelHeight);
+
+class FixedDialog : public QDialog {
+    Q_OBJECT
+public:
+    // A dialog owned by `owner` with the given caption and client area, centred on the screen.
+    FixedDialog(QWidget* owner, const QString& caption, const QSize& clientSize);
+
+protected:
+    // Esc does not close these dialogs: only their OK button and the close box do.
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+} // namespace vantorel

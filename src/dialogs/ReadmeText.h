@@ -1,0 +1,43 @@
+// Reading "Readme.txt": the run time's text-line rules and the code page 932 decoding for display.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <string_view>
+
+namespace vantorel {
+
+// Decodes code page 932 (Shift-JIS as Windows writes it) bytes. A byte that does not start a
+// valid character, or a lead byte cut off at the end, becomes U+FFFD and decoding goes on.
+// Reuses one converter for many lines; not for use from several threads at once.
+class Cp932Decoder {
+public:
+    Cp932Decoder();  // raises Exception when the system has no CP932 converter
+    ~Cp932Decoder();
+    Cp932Decoder(const Cp932Decoder&) = delete;
+    Cp932Decoder& operator=(const Cp932Decoder&) = delete;
+
+    QString decode(std::string_view bytes);
+
+private:
+    void* converter_;  // iconv_t, kept out of this header
+};
+
+QString decodeCp932(std::string_view bytes);
+
+// Reads the text file at `path` (relative names against the current directory) through
+// fileSystem(), one line at a time, and appends each line, decoded, to `lines`:
+// - a line ends at a CR; an LF right after it belongs to the break; any other LF stays in the line;
+// - the text ends at the end of the file or at its first byte 26, whichever comes first;
+// - lines are read whole, whatever their length.
+// Every file step that fails raises EInOutError with the run time's code (a missing file is 2);
+// the lines appended before the failure stay in `lines`, and the file is closed either way.
+void appendTextFileLines(const std::string& path, QStringList& lines);
+
+// The text the Readme view shows for its lines: each line followed by a line break. An LF kept
+// inside a line becomes a line separator (U+2028): it breaks the line on screen but stays within
+// the same paragraph, so one file line is still one paragraph of the view.
+QString readmeDocumentText(const QStringList& viewLines);
+
+} // namespace vantorel

@@ -1,0 +1,36 @@
+// The Readme viewer `TOKBottomDlg1`: shows "Readme.txt" of the current directory for reading.
+#pragma once
+
+#include "dialogs/FixedDialog.h"
+
+#include <QStringList>
+
+class QFrame;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace vantorel {
+
+class TOKBottomDlg1 final : public FixedDialog {
+    Q_OBJECT
+public:
+    // Builds the dialog and runs FormCreate, which reads "Readme.txt"; an error from it goes to
+    // the default error report and the dialog is created all the same.
+    explicit TOKBottomDlg1(QWidget* owner);
+
+    // The view's lines as they were appended: the initial empty line, then one per file line.
+    const QStringList& viewLines() const { return viewLines_; }
+
+    QPlainTextEdit* RichEdit1;
+    QFrame* Panel1;
+    QPushButton* OKBtn;
+
+private:
+    // Loads "Readme.txt" into RichEdit1; a file error leaves it, after the lines read so far are shown.
+    void FormCreate(QObject* sender);
+    void showViewLines();
+
+    QStringList viewLines_{QString()};
+};
+
+} // namespace vantorel
