@@ -1,0 +1,61 @@
+// Scripts of the scripted driver: one command a line, parsed in full before anything runs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vantorel {
+
+enum class ScriptCommandKind {
+    Clock,    // clock HH:MM:SS.mmm
+    Menu,     // menu NAME
+    Answer,   // answer yes|no
+    Key,      // key CODE
+    Type,     // type TEXT
+    Frame,    // frame [N]
+    Tick1,    // tick1 [N]
+    Tick2,    // tick2 [N]
+    Dump,     // dump
+    Shot,     // shot FILE
+    Start,    // start
+    Echo,     // echo TEXT
+    Write,    // write FILE [HEX ...]
+    Remove,   // remove FILE
+    Mkdir,    // mkdir DIR
+    Chmod,    // chmod MODE FILE
+    Hexdump,  // hexdump FILE
+    List,     // list
+    Fault,    // fault STEP ERRNO [NTH] | fault shortwrite [NTH] | fault off
+};
+
+struct ScriptCommand {
+    ScriptCommandKind kind = ScriptCommandKind::Dump;
+    int line = 0;                  // 1-based line in the script
+    std::string text;              // menu name, file name, echo text, fault step ("off" disarms)
+    std::vector<uint16_t> keys;    // key, type: the virtual-key codes in order
+    std::vector<uint8_t> bytes;    // write: the file's content
+    int64_t value = 0;             // clock: ms of the day; frame/tick: count; chmod: mode; fault: errno
+    int nth = 1;                   // fault: which call of the step fails
+    bool yes = false;              // answer
+};
+
+struct ScriptParseResult {
+    std::vector<ScriptCommand> commands;
+    int errorLine = 0;   // 0 when the whole script parsed
+    std::string error;   // what is wrong on errorLine
+    bool ok() const { return errorLine == 0; }
+};
+
+// Parses a whole script. Never reads outside [data, data + size); any byte sequence gives
+// either the commands or the first bad line with a message.
+ScriptParseResult parseScript(const char* data, size_t size);
+
+// The menu items a script may choose, in menu order.
+const std::vector<std::string>& scriptMenuNames();
+
+// True for the commands that only touch files and may come before `start`.
+bool isFixtureCommand(ScriptCommandKind kind);
+
+} // namespace vantorel
