@@ -1,0 +1,212 @@
+// TKSaveFormPos and TKSavePosIni: the form's window placement, restored after loading and saved
+// when the window is destroyed.
+#include "placement/KSavePos.h"
+
+#include "placement/IniFile.h"
+#include "placement/PlacementText.h"
+#include "platform/DXForm.h"
+#include "platform/Exception.h"
+#include "platform/ProgramPath.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QWidget>
+
+namespace vantorel {
+namespace {
+constexpr Qt::WindowStates specialStates = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+
+bool inNormalState(const QWidget& form) { return !(form.windowState() & specialStates); }
+
+QMargins frameOf(const QWidget& form)
+{
+    const QRect frame = form.frameGeometry();
+    const QRect client = form.geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+// The state codes: 0 normal, 1 minimized, 2 maximized. Other codes count as normal.
+int stateCode(const QWidget& form)
+{
+    if (form.windowState() & Qt::WindowMinimized) return 1;
+    if (form.windowState() & Qt::WindowMaximized) return 2;
+    return 0;
+}
+
+void setStateCode(QWidget& form, int state)
+{
+    Qt::WindowStates states = form.windowState() & ~specialStates;
+    if (state == 1) states |= Qt::WindowMinimized;
+    else if (state == 2) states |= Qt::WindowMaximized;
+    form.setWindowState(states);
+}
+
+// The main window carries its own task-bar entry: there is no separate application window
+// that minimizing the application would minimize, so for the main form the test is false.
+bool isApplicationMainForm(const QWidget& form)
+{
+    return qobject_cast<const TDXForm*>(&form) && !form.parentWidget();
+}
+bool applicationWindowMinimized() { return false; }
+} // namespace
+
+TKSaveFormPos::TKSaveFormPos(QWidget* owner) : TKCustomSubWnd(owner) { SaveBounds = true; }
+
+QWidget* TKSaveFormPos::form() const { return qobject_cast<QWidget*>(parent()); }
+
+void TKSaveFormPos::Loaded()
+{
+    SetHookedForm(form());
+    if (SaveBounds) RestorePlacement();
+    loading_ = false;
+}
+
+bool TKSaveFormPos::FormWndProc(QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == TDXForm::windowDestroyEventType()) {
+        if (SaveBounds) SavePlacement();  // before the form's own handling
+    } else if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show
+               || type == QEvent::WindowStateChange || type == QEvent::ActivationChange) {
+        noteFrame();
+    }
+    return TKCustomSubWnd::FormWndProc(event);
+}
+
+void TKSaveFormPos::noteFrame()
+{
+    QWidget* f = form();
+    if (!f || !f->isVisible() || !inNormalState(*f)) return;
+    frame_ = frameOf(*f);
+    frameKnown_ = true;
+    // The window manager framed the window after its size was set from the outer rectangle.
+    if (pendingOuterSize_.isValid() && !frame_.isNull()) {
+        f->resize(pendingOuterSize_.shrunkBy(frame_).expandedTo(QSize(1, 1)));
+        pendingOuterSize_ = QSize();
+    }
+}
+
+QMargins TKSaveFormPos::knownFrame() const
+{
+    const QWidget* f = form();
+    if (f && f->isVisible() && (inNormalState(*f) || !frameKnown_)) return frameOf(*f);
+    return frame_;
+}
+
+WindowPlacement TKSaveFormPos::queryPlacement() const
+{
+    WindowPlacement p;
+    const QWidget* f = form();
+    if (!f) return p;
+    const Qt::WindowStates states = f->windowState();
+    p.showCmd = states & Qt::WindowMinimized   ? WindowPlacement::ShowMinimized
+                : states & Qt::WindowMaximized ? WindowPlacement::ShowMaximized
+                                               : WindowPlacement::ShowNormal;
+    p.minPosition = minPosition_;
+    p.maxPosition = maxPosition_;
+    QRect client = inNormalState(*f) ? f->geometry() : f->normalGeometry();
+    if (!client.isValid()) client = f->geometry();
+    const QRect outer = client.marginsAdded(knownFrame());
+    p.left = outer.left();
+    p.top = outer.top();
+    p.right = outer.left() + outer.width();
+    p.bottom = outer.top() + outer.height();
+    return p;
+}
+
+void TKSaveFormPos::applyPlacement(const WindowPlacement& p)
+{
+    QWidget* f = form();
+    if (!f) return;
+    if (p.flags & WindowPlacement::SetMinPosition) minPosition_ = p.minPosition;
+    maxPosition_ = p.maxPosition;
+
+    const Qt::WindowStates now = f->windowState();
+    Qt::WindowStates final = now & ~specialStates;
+    if (p.showCmd == WindowPlacement::Hide) final = now;  // a hidden form takes its state on when shown
+    else if (p.showCmd == WindowPlacement::ShowMinimized) final |= Qt::WindowMinimized;
+    else if (p.showCmd == WindowPlacement::ShowMaximized) final |= Qt::WindowMaximized;
+
+    // The rectangle is the normal state's: set it in that state, then take on the final one.
+    if (now & specialStates) f->setWindowState(now & ~specialStates);
+    const bool frameUnknown = !f->isVisible() && !frameKnown_;
+    const QMargins frame = knownFrame();
+    const QSize outer(p.right - p.left, p.bottom - p.top);
+    f->move(p.left, p.top);  // a window's position is its frame's
+    f->resize(outer.shrunkBy(frame).expandedTo(QSize(1, 1)));
+    pendingOuterSize_ = frameUnknown && outer.isValid() ? outer : QSize();
+    if (f->windowState() != final) f->setWindowState(final);
+
+    if (p.showCmd == WindowPlacement::Hide) {
+        if (f->isVisible()) f->hide();
+    } else if (!f->isVisible()) {
+        f->show();
+    }
+}
+
+void TKSaveFormPos::SavePlacement()
+{
+    QWidget* f = form();
+    if (!f) return;
+    const WindowPlacement p = queryPlacement();
+    int state = p.showCmd == WindowPlacement::ShowMaximized ? 2 : 0;
+    if (isApplicationMainForm(*f) ? applicationWindowMinimized() : f->isMinimized()) state = 1;
+    const std::string text = formatPlacementText({state, p.minPosition.x(), p.minPosition.y(), p.maxPosition.x(),
+                                                  p.maxPosition.y(), p.left, p.top, p.right, p.bottom});
+    WriteBoundsText(QString::fromStdString(text));
+}
+
+void TKSaveFormPos::RestorePlacement()
+{
+    QWidget* f = form();
+    if (!f) return;
+    const std::vector<std::string> items = splitPlacementItems(ReadBoundsText().toStdString());
+    if (items.size() != 9) return;
+
+    WindowPlacement p = queryPlacement();
+    p.flags = WindowPlacement::SetMinPosition;
+    const int state = integerItem(items[0]).value_or(stateCode(*f));
+    if (ResumeIconic || state != 1) setStateCode(*f, state);
+    if (loading_) p.showCmd = WindowPlacement::Hide;  // the still hidden window stays hidden
+
+    // An item that is not an integer leaves its field as queried.
+    int* const fields[] = {&p.minPosition.rx(), &p.minPosition.ry(), &p.maxPosition.rx(), &p.maxPosition.ry(),
+                           &p.left, &p.top, &p.right, &p.bottom};
+    for (size_t i = 0; i < 8; ++i)
+        if (const auto value = integerItem(items[i + 1])) *fields[i] = *value;
+    applyPlacement(p);
+}
+
+TKSavePosIni::TKSavePosIni(QWidget* owner) : TKSaveFormPos(owner) {}
+
+QString TKSavePosIni::iniFilePath() { return changeFileExt(programFilePath(), QStringLiteral(".ini")); }
+
+std::string TKSavePosIni::key() const
+{
+    const QObject* owner = parent();
+    return ((owner ? owner->objectName() : QString()) + QStringLiteral(".Bounds")).toStdString();
+}
+
+void TKSavePosIni::WriteBoundsText(const QString& text)
+{
+    const QString path = iniFilePath();
+    IniFile ini(QFile::encodeName(path).toStdString());
+    if (!ini.writeString("Bounds", key(), text.toStdString()))
+        throw Exception(QStringLiteral("%1 に書き込めません").arg(path));
+}
+
+QString TKSavePosIni::ReadBoundsText()
+{
+    const IniFile ini(QFile::encodeName(iniFilePath()).toStdString());
+    return QString::fromStdString(ini.readString("Bounds", key(), ""));
+}
+
+QString changeFileExt(const QString& path, const QString& extension)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot < path.lastIndexOf(QLatin1Char('/'))) return path + extension;
+    return path.left(dot) + extension;
+}
+
+} // namespace vantorel

@@ -1,0 +1,48 @@
+// TKCustomSubWnd: a component that sees every event of its form's window before the form does.
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+
+class QEvent;
+class QWidget;
+
+namespace vantorel {
+
+// The hook is a Qt event filter on the form: every event sent to the form reaches
+// FormWndProc first, and goes on to the form unless FormWndProc handled it. The component is
+// owned by its owner (a QObject child of it) and is named by its objectName.
+class TKCustomSubWnd : public QObject {
+    Q_OBJECT
+public:
+    explicit TKCustomSubWnd(QWidget* owner);
+    // Removes the hook if the window still exists; does not save.
+    ~TKCustomSubWnd() override;
+
+    QWidget* HookedForm() const { return hookedForm_; }
+
+    // Unhooks the form hooked so far, then hooks `form` (none when null). Only the window that
+    // exists now is hooked: once the destroy event of TDXForm has passed, the hook is gone
+    // with the window, although HookedForm still names the form.
+    void SetHookedForm(QWidget* form);
+
+    // True while the hook is on the form's window.
+    bool hooked() const { return hooked_; }
+
+protected:
+    // Handles one event of the hooked window; true when handled, so the form never sees it.
+    // The default passes every event on.
+    virtual bool FormWndProc(QEvent* event);
+
+    bool eventFilter(QObject* watched, QEvent* event) final;
+
+private:
+    // The removal notification: the hooked form is being destroyed, its filters with it.
+    void hookedFormDestroyed();
+
+    QWidget* hookedForm_ = nullptr;
+    bool hooked_ = false;
+    QMetaObject::Connection removal_;
+};
+
+} // namespace vantorel

@@ -1,0 +1,72 @@
+// A stand-in main window for placement_xvfb.sh: a fixed-size TDXForm "Form1" with its
+// TKSavePosIni, started at (390, 130) and closed by SIGTERM, as the game's main window is.
+#include "placement/KSavePos.h"
+#include "placement/PlatformChoice.h"
+#include "platform/Application.h"
+#include "platform/DXForm.h"
+#include "platform/ProgramPath.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <unistd.h>
+
+using namespace vantorel;
+
+namespace {
+int signalPipe[2];
+
+void onTerminate(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+class ProbeForm final : public TDXForm {
+public:
+    ProbeForm()
+    {
+        setObjectName(QStringLiteral("Form1"));
+        setWindowTitle(QStringLiteral("Vantorel"));
+        setFixedSize(288, 130);
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                       | Qt::WindowCloseButtonHint);
+        move(390, 130);
+        KSavePosIni1 = new TKSavePosIni(this);
+        KSavePosIni1->Loaded();
+    }
+    ~ProbeForm() override
+    {
+        // The save runs as the window goes; its error is reported and the program ends normally.
+        try {
+            destroyWindowHandle();
+        } catch (const std::exception& error) {
+            Application.showException(error);
+        }
+    }
+    TKSavePosIni* KSavePosIni1;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setProgramArgv0(argv[0]);
+    preferX11WhereWaylandCannotPlaceWindows();
+    QApplication app(argc, argv);
+    Application.Title = QStringLiteral("Vantorel");
+
+    if (::pipe(signalPipe) != 0) return 1;
+    QSocketNotifier terminate(signalPipe[0], QSocketNotifier::Read);
+    std::signal(SIGTERM, onTerminate);
+
+    auto* form = new ProbeForm;
+    QObject::connect(&terminate, &QSocketNotifier::activated, form, [form] {
+        char byte;
+        [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
+        form->close();
+    });
+    form->show();
+    const int status = app.exec();
+    delete form;
+    return status;
+}
