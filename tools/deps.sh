@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages a purpose needs, when any is missing.
-# Usage: tools/deps.sh run|test
+# Usage: tools/deps.sh run|test|bench
 set -euo pipefail
 
 run_packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libopenal-dev libopenal1 fonts-ipafont-gothic)
 test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils
-               clang libclang-rt-dev)
+               clang libclang-rt-dev desktop-file-utils appstream)
+# The measurement scripts in bench/: X11 headers for their probe, process statistics, and the
+# peer game Tux Typing to measure side by side.
+bench_packages=("${test_packages[@]}" libx11-dev libxdamage-dev libxtst-dev procps tuxtype)
 
 case "${1:-}" in
   run) wanted=("${run_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  bench) wanted=("${bench_packages[@]}") ;;
+  *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
 esac
 
 missing=()

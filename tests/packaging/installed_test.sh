@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# An installed tree (cmake --install) has every file where the desktop expects it, and its
+# launcher starts the real game, which keeps Best.dat, Readme.txt and vantorel.ini in the
+# player's game folder and closes cleanly on SIGTERM.
+# Usage: installed_test.sh SOURCE_DIR BUILD_DIR
+set -uo pipefail
+source_dir=$1 build_dir=$2
+work=$(mktemp -d)
+game=
+trap '[[ -n $game ]] && kill -KILL "$game" 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1; shift
+  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
+}
+
+# Width and height of a PNG, read from its IHDR chunk.
+png_size() {
+  [[ $(head -c 8 "$1" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] || { echo "not-png"; return; }
+  local width height
+  width=$(od -An -j16 -N4 --endian=big -tu4 "$1" | tr -d ' ')
+  height=$(od -An -j20 -N4 --endian=big -tu4 "$1" | tr -d ' ')
+  echo "${width}x$height"
+}
+
+prefix=$work/prefix
+if ! cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1; then
+  cat "$work/install.log"
+  echo "FAIL cmake --install"
+  exit 1
+fi
+
+check "the launcher is bin/vantorel" test -x "$prefix/bin/vantorel"
+check "the program is lib/vantorel/vantorel" test -x "$prefix/lib/vantorel/vantorel" -a -f "$prefix/lib/vantorel/vantorel"
+check "the Readme is the stored one" cmp -s "$prefix/share/vantorel/Readme.txt" "$source_dir/data/Readme.txt"
+check "the desktop entry is installed" test -f "$prefix/share/applications/vantorel.desktop"
+check "the metainfo is installed" test -n "$(ls "$prefix"/share/metainfo/*.metainfo.xml 2>/dev/null)"
+icons=$prefix/share/icons/hicolor
+check "a 32 x 32 theme icon" test "$(png_size "$icons/32x32/apps/vantorel.png" 2>/dev/null)" == 32x32
+check "a 256 x 256 theme icon" test "$(png_size "$icons/256x256/apps/vantorel.png" 2>/dev/null)" == 256x256
+
+# The real game, started as the menu starts it (offscreen: no display needed).
+data_home=$work/data
+HOME=$work/home XDG_DATA_HOME=$data_home QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null \
+  "$prefix/bin/vantorel" >"$work/game.log" 2>&1 &
+game=$!
+folder=$data_home/vantorel
+# The window exists once the program answers; give it up to 10 s to get there.
+for _ in $(seq 100); do
+  [[ -L $folder/vantorel ]] && [[ $(readlink "/proc/$game/exe" 2>/dev/null) == "$(readlink -f "$prefix/lib/vantorel/vantorel")" ]] && break
+  sleep 0.1
+done
+check "the launcher execs into the program" test "$(readlink "/proc/$game/exe" 2>/dev/null)" == "$(readlink -f "$prefix/lib/vantorel/vantorel")"
+sleep 1
+kill -TERM "$game" 2>/dev/null
+status=0
+for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$game" 2>/dev/null; then status=timeout; else wait "$game"; status=$?; fi
+game=
+check "SIGTERM closes the game with status 0" test "$status" == 0
+check "Readme.txt is in the game folder" cmp -s "$folder/Readme.txt" "$source_dir/data/Readme.txt"
+check "Best.dat is in the game folder" test "$(od -An -tx1 "$folder/Best.dat" | tr -d ' \n')" == 2300000019000000
+check "vantorel.ini is written beside the link" grep -q '^Form1.Bounds=' "$folder/vantorel.ini"
+check "... and not beside the installed program" test ! -e "$prefix/lib/vantorel/vantorel.ini"
+[[ $failures -eq 0 ]] || { echo "--- game output"; cat "$work/game.log"; }
+
+[[ $failures -eq 0 ]] && echo PASS || { echo "$failures failed"; exit 1; }
