@@ -22,14 +22,17 @@ using namespace vantorel;
 
 // ---------------------------------------------------------------- strokes and glyphs
 
-constexpr double Pi = 3.14159265358979323846;
+// Only the basic operations and the square root, which IEEE arithmetic rounds the same way
+// everywhere; no library trigonometry, whose last bit may differ between systems.
+double distance(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 
 // One stroke of a pen of width 2 * half, in pixel units.
 struct Stroke {
     enum Kind { Line, Arc, Rect, Polygon } kind = Line;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // line ends, or rectangle corners
     std::vector<std::pair<double, double>> corners;  // polygon
-    double cx = 0, cy = 0, r = 0, a0 = 0, a1 = 0;  // arc; angles in degrees, 0 east, 90 south
+    double cx = 0, cy = 0, r = 0;  // arc: centre and radius of its centre line
+    double sx = 0, sy = 0, ex = 0, ey = 0;  // arc: directions of its ends, less than a half turn apart
     double ext0 = 0, ext1 = 0;  // how far the line reaches past its ends (square caps)
     double half = 1;
 
@@ -63,9 +66,7 @@ struct Stroke {
             const double d = std::sqrt(dx * dx + dy * dy);
             if (d > r + half || d < r - half)
                 return false;
-            double angle = std::atan2(dy, dx) * 180 / Pi;
-            const double rel = std::fmod(angle - a0 + 720.0, 360.0);
-            return rel <= a1 - a0;
+            return sx * dy - sy * dx >= 0 && dx * ey - dy * ex >= 0;
         }
         }
         return false;
@@ -138,11 +139,16 @@ public:
         s.x0 = x0, s.y0 = y0, s.x1 = x1, s.y1 = y1;
         g_.strokes.push_back(s);
     }
-    void arc(double cx, double cy, double r, double a0, double a1)
+    // The arc turns from direction (sx, sy) to (ex, ey) the short way round.
+    void arc(double cx, double cy, double r, double sx, double sy, double ex, double ey)
     {
         Stroke s;
         s.kind = Stroke::Arc;
-        s.cx = cx, s.cy = cy, s.r = r, s.a0 = a0, s.a1 = a1;
+        if (sx * ey - sy * ex < 0) {
+            std::swap(sx, ex);
+            std::swap(sy, ey);
+        }
+        s.cx = cx, s.cy = cy, s.r = r, s.sx = sx, s.sy = sy, s.ex = ex, s.ey = ey;
         s.half = t_ / 2;
         g_.strokes.push_back(s);
     }
@@ -213,13 +219,7 @@ private:
         const double inX = sign(c.x - p.x), inY = sign(c.y - p.y);
         const double outX = sign(q.x - c.x), outY = sign(q.y - c.y);
         const double cx = c.x - inX * r + outX * r, cy = c.y - inY * r + outY * r;
-        const double as = angleOf(c.x - inX * r - cx, c.y - inY * r - cy);
-        const double ae = angleOf(c.x + outX * r - cx, c.y + outY * r - cy);
-        const double sweep = std::fmod(ae - as + 720.0, 360.0);
-        if (sweep <= 180)
-            arc(cx, cy, r, as, as + sweep);
-        else
-            arc(cx, cy, r, ae, ae + 360 - sweep);
+        arc(cx, cy, r, c.x - inX * r - cx, c.y - inY * r - cy, c.x + outX * r - cx, c.y + outY * r - cy);
     }
 
     // Fills the outer side of a corner between two butt-ended runs.
@@ -248,11 +248,6 @@ private:
     }
 
     static double sign(double v) { return v > 1e-9 ? 1 : (v < -1e-9 ? -1 : 0); }
-    static double angleOf(double x, double y)
-    {
-        const double a = std::atan2(y, x) * 180 / Pi;
-        return a < 0 ? a + 360 : a;
-    }
 
     double t_, rad_;
     Glyph g_;
@@ -527,11 +522,12 @@ TDIB ballTile()
     frame(dib);
     // The ball: a black disc centred on the tile, with a yellow glint at its upper left.
     Mask ball(33, 32), glint(33, 32);
-    addShape(ball, [](double x, double y) { return std::hypot(x - 16.5, y - 16) <= 8.6; });
+    addShape(ball, [](double x, double y) { return distance(x - 16.5, y - 16) <= 8.6; });
     addShape(glint, [](double x, double y) {
-        const double d = std::hypot(x - 16.5, y - 16);
-        const double a = std::atan2(y - 16, x - 16.5) * 180 / Pi;
-        return d >= 5.0 && d <= 6.6 && a >= -165 && a <= -105;
+        const double dx = x - 16.5, dy = y - 16;
+        const double d = distance(dx, dy);
+        // Between the directions up-left-left (-4, -1) and up-up-left (-1, -4).
+        return d >= 5.0 && d <= 6.6 && -4 * dy + dx >= 0 && dx * -4 - dy * -1 >= 0;
     });
     paint(dib, ball, Black);
     paint(dib, glint, Yellow);
@@ -627,7 +623,7 @@ std::vector<IconLayer> iconLayers(double scale)
             if (x < x0 || y < y0 || x >= x1 || y >= y1)
                 return false;
             const double cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
-            return std::hypot(x - cx, y - cy) <= r;
+            return distance(x - cx, y - cy) <= r;
         };
     };
     std::vector<IconLayer> layers;

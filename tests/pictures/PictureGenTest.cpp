@@ -1,0 +1,46 @@
+// The picture generator is deterministic: run again, it writes exactly the committed files.
+#include "media/Dib.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(PictureGenerator, RewritesTheCommittedFilesByteForByte)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    QProcess gen;
+    gen.start(QStringLiteral(VANTOREL_PICTUREGEN), {out.path()});
+    ASSERT_TRUE(gen.waitForFinished(120000));
+    ASSERT_EQ(gen.exitCode(), 0) << gen.readAllStandardError().toStdString();
+
+    const QDir committed(QStringLiteral(VANTOREL_ASSETS_DIR));
+    const QStringList written = QDir(out.path()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(written.size(), 30 + 2);
+    for (const QString& name : written) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray fresh = readAll(QDir(out.path()).filePath(name));
+        const QByteArray stored = readAll(committed.filePath(name));
+        ASSERT_FALSE(stored.isEmpty()) << "not committed";
+        if (name.endsWith(".png")) {
+            // Compressed by the platform's PNG writer, whose bytes may change between versions:
+            // the pixels are what must not.
+            EXPECT_EQ(QImage::fromData(fresh, "PNG"), QImage::fromData(stored, "PNG"));
+        } else {
+            EXPECT_TRUE(fresh == stored) << "differs from the committed file";
+        }
+    }
+}
