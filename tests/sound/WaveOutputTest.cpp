@@ -1,0 +1,195 @@
+// Tests of playback through OpenAL's real mixer, captured by its wave-file writer.
+#include "media/DXSound.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace vantorel {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// What the device wrote: the channels summed, one value per output frame.
+struct Capture {
+    double rate = 0;
+    std::vector<float> samples;
+
+    int firstSound() const
+    {
+        for (size_t i = 0; i < samples.size(); ++i)
+            if (samples[i] != 0.0f)
+                return int(i);
+        return -1;
+    }
+    int lastSound() const
+    {
+        for (size_t i = samples.size(); i-- > 0;)
+            if (samples[i] != 0.0f)
+                return int(i);
+        return -1;
+    }
+};
+
+class WaveOutput : public testing::Test {
+protected:
+    // OpenAL reads its settings once, at its first call in the process: point it at the
+    // wave writer before that, whatever the environment chose.
+    static void SetUpTestSuite()
+    {
+        static QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        QFile source(QStringLiteral(WAVE_CONF_TEMPLATE));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        output_ = folder.filePath("output.wav");
+        QByteArray conf = source.readAll().replace("@OUTPUT@", output_.toUtf8());
+        const QString confPath = folder.filePath("alsoft.conf");
+        QFile target(confPath);
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+        target.write(conf);
+        target.close();
+        qputenv("ALSOFT_CONF", confPath.toUtf8());
+        qputenv("ALSOFT_DRIVERS", "wave");
+    }
+
+    void SetUp() override
+    {
+        list_.setDXSound(&sound_);
+        list_.loadStoredSounds();
+    }
+
+    // Stops the device, which closes the file, and reads what was written.
+    Capture stopAndCapture()
+    {
+        sound_.StopSound();
+        QFile file(output_);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << "the wave writer made no file";
+        TWave wave;
+        wave.LoadFromBytes(file.readAll());
+        const TWaveFormat& f = wave.Format();
+        EXPECT_EQ(f.BitsPerSample, 32);  // float32, as configured
+        Capture capture;
+        capture.rate = f.SamplesPerSec;
+        const int frames = wave.Size() / f.BlockAlign;
+        capture.samples.resize(size_t(frames));
+        for (int i = 0; i < frames; ++i) {
+            float sum = 0;
+            for (int c = 0; c < f.Channels; ++c) {
+                float v;
+                std::memcpy(&v, wave.Data().constData() + i * f.BlockAlign + c * 4, 4);
+                sum += v;
+            }
+            capture.samples[size_t(i)] = sum;
+        }
+        return capture;
+    }
+
+    static void waitUntilIdle(const TWaveCollectionItem& item)
+    {
+        const auto deadline = Clock::now() + 5s;
+        while (item.playingCount() > 0 && Clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        ASSERT_EQ(item.playingCount(), 0);
+    }
+
+    static inline QString output_;
+    TDXSound sound_;
+    TDXWaveList list_;
+};
+
+// A second play of a sound that is still playing goes to a second voice: both are heard,
+// mixed, the first running to its end. Once both have ended, a later play takes one of those
+// voices again instead of making a third.
+TEST_F(WaveOutput, TwoQuickPlaysAreMixedAndLaterPlaysReuseTheirVoices)
+{
+    TWaveCollectionItem& type = *list_.FindSound("Type");
+
+    // The sound alone, as the mixer renders it; waiting mode returns once it has ended.
+    sound_.StartSound();
+    type.Play(true);
+    EXPECT_EQ(type.playingCount(), 0);
+    std::this_thread::sleep_for(20ms);
+    const Capture alone = stopAndCapture();
+    const int aloneStart = alone.firstSound();
+    ASSERT_GE(aloneStart, 0) << "nothing was played";
+    const std::vector<float> single(alone.samples.begin() + aloneStart,
+                                    alone.samples.begin() + alone.lastSound() + 1);
+
+    sound_.StartSound();
+    type.Play(false);
+    std::this_thread::sleep_for(50ms);
+    type.Play(false);
+    EXPECT_EQ(type.voiceCount(), 2);
+    EXPECT_EQ(type.playingCount(), 2);
+    waitUntilIdle(type);
+    type.Play(false);
+    EXPECT_EQ(type.voiceCount(), 2);
+    EXPECT_EQ(type.playingCount(), 1);
+    const Capture both = stopAndCapture();
+
+    // The capture must be the single sound plus itself delayed by about 50 ms (the delay is
+    // found, since the mixer starts a sound on its next period). Had the second play cut or
+    // restarted the first, the first's last 230 ms would be missing from the sum.
+    const int start = both.firstSound();
+    ASSERT_GE(start, 0);
+    const int n = int(single.size());
+    auto at = [&](int t) { return t >= 0 && t < n ? double(single[size_t(t)]) : 0.0; };
+    double bestResidual = INFINITY, energy = 0;
+    int bestDelay = 0;
+    for (int delay = int(0.02 * both.rate); delay <= int(0.25 * both.rate); ++delay) {
+        double residual = 0, e = 0;
+        for (int t = 0; t < n + delay; ++t) {
+            const size_t i = size_t(start + t);
+            const double x = i < both.samples.size() ? both.samples[i] : 0.0;
+            const double d = x - at(t) - at(t - delay);
+            residual += d * d;
+            e += x * x;
+        }
+        if (residual < bestResidual) {
+            bestResidual = residual;
+            bestDelay = delay;
+            energy = e;
+        }
+    }
+    ASSERT_GT(energy, 0.0);
+    EXPECT_LT(bestResidual / energy, 1e-6) << "best fit at a delay of " << bestDelay << " frames";
+}
+
+// StopSound while the long "Best" plays silences it at once and frees its voices; started
+// again, the device is quiet until the next play, which sounds as usual.
+TEST_F(WaveOutput, StopSoundWhileBestPlaysSilencesAtOnce)
+{
+    TWaveCollectionItem& best = *list_.FindSound("Best");
+    sound_.StartSound();
+    const auto played = Clock::now();
+    best.Play(false);
+    std::this_thread::sleep_for(300ms);
+    const double playedFor = std::chrono::duration<double>(Clock::now() - played).count();
+    const Capture cut = stopAndCapture();
+    EXPECT_FALSE(best.Initialized());
+    EXPECT_EQ(best.voiceCount(), 0);
+
+    ASSERT_GE(cut.firstSound(), 0) << "nothing was played";
+    const double sounded = (cut.lastSound() - cut.firstSound() + 1) / cut.rate;
+    // The writer mixes in real time, a period at a time: nothing past the stop.
+    EXPECT_LT(sounded, playedFor + 0.02);
+    EXPECT_LT(sounded, 1.0) << "\"Best\" lasts 2.15 s";
+
+    sound_.StartSound();
+    std::this_thread::sleep_for(100ms);
+    list_.FindSound("Type")->Play(true);
+    const Capture again = stopAndCapture();
+    ASSERT_GE(again.firstSound(), 0) << "the later play was not heard";
+    EXPECT_GE(again.firstSound() / again.rate, 0.08) << "something sounded before the play";
+}
+
+} // namespace
+} // namespace vantorel
