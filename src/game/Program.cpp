@@ -5,7 +5,7 @@
 #include "dialogs/Unit3.h"
 #include "game/Unit1.h"
 #include "media/ProgramIcon.h"
-#include "placement/KSavePos.h"
+#include "placement/PlatformChoice.h"
 #include "platform/Application.h"
 #include "platform/Fonts.h"
 #include "platform/ProgramPath.h"

@@ -17,6 +17,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -102,13 +103,12 @@ TForm1::TForm1(QWidget* parent) : TDXForm(parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(programIcon());
-    setFont(windowFont());
+    // The client area is black and written in the window's font; the menu bar and its menus
+    // keep the desktop's colours and font.
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
-    setAutoFillBackground(true);
-
     auto* client = new QWidget(this);
+    client->setFont(windowFont());
     client->setFixedSize(kClientWidth, kClientHeight);
     client->setAutoFillBackground(true);
     client->setPalette(black);
