@@ -161,20 +161,4 @@ void appendTextFileLines(const std::string& path, QStringList& lines)
     file.close();
 }
 
-QString readmeDocumentText(const QStringList& viewLines)
-{
-    qsizetype size = 0;
-    for (const QString& line : viewLines) size += line.size() + 1;
-    QString text;
-    text.reserve(size);
-    for (const QString& line : viewLines) {
-        if (line.contains(QChar('\n')))
-            text += QString(line).replace(QChar('\n'), QChar::LineSeparator);
-        else
-            text += line;
-        text += QChar('\n');
-    }
-    return text;
-}
-
 } // namespace vantorel

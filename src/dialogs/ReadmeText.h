@@ -35,9 +35,4 @@ QString decodeCp932(std::string_view bytes);
 // the lines appended before the failure stay in `lines`, and the file is closed either way.
 void appendTextFileLines(const std::string& path, QStringList& lines);
 
-// The text the Readme view shows for its lines: each line followed by a line break. An LF kept
-// inside a line becomes a line separator (U+2028): it breaks the line on screen but stays within
-// the same paragraph, so one file line is still one paragraph of the view.
-QString readmeDocumentText(const QStringList& viewLines);
-
 } // namespace vantorel

@@ -1,6 +1,8 @@
 // The About box: its layout; it does nothing but close.
 #include "dialogs/Unit2.h"
 
+#include "media/ProgramIcon.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -15,6 +17,7 @@ TAboutBox::TAboutBox(QWidget* owner)
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(8, 5, 33, 33);
     ProgramIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // natural size, from the top-left corner
+    ProgramIcon->setPixmap(programIconPixmap());
 
     ProductName = new QLabel(QStringLiteral("Vantorel var0.3"), this);
     ProductName->setObjectName(QStringLiteral("ProductName"));

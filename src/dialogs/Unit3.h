@@ -6,10 +6,11 @@
 #include <QStringList>
 
 class QFrame;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace vantorel {
+
+class ReadmeView;
 
 class TOKBottomDlg1 final : public FixedDialog {
     Q_OBJECT
@@ -21,14 +22,13 @@ public:
     // The view's lines as they were appended: the initial empty line, then one per file line.
     const QStringList& viewLines() const { return viewLines_; }
 
-    QPlainTextEdit* RichEdit1;
+    ReadmeView* RichEdit1;
     QFrame* Panel1;
     QPushButton* OKBtn;
 
 private:
     // Loads "Readme.txt" into RichEdit1; a file error leaves it, after the lines read so far are shown.
     void FormCreate(QObject* sender);
-    void showViewLines();
 
     QStringList viewLines_{QString()};
 };

@@ -2,6 +2,8 @@
 #include "dialogs/Unit2.h"
 #include "dialogs/Unit3.h"
 
+#include "dialogs/ReadmeView.h"
+
 #include "platform/Application.h"
 #include "platform/FileRoutines.h"
 #include "platform/ModalUi.h"
@@ -12,11 +14,8 @@
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <cerrno>
 #include <gtest/gtest.h>
 
@@ -55,12 +54,6 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
     }
-    static QStringList blocks(const QPlainTextEdit& view)
-    {
-        QStringList texts;
-        for (QTextBlock b = view.document()->begin(); b.isValid(); b = b.next()) texts << b.text();
-        return texts;
-    }
     // The next widget Tab moves to: the next one in the focus chain that takes tab focus.
     static QWidget* nextTabStop(QWidget* from)
     {
@@ -90,7 +83,7 @@ TEST_F(DialogTest, ViewerShowsTheFileAfterAnEmptyLine)
     TOKBottomDlg1 first(nullptr);
     EXPECT_TRUE(ui_.errors.isEmpty());
     EXPECT_EQ(first.viewLines(), QStringList({"", u("ゲーム"), "second\nhalf"}));
-    EXPECT_EQ(blocks(*first.RichEdit1), QStringList({"", u("ゲーム"), u("second\u2028half"), ""}));
+    EXPECT_EQ(first.RichEdit1->paragraphs(), first.viewLines());
 
     writeReadme("changed\r\n");
     TOKBottomDlg1 second(nullptr);
@@ -104,7 +97,7 @@ TEST_F(DialogTest, ViewerWithoutReadmeReportsAndShowsEmptyLine)
     TOKBottomDlg1 dialog(nullptr);
     EXPECT_EQ(ui_.errors, QStringList{u("Vantorel|ﾌｧｲﾙが見つかりません.")});
     EXPECT_EQ(dialog.viewLines(), QStringList{QString()});
-    EXPECT_TRUE(dialog.RichEdit1->toPlainText().trimmed().isEmpty());
+    EXPECT_EQ(dialog.RichEdit1->paragraphs(), QStringList{QString()});
 }
 
 // A read error part-way is reported once, and the lines read before it are on show.
@@ -120,7 +113,7 @@ TEST_F(DialogTest, ViewerKeepsLinesReadBeforeAFailure)
     EXPECT_EQ(ui_.errors, QStringList{u("Vantorel|I/O ｴﾗｰ (1117)")});
     ASSERT_GT(dialog.viewLines().size(), 1);
     EXPECT_EQ(dialog.viewLines().at(1), "line 0");
-    EXPECT_EQ(dialog.RichEdit1->document()->blockCount(), dialog.viewLines().size() + 1);
+    EXPECT_EQ(dialog.RichEdit1->paragraphs(), dialog.viewLines());
 }
 
 // Both dialogs: fixed size, a close box but no minimize, maximize or help button, and the
@@ -147,13 +140,11 @@ TEST_F(DialogTest, ViewerLayout)
     EXPECT_EQ(dialog.windowTitle(), u("VantorelのReadme"));
     expectFixedDialog(dialog, {531, 365});
 
-    QPlainTextEdit* view = dialog.RichEdit1;
+    ReadmeView* view = dialog.RichEdit1;
     EXPECT_EQ(view->objectName(), "RichEdit1");
     EXPECT_EQ(view->geometry(), QRect(0, 0, 531, 324));
-    EXPECT_TRUE(view->isReadOnly());
     EXPECT_EQ(view->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_EQ(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(view->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(view->font(), dialog.font());
 
     EXPECT_EQ(dialog.Panel1->geometry(), QRect(0, 324, 531, 41));
@@ -196,6 +187,7 @@ TEST_F(DialogTest, AboutBoxLayout)
     expectFixedDialog(dialog, {188, 67});
 
     EXPECT_EQ(dialog.ProgramIcon->geometry(), QRect(8, 5, 33, 33));
+    EXPECT_EQ(dialog.ProgramIcon->pixmap().size(), QSize(32, 32));
     EXPECT_EQ(dialog.ProductName->text(), "Vantorel var0.3");
     EXPECT_EQ(dialog.ProductName->pos(), QPoint(48, 8));
     EXPECT_EQ(dialog.Comments->pos(), QPoint(48, 24));

@@ -184,11 +184,4 @@ TEST_F(ReadmeFile, CloseFailureAfterAllLines)
     EXPECT_EQ(lines, QStringList({"a", "b"}));
 }
 
-// In the view a kept LF breaks the line inside its paragraph; each view line ends with a break.
-TEST(ReadmeDocument, LinesAndKeptLineFeeds)
-{
-    EXPECT_EQ(readmeDocumentText({""}), "\n");
-    EXPECT_EQ(readmeDocumentText({"", "a", "b\nc\n"}), u("\na\nb\u2028c\u2028\n"));
-}
-
 } // namespace
