@@ -257,7 +257,7 @@ std::vector<uint8_t> lose()
     for (const double f : {hz::G2, hz::G2 * 1.0595})  // a semitone apart: it beats and grates
         s.add({.start = 0, .duration = 0.31, .frequency = f, .amplitude = 0.5, .timbre = &saw,
                .attack = 0.006, .decay = 0.5, .release = 0.06, .fallTo = 0.92, .fallStart = 0.05});
-    return s.render(0.7, 0.002, 0.01);
+    return s.render(0.6, 0.002, 0.01);
 }
 
 // A brass fanfare in C major, ta-ta-ta taa ta taaaa: a new best.
@@ -302,7 +302,7 @@ std::vector<uint8_t> wrong()
            .vibratoDelay = 0.12});
     s.add({.start = 0, .duration = 1.71, .frequency = hz::C3, .amplitude = 0.15, .timbre = &soft,
            .attack = 0.05, .decay = 1.2, .release = 0.3});
-    return s.render(0.8, 0.003, 0.03);
+    return s.render(0.7, 0.003, 0.03);
 }
 
 void put16(std::string& out, uint32_t v)
