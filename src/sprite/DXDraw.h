@@ -26,9 +26,14 @@ public:
     explicit TDXDraw(QWidget* parent = nullptr);
     ~TDXDraw() override;
 
-    // Started: back buffer and palette exist. Starts by itself when first shown.
+    // Started: back buffer and palette exist. Starts by itself when first shown (errors go to
+    // the default error report and leave it stopped).
     bool Started() const { return started_; }
+    // Starts and restores: both surfaces filled with 0, DefaultColorTable applied, every
+    // OnInitialize callback run, ColorTable applied.
     void Initialize();
+    // Runs OnFinalize and drops the surfaces. The destructor drops them without the callbacks,
+    // as the components they reach may already be gone.
     void Finalize();
 
     bool IsReady() const;
@@ -44,9 +49,14 @@ public:
     const QImage& Presented() const { return presented_; }
     // How many presents changed the picture on screen (for the frame counter of the bench scripts).
     uint64_t presentCount() const { return presentCount_; }
+    // Presents that changed a picture on screen, over all surfaces of the program (the frame
+    // timer wakes less often while this stands still).
+    static uint64_t presentSerial();
 
     TColorTable ColorTable{};
     TColorTable DefaultColorTable{};
+    // The table last applied as the palette (a 32-bit surface shows no difference).
+    const TColorTable& Palette() const { return palette_; }
 
     // Called after the surface has started and restored (sprite engine target, picture copies),
     // and before it stops.
@@ -58,10 +68,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void applyTable(const TColorTable& table);
+    void dropSurfaces();
+
     bool started_ = false;
+    bool shownOnce_ = false;
+    bool busy_ = false;  // starting, restoring or stopping
     QImage surface_;
     QImage presented_;
+    QImage scaled_;  // presented_ enlarged by a whole factor for a high-density screen
     uint64_t presentCount_ = 0;
+    TColorTable palette_{};
 };
 
 } // namespace vantorel

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <memory>
 #include <vector>
 
@@ -141,7 +142,7 @@ public:
 
     // Binds the engine to a surface: the root draws on its back buffer while it is started.
     void setDXDraw(TDXDraw* draw);
-    TDXDraw* DXDraw() const { return dxDraw_; }
+    TDXDraw* DXDraw() const;
 
     TSpriteEngine* Engine() const { return engine_.get(); }
 
@@ -151,8 +152,12 @@ public:
     void DrawAll();
 
 private:
-    TDXDraw* dxDraw_ = nullptr;
+    // The surface may go first (it is a child widget of the form); a guarded pointer notices.
+    QPointer<TDXDraw> dxDraw_;
     std::unique_ptr<TSpriteEngine> engine_;
+    // The surface's callbacks hold a weak reference to this, so they do nothing once the
+    // engine is gone.
+    std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
 };
 
 } // namespace vantorel

@@ -1,0 +1,292 @@
+// Drawing: the surface's start and present, picture placement, clipping and the colour key.
+#include "media/ImageList.h"
+#include "sprite/DXDraw.h"
+#include "sprite/Sprite.h"
+
+#include <QImage>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vantorel;
+
+namespace {
+
+// Palette indices of the hand-made pictures.
+constexpr uint8_t kBlack = 0, kYellow = 1, kWhite = 2, kRed = 3;
+const QRgb rgbBlack = qRgb(0, 0, 0), rgbYellow = qRgb(255, 255, 153), rgbWhite = qRgb(255, 255, 255),
+           rgbRed = qRgb(255, 0, 0);
+
+// A picture item filled by hand: index(x, y) gives each pixel's palette index.
+std::unique_ptr<TPictureCollectionItem> makeItem(int w, int h, uint32_t key,
+                                                 const std::function<uint8_t(int, int)>& index)
+{
+    auto item = std::make_unique<TPictureCollectionItem>();
+    item->Name = "test";
+    item->TransparentColor = key;
+    TDIB& dib = item->Picture;
+    dib.Width = w;
+    dib.Height = h;
+    dib.ColorTable[kYellow] = {153, 255, 255, 0};
+    dib.ColorTable[kWhite] = {255, 255, 255, 0};
+    dib.ColorTable[kRed] = {0, 0, 255, 0};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            dib.Pixels.push_back(index(x, y));
+    return item;
+}
+
+std::unique_ptr<TPictureCollectionItem> solidItem(int w, int h, uint8_t colour = kYellow)
+{
+    return makeItem(w, h, clWhite, [colour](int, int) { return colour; });
+}
+
+// A started surface with the sprite engine bound to it, and the pictures remade on start.
+struct Playfield : testing::Test {
+    TDXDraw draw;
+    TDXSpriteEngine engine;
+    std::vector<std::unique_ptr<TPictureCollectionItem>> items;
+
+    TPictureCollectionItem* add(std::unique_ptr<TPictureCollectionItem> item)
+    {
+        items.push_back(std::move(item));
+        return items.back().get();
+    }
+    void start()
+    {
+        draw.OnInitialize.push_back([this] {
+            for (auto& item : items)
+                item->Restore();
+        });
+        draw.OnFinalize.push_back([this] {
+            for (auto& item : items)
+                item->Finalize();
+        });
+        engine.setDXDraw(&draw);
+        draw.Initialize();
+        ASSERT_TRUE(draw.IsReady());
+    }
+    TImageSprite* sprite(TPictureCollectionItem* item, double x, double y, int w, int h)
+    {
+        auto* s = new TImageSprite(engine.Engine());
+        s->PictureItem = item;
+        s->X = x;
+        s->Y = y;
+        s->Width = w;
+        s->Height = h;
+        return s;
+    }
+    // Fill, draw all, and the back buffer.
+    const QImage& frame(uint32_t background = 0)
+    {
+        draw.FillColor(background);
+        engine.DrawAll();
+        return *draw.Surface();
+    }
+};
+
+// The rectangle covered by pixels other than `background`, and how many there are.
+struct Covered { QRect rect; int count = 0; };
+Covered covered(const QImage& image, QRgb background = rgbBlack)
+{
+    Covered c;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background) {
+                c.rect |= QRect(x, y, 1, 1);
+                ++c.count;
+            }
+    return c;
+}
+
+} // namespace
+
+// Starting the surface: both surfaces black, the default table applied, the callbacks run in
+// order (the picture list, then the engine), and the root draws on the back buffer.
+TEST_F(Playfield, StartBindsTheRootAndFillsBlack)
+{
+    EXPECT_FALSE(draw.IsReady());
+    draw.FillColor(0x123456);  // nothing without a back buffer
+    engine.DrawAll();
+    draw.Present();
+    EXPECT_EQ(draw.presentCount(), 0u);
+
+    draw.DefaultColorTable[5] = {1, 2, 3, 0};
+    draw.ColorTable[5] = {9, 9, 9, 0};
+    draw.ApplyPalette();  // before the start: nothing
+    EXPECT_EQ(draw.Palette()[5], TRGBQuad{});
+    TRGBQuad seenDuringStart;
+    draw.OnInitialize.push_back([&] { seenDuringStart = draw.Palette()[5]; });
+    start();
+    EXPECT_EQ(seenDuringStart, (TRGBQuad{1, 2, 3, 0}));
+    EXPECT_EQ(draw.Palette()[5], (TRGBQuad{9, 9, 9, 0}));
+    EXPECT_EQ(engine.Engine()->Surface(), draw.Surface());
+    EXPECT_EQ(engine.Engine()->ViewRect(), (TRect{0, 0, 288, 98}));
+    EXPECT_EQ(draw.Surface()->size(), QSize(288, 98));
+    EXPECT_EQ(covered(*draw.Surface()).count, 0);
+    EXPECT_EQ(covered(draw.Presented()).count, 0);
+
+    draw.Finalize();
+    EXPECT_FALSE(draw.IsReady());
+    EXPECT_EQ(engine.Engine()->Surface(), nullptr);
+}
+
+// FillColor takes a raw 32-bit pixel value; 0 is black.
+TEST_F(Playfield, FillColorWritesTheRawValue)
+{
+    start();
+    EXPECT_EQ(frame(0x00FF0000).pixel(17, 40), rgbRed);
+    EXPECT_EQ(frame(0).pixel(287, 97), rgbBlack);
+}
+
+// Present shows the back buffer, but only a picture that differs from the one on show.
+TEST_F(Playfield, PresentSkipsAnUnchangedPicture)
+{
+    auto* item = add(solidItem(32, 32));
+    start();
+    frame();
+    draw.Present();  // still the black of the start
+    EXPECT_EQ(draw.presentCount(), 0u);
+    sprite(item, 10, 10, 32, 32);
+    frame();
+    draw.Present();
+    EXPECT_EQ(draw.presentCount(), 1u);
+    EXPECT_EQ(draw.Presented(), *draw.Surface());
+    for (int i = 0; i < 5; ++i) {
+        frame();
+        draw.Present();
+    }
+    EXPECT_EQ(draw.presentCount(), 1u);
+    engine.Engine()->RemoveAll();
+    frame();
+    draw.Present();
+    EXPECT_EQ(draw.presentCount(), 2u);
+    EXPECT_EQ(covered(draw.Presented()).count, 0);
+}
+
+// The picture is centred in the sprite with halving truncated toward zero: a 33 x 32 picture
+// on a 0 x 0 sprite at (100, 50) starts 16 left and 16 above.
+TEST_F(Playfield, PictureRectHalvingTruncates)
+{
+    auto* ball = add(solidItem(33, 32));
+    start();
+    auto* s = sprite(ball, 100, 50, 0, 0);
+    EXPECT_EQ(s->PictureRect(), (TRect{84, 34, 84, 34}));
+    const Covered c = covered(frame());
+    EXPECT_EQ(c.rect, QRect(84, 34, 33, 32));
+    EXPECT_EQ(c.count, 33 * 32);
+}
+
+// Whether a sprite is drawn depends on its own rectangle strictly overlapping the view; what
+// is drawn is cut at the back buffer's edges.
+TEST_F(Playfield, DrawingIsCutAtTheEdges)
+{
+    auto* tile = add(solidItem(32, 32));
+    start();
+    struct Row { const char* name; double x, y; QRect drawn; };
+    const Row rows[] = {
+        {"top 98 is below the view", 100, 98, {}},
+        {"top 97 shows its first row", 100, 97, {100, 97, 32, 1}},
+        {"left 288 is right of the view", 288, 10, {}},
+        {"left 287 shows its first column", 287, 10, {287, 10, 1, 32}},
+        {"bottom edge at 0 touches only", 100, -32, {}},
+        {"top -31 shows its last row", 100, -31, {100, 0, 32, 1}},
+        {"left -31.9 truncates to -31", -31.9, 10, {0, 10, 1, 32}},
+        {"corner cut on two sides", 270, 80, {270, 80, 18, 18}},
+        {"whole", 0, 0, {0, 0, 32, 32}},
+    };
+    for (const Row& row : rows) {
+        engine.Engine()->RemoveAll();
+        sprite(tile, row.x, row.y, 32, 32);
+        const Covered c = covered(frame());
+        EXPECT_EQ(c.rect, row.drawn) << row.name;
+        EXPECT_EQ(c.count, row.drawn.width() * row.drawn.height()) << row.name;
+    }
+}
+
+// A 0 x 0 banner sprite at the playfield's centre with a playfield-sized picture covers the
+// playfield exactly; one on the view's edge is not drawn at all, however large its picture.
+TEST_F(Playfield, BannerCoversThePlayfieldExactly)
+{
+    auto* banner = add(makeItem(288, 98, clBlack, [](int x, int y) { return (x + y) % 3 == 0 ? kRed : kYellow; }));
+    start();
+    sprite(banner, 144, 49, 0, 0);
+    const QImage& image = frame();
+    for (int y = 0; y < 98; ++y)
+        for (int x = 0; x < 288; ++x)
+            ASSERT_EQ(image.pixel(x, y), (x + y) % 3 == 0 ? rgbRed : rgbYellow) << x << "," << y;
+
+    engine.Engine()->RemoveAll();
+    sprite(banner, 144, 98, 0, 0);
+    EXPECT_EQ(covered(frame()).count, 0);
+}
+
+// Pixels of the key colour are left out when the item is Transparent, drawn when not; the
+// key is the item's TransparentColor (0x00BBGGRR) as the surface stores it.
+TEST_F(Playfield, KeyColourPixelsAreLeftOut)
+{
+    const auto checker = [](uint8_t key) {
+        return [key](int x, int) { return x % 2 == 0 ? key : kRed; };
+    };
+    auto* whiteKeyed = add(makeItem(8, 1, clWhite, checker(kWhite)));
+    auto* blackKeyed = add(makeItem(8, 1, clBlack, checker(kBlack)));
+    auto* opaque = add(makeItem(8, 1, clWhite, checker(kWhite)));
+    opaque->Transparent = false;
+    start();
+    sprite(whiteKeyed, 0, 0, 8, 1);
+    sprite(blackKeyed, 0, 1, 8, 1);
+    sprite(opaque, 0, 2, 8, 1);
+    const QImage& image = frame(0x0000FF00);  // green shows where nothing is drawn
+    const QRgb green = qRgb(0, 255, 0);
+    for (int x = 0; x < 8; ++x) {
+        const QRgb drawnOrGreen = x % 2 == 0 ? green : rgbRed;
+        EXPECT_EQ(image.pixel(x, 0), drawnOrGreen) << "white key, x " << x;
+        EXPECT_EQ(image.pixel(x, 1), drawnOrGreen) << "black key, x " << x;
+        EXPECT_EQ(image.pixel(x, 2), x % 2 == 0 ? rgbWhite : rgbRed) << "not transparent, x " << x;
+    }
+}
+
+// Later entries of the draw list are drawn over earlier ones; Shown false hides a sprite.
+TEST_F(Playfield, DrawListOrderDecidesWhatIsOnTop)
+{
+    auto* yellow = add(solidItem(10, 10, kYellow));
+    auto* red = add(solidItem(10, 10, kRed));
+    start();
+    auto* top = sprite(red, 0, 0, 10, 10);
+    top->setZOrder(3);
+    sprite(yellow, 0, 0, 10, 10)->setZOrder(2);
+    EXPECT_EQ(frame().pixel(5, 5), rgbRed);
+    top->Shown = false;
+    EXPECT_EQ(frame().pixel(5, 5), rgbYellow);
+}
+
+// Nothing is drawn while the surface is stopped, nor by an item without a drawable copy.
+TEST_F(Playfield, NothingWithoutSurfaceOrCopy)
+{
+    auto* tile = add(solidItem(32, 32));
+    auto uncopied = solidItem(32, 32);
+    start();
+    sprite(uncopied.get(), 40, 10, 32, 32);
+    EXPECT_FALSE(uncopied->HasDrawableCopy());
+    EXPECT_EQ(covered(frame()).count, 0);
+
+    sprite(tile, 0, 0, 32, 32);
+    draw.Finalize();
+    EXPECT_FALSE(tile->HasDrawableCopy());
+    engine.DrawAll();  // stopped: no target, nothing drawn
+    QImage target(20, 20, QImage::Format_RGB32);
+    target.fill(0xFF000000u);
+    tile->Draw(target, 0, 0, 0);
+    EXPECT_EQ(covered(target).count, 0);
+}
+
+// An item whose pixel data is shorter than its size is refused with an error, not read past.
+TEST(PictureItem, ShortPixelDataIsAnError)
+{
+    auto item = solidItem(4, 4);
+    item->Picture.Pixels.resize(15);
+    EXPECT_THROW(item->Restore(), Exception);
+    EXPECT_FALSE(item->HasDrawableCopy());
+}
