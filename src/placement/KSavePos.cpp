@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QWidget>
+#include <QWindow>
 
 namespace vantorel {
 namespace {
@@ -80,6 +81,9 @@ void TKSaveFormPos::noteFrame()
     if (!f || !f->isVisible() || !inNormalState(*f)) return;
     frame_ = frameOf(*f);
     frameKnown_ = true;
+    normalOuter_ = f->frameGeometry();
+    normalClient_ = f->geometry();
+    normalOuterKnown_ = true;
     // The window manager framed the window after its size was set from the outer rectangle.
     if (pendingOuterSize_.isValid() && !frame_.isNull()) {
         f->resize(pendingOuterSize_.shrunkBy(frame_).expandedTo(QSize(1, 1)));
@@ -105,9 +109,14 @@ WindowPlacement TKSaveFormPos::queryPlacement() const
                                                : WindowPlacement::ShowNormal;
     p.minPosition = minPosition_;
     p.maxPosition = maxPosition_;
-    QRect client = inNormalState(*f) ? f->geometry() : f->normalGeometry();
-    if (!client.isValid()) client = f->geometry();
-    const QRect outer = client.marginsAdded(knownFrame());
+    QRect outer;
+    if (f->isVisible() && inNormalState(*f)) {
+        outer = f->frameGeometry();
+    } else {
+        QRect client = inNormalState(*f) ? f->geometry() : f->normalGeometry();
+        if (!client.isValid()) client = f->geometry();
+        outer = normalOuterKnown_ && client == normalClient_ ? normalOuter_ : client.marginsAdded(knownFrame());
+    }
     p.left = outer.left();
     p.top = outer.top();
     p.right = outer.left() + outer.width();
@@ -134,8 +143,15 @@ void TKSaveFormPos::applyPlacement(const WindowPlacement& p)
     const QMargins frame = knownFrame();
     const QSize outer(p.right - p.left, p.bottom - p.top);
     f->move(p.left, p.top);  // a window's position is its frame's
+    // A native window made before its first show takes a widget move as its client's place;
+    // ask for the frame's, so the window manager puts the frame there.
+    if (f->testAttribute(Qt::WA_WState_Created) && !f->isVisible() && f->windowHandle())
+        f->windowHandle()->setFramePosition(QPoint(p.left, p.top));
     f->resize(outer.shrunkBy(frame).expandedTo(QSize(1, 1)));
     pendingOuterSize_ = frameUnknown && outer.isValid() ? outer : QSize();
+    normalOuter_ = QRect(QPoint(p.left, p.top), outer);
+    normalClient_ = f->geometry();
+    normalOuterKnown_ = true;
     if (f->windowState() != final) f->setWindowState(final);
 
     if (p.showCmd == WindowPlacement::Hide) {

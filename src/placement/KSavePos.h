@@ -67,6 +67,12 @@ private:
     // The frame as last seen on show: a closed window may already have lost it.
     QMargins frame_;
     bool frameKnown_ = false;
+    // The outer rectangle last applied or seen in the normal state, with the client rectangle
+    // it went with: while the client is still there, that rectangle is the normal one, as the
+    // window system keeps it for a window that is hidden, minimized or maximized.
+    QRect normalOuter_;
+    QRect normalClient_;
+    bool normalOuterKnown_ = false;
     // An outer size applied before the frame was known, to be fitted once it is.
     QSize pendingOuterSize_;
 };

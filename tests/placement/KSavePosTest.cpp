@@ -234,6 +234,8 @@ TEST(SavePos, StateCodes)
 
     Started reopened = start(outerText(2, normal));
     EXPECT_TRUE(reopened.form->isMaximized());
+    reopened.store->SavePlacement();
+    EXPECT_EQ(reopened.store->text, outerText(2, normal)) << "never shown normal: the stored rectangle stays";
     reopened.form->showNormal();
     settle();
     EXPECT_EQ(reopened.form->frameGeometry(), normal) << "the normal rectangle under the maximized window";

@@ -32,6 +32,8 @@ public:
         setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                        | Qt::WindowCloseButtonHint);
         move(390, 130);
+        // The game's window may be created before its placement is restored.
+        if (!qEnvironmentVariableIsEmpty("PLACEMENT_PROBE_NATIVE")) winId();
         KSavePosIni1 = new TKSavePosIni(this);
         KSavePosIni1->Loaded();
     }

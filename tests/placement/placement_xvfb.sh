@@ -1,0 +1,235 @@
+#!/usr/bin/env bash
+# End-to-end check under Xvfb: the main window comes back where it was closed, and the INI file
+# beside the program keeps its placement as section "Bounds", key "Form1.Bounds".
+#
+# Usage: placement_xvfb.sh PROGRAM
+# PROGRAM is the game (or the test stand-in placement_probe): a fixed-size main window that
+# starts at (390, 130) without a stored placement and closes normally on SIGTERM.
+# Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool, xwininfo, xprop or the
+# window manager asked for).
+# PLACEMENT_WM=<command> runs a window manager (e.g. openbox) on the server, to check the frame
+# it adds is counted in; by default the server has none.
+set -u
+
+for tool in Xvfb xdotool xwininfo xprop ${PLACEMENT_WM:+"${PLACEMENT_WM%% *}"}; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit 77
+    fi
+done
+if [ $# -ne 1 ] || [ ! -x "$1" ]; then
+    echo "FAIL: no program to run: ${1:-}"
+    exit 1
+fi
+program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+wm_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# An X server of our own, without a window manager, on a free display.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+    echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"
+    exit 1
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+if [ -n "${PLACEMENT_WM:-}" ]; then
+    $PLACEMENT_WM >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    echo "window manager: $PLACEMENT_WM"
+fi
+
+# The INI file lies beside the program as it was started, links not resolved: starting it
+# through a link in the work folder keeps the file there.
+ln -s "$program" "$work/vantorel"
+ini="$work/vantorel.ini"
+cd "$work" || exit 1
+
+# Starts the program and waits for its window; sets app_pid and window.
+start() {
+    ./vantorel >"$work/stdout.log" 2>"$work/stderr.log" &
+    app_pid=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
+    if [ -z "$window" ]; then
+        fail "no window appeared: $(cat "$work/stderr.log")"
+        return 1
+    fi
+    sleep 0.5  # let the program settle after mapping
+}
+
+# Sends SIGTERM and waits for the program to end; fails unless it ends with status 0.
+stop() {
+    kill -TERM "$app_pid"
+    local status
+    for _ in $(seq 100); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$app_pid" 2>/dev/null; then
+        fail "$1: still running 10 s after SIGTERM"
+        kill -KILL "$app_pid"
+    fi
+    wait "$app_pid"
+    status=$?
+    app_pid=
+    [ "$status" -eq 0 ] || fail "$1: exit status $status after SIGTERM: $(cat "$work/stderr.log")"
+}
+
+# The top-level X window holding $1: the window itself without a window manager, else the
+# frame the manager put around it.
+outer_window() {
+    local w=$1 root parent
+    root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+    for _ in 1 2 3 4 5; do
+        parent=$(xwininfo -tree -id "$w" | awk '/Parent window id:/ {print $4}')
+        [ "$parent" = "$root" ] && break
+        w=$parent
+    done
+    echo "$w"
+}
+
+# "x,y" of the window's outer top-left corner, and "w,h" of its client area.
+frame_position() {
+    xwininfo -id "$(outer_window "$window")" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x "," y}'
+}
+client_size() {
+    xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "," h}'
+}
+net_wm_state() { xprop -id "$window" _NET_WM_STATE 2>/dev/null; }
+
+# The stored value of Form1.Bounds in section Bounds ("" when missing).
+stored_value() {
+    tr -d '\r' <"$ini" 2>/dev/null | awk '
+        /^[ \t]*\[/ { s = $0; gsub(/^[ \t]*\[[ \t]*|[ \t]*\].*$/, "", s); insec = (tolower(s) == "bounds"); next }
+        insec && index($0, "=") { k = substr($0, 1, index($0, "=") - 1); gsub(/^[ \t]+|[ \t]+$/, "", k)
+                                   if (tolower(k) == "form1.bounds") { print substr($0, index($0, "=") + 1); exit } }'
+}
+nine_integers() { [[ "$1" =~ ^-?[0-9]+(,-?[0-9]+){8}$ ]]; }
+item() { echo "$1" | cut -d, -f"$2"; }
+write_ini() { printf '[Bounds]\r\nForm1.Bounds=%s\r\n' "$1" >"$ini"; }
+
+# Waits until the frame is at "$1".
+wait_for_position() {
+    for _ in $(seq 50); do
+        [ "$(frame_position)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# 1. First run: no INI; the window opens at its own position; closing writes the INI.
+start || exit 1
+first=$(frame_position)
+size=$(client_size)
+[ "$first" = "390,130" ] && pass "first run opens at 390,130" || fail "first run opened at $first, not 390,130"
+xdotool windowmove "$window" 123 77
+if wait_for_position "123,77"; then pass "moved to 123,77"; else fail "the move did not take: $(frame_position)"; fi
+moved=$(frame_position)
+sleep 0.5
+stop "first run"
+tr -d '\r' <"$ini" 2>/dev/null | grep -q '^\[Bounds\]$' && pass "INI has section [Bounds]" || fail "no [Bounds] section in $ini"
+saved=$(stored_value)
+if nine_integers "$saved"; then pass "Form1.Bounds holds nine integers: $saved"; else fail "Form1.Bounds is '$saved'"; fi
+[ "$(item "$saved" 1)" = 0 ] || fail "state code $(item "$saved" 1), not 0"
+[ "$(item "$saved" 6),$(item "$saved" 7)" = "$moved" ] || fail "stored rectangle $saved does not start at $moved"
+
+# 2. Second run: back where it was closed, with the same size; saving again changes nothing.
+start || exit 1
+again=$(frame_position)
+[ "$again" = "$moved" ] && pass "second run opens at $moved" || fail "second run opened at $again, not $moved"
+[ "$(client_size)" = "$size" ] || fail "size $(client_size), not $size"
+stop "second run"
+[ "$(stored_value)" = "$saved" ] && pass "stored value unchanged" || fail "stored value drifted: $(stored_value), was $saved"
+
+# 3. Hand-written values.
+w=$(item "$saved" 8); h=$(item "$saved" 9); w=$((w - $(item "$saved" 6))); h=$((h - $(item "$saved" 7)))
+rect() { echo "$1,$2,$(($1 + w)),$(($2 + h))"; }
+check_start() {  # name value expected-position
+    write_ini "$2"
+    start || return
+    local at
+    at=$(frame_position)
+    [ "$at" = "$3" ] && pass "$1: opens at $3" || fail "$1: opened at $at, not $3"
+}
+check_start "8 items ignored" "0,-1,-1,-1,$(rect 200 100)" "390,130"; stop "8 items"
+check_start "10 items ignored" "0,-1,-1,-1,-1,$(rect 200 100),0" "390,130"; stop "10 items"
+r=$(rect 200 60)
+check_start "non-numeric left kept" "0,-1,-1,-1,-1,x,$(item "$r" 2),$(item "$r" 3),$(item "$r" 4)" "390,60"; stop "non-numeric"
+
+check_start "state 1 opens normal" "1,-1,-1,-1,-1,$(rect 200 100)" "200,100"
+xwininfo -id "$window" | grep -q 'Map State: IsViewable' || fail "state 1: window not viewable"
+net_wm_state | grep -q '_NET_WM_STATE_HIDDEN' && fail "state 1: window is minimized"
+stop "state 1"
+[ "$(item "$(stored_value)" 1)" = 0 ] || fail "state 1 run stored $(stored_value)"
+
+write_ini "2,-1,-1,-1,-1,$(rect 200 100)"
+if start; then
+    state=$(net_wm_state)
+    if [[ "$state" == *_NET_WM_STATE_MAXIMIZED_VERT* && "$state" == *_NET_WM_STATE_MAXIMIZED_HORZ* ]]; then
+        pass "state 2 opens maximized"
+    else
+        fail "state 2: not maximized ($state)"
+    fi
+    stop "state 2"
+    [ "$(stored_value)" = "2,-1,-1,-1,-1,$(rect 200 100)" ] && pass "state 2 stored back" || fail "state 2 run stored $(stored_value)"
+fi
+
+# 4. The INI file cannot be written: the error is reported (a message box while the display is
+# there, else standard error) and the program still ends with status 0.
+rm -f "$ini"
+mkdir "$ini"
+if start; then
+    kill -TERM "$app_pid"
+    reported=no
+    for _ in $(seq 100); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        box=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
+        if [ -n "$box" ] && [ "$box" != "$window" ]; then
+            reported=box
+            sleep 0.3
+            xdotool windowfocus --sync "$box" key Return 2>/dev/null
+        fi
+        sleep 0.1
+    done
+    grep -q 'に書き込めません' "$work/stderr.log" && reported=stderr
+    if kill -0 "$app_pid" 2>/dev/null; then
+        fail "write failure: still running"
+        kill -KILL "$app_pid"
+    fi
+    wait "$app_pid"
+    status=$?
+    app_pid=
+    [ "$status" -eq 0 ] || fail "write failure: exit status $status"
+    [ "$reported" != no ] && pass "write failure reported ($reported), exit status $status" \
+        || fail "write failure not reported: $(cat "$work/stderr.log")"
+fi
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "all placement checks passed"
