@@ -10,9 +10,11 @@
 #include <QFile>
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -326,7 +328,7 @@ Glyph makeGlyph(char c, const Font& f)
         const double y = atY(0.58);
         p.line(R, T, L, y);
         const double jx = L + (R - L) * 0.36;
-        const double jy = y - (y - T) * 0.36 * (R - L) / (R - L);
+        const double jy = y - (y - T) * 0.36;  // on the upper arm
         p.line(jx, jy, R, B);
         break;
     }
