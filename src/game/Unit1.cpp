@@ -161,6 +161,7 @@ TForm1::TForm1(QWidget* parent) : TDXForm(parent)
 
     buildMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
     move(kStartPosition);
 
     DXWaveList1.setDXSound(&DXSound1);
