@@ -72,6 +72,9 @@ File commands, for setting up the current folder (names relative to it, never le
                        EDQUOT, ...). STEP: open, create, read, write, fsync, rename, close, unlink
   fault shortwrite [NTH]  makes the NTH write write one byte less than asked
   fault off            disarms the fault
+                       A fault counts the calls of every file routine of the program ("Best.dat",
+                       "Readme.txt", the placement store's INI file at the close) and stays armed
+                       until it fires; the file commands above never go through it.
 
 Printed as it happens:
   sound NAME       each time PlaySound passes the sound switch (the start-up "Title" sound is
