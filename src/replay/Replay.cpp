@@ -63,9 +63,9 @@ File commands, for setting up the current folder (names relative to it, never le
                        `missing`, `folder`
   list                 prints `files` and the current folder's entries, sorted (folders end in /)
   echo TEXT            prints `# TEXT`, a marker in the output
-  start                starts the program here; only file commands may come before it.
-                       Without it the program starts before the first command, so the files
-                       that start-up reads ("Readme.txt") can be made before it.
+  start                starts the program here, so the files that start-up reads ("Readme.txt")
+                       can be made first; only file commands may come before it. Without it the
+                       program starts before the first command.
 
   fault STEP ERRNO [NTH]  makes the NTH (default 1st) call of a file step from now on fail with
                        ERRNO (a number or EACCES, EIO, ENOSPC, EROFS, EPERM, ENOENT, EISDIR,
