@@ -8,14 +8,23 @@
 
 namespace vantorel {
 
-void RecordingModalUi::showError(const QString&, const QString& text)
+namespace {
+// The caption is left out of the line while it is the one every such box has; any other is
+// shown, so a scenario notices it.
+std::string unlessUsual(const QString& caption, const char* usual)
 {
-    print_("error " + text.toStdString());
+    return caption == QString::fromUtf8(usual) ? std::string() : " (caption: " + caption.toStdString() + ")";
+}
+} // namespace
+
+void RecordingModalUi::showError(const QString& caption, const QString& text)
+{
+    print_("error " + text.toStdString() + unlessUsual(caption, "Vantorel"));
 }
 
-bool RecordingModalUi::confirm(const QString& text, const QString&)
+bool RecordingModalUi::confirm(const QString& text, const QString& caption)
 {
-    print_("confirm " + text.toStdString());
+    print_("confirm " + text.toStdString() + unlessUsual(caption, "確認"));
     return answer;
 }
 

@@ -16,7 +16,9 @@ public:
     // How confirmation boxes are answered ("はい(&Y)" when true); no until changed.
     bool answer = false;
 
-    // `error TEXT`: the text as the error report's box would show it.
+    // `error TEXT`: the text as the error report's box would show it. A caption other than
+    // "Vantorel" (the application title) is added as " (caption: ...)"; for confirmation boxes
+    // one other than "確認".
     void showError(const QString& caption, const QString& text) override;
     // `confirm TEXT`; returns `answer`.
     bool confirm(const QString& text, const QString& caption) override;

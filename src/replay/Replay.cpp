@@ -81,6 +81,8 @@ Printed as it happens:
                    played before the driver listens and is not printed)
   error TEXT       each box of the default error report, as it would show (full stop included)
   confirm TEXT     each confirmation box (answered as `answer` says)
+                   Either line ends in " (caption: ...)" when the box's caption is not the
+                   usual one ("Vantorel", "確認").
   view [...]       the Readme viewer's lines as a JSON array, just before its `dialog` line
   dialog CLASS     each dialog shown modally (TAboutBox, TOKBottomDlg1), closed at once with OK
 
