@@ -35,7 +35,7 @@ namespace vantorel {
 
 const char* replayUsage()
 {
-    return R"(usage: vantorel-replay SCRIPT     (SCRIPT a file, or - for standard input)
+    return R"usage(usage: vantorel-replay SCRIPT     (SCRIPT a file, or - for standard input)
 
 Starts the game as it always starts, on Qt's offscreen platform, with timers that fire only when
 the script says so, a fixed clock for the letter choice and modal boxes recorded instead of shown.
@@ -88,7 +88,7 @@ Printed as it happens:
 
 Exit status: 0 after the script ran; 2 for a line that cannot be parsed (its number on standard
 error, nothing run); 1 when the script cannot be read or a file command or shot fails.
-)";
+)usage";
 }
 
 namespace {
