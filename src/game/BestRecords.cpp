@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace vantorel {
 namespace {
@@ -82,7 +83,10 @@ void readBestRecords(const std::string& path, int32_t& typeBest, int32_t& hitBes
 
 void writeBestRecords(const std::string& path, int32_t typeBest, int32_t hitBest)
 {
-    // An existing file that may not be written stays as it is.
+    // An existing file that may not be written stays as it is; one that may keeps its mode.
+    int mode = 0644;
+    if (struct stat existing; ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        mode = static_cast<int>(existing.st_mode & 07777);
     {
         const int fd = fileSystem().open(path, O_WRONLY, 0);
         if (fd >= 0) {
@@ -94,7 +98,7 @@ void writeBestRecords(const std::string& path, int32_t typeBest, int32_t hitBest
 
     const std::string fresh = path + ".new";
     try {
-        OpenFile file(fresh, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        OpenFile file(fresh, O_WRONLY | O_CREAT | O_TRUNC, mode);
         writeRecord(file.fd(), typeBest);
         writeRecord(file.fd(), hitBest);
         if (const int r = fileSystem().fsync(file.fd()); r < 0) raiseSystem(r);

@@ -75,7 +75,6 @@ void prepareProcess(int argc, char** argv)
 ProgramSession::ProgramSession()
 {
     Application.Title = QStringLiteral("Vantorel");
-    startingQt = false;
     form_ = std::make_unique<TForm1>();
     aboutBox_ = std::make_unique<TAboutBox>(form_.get());
     viewer_ = std::make_unique<TOKBottomDlg1>(form_.get());
@@ -91,12 +90,18 @@ ProgramSession::~ProgramSession()
     form_.reset();
 }
 
+void prepareApplication()
+{
+    startingQt = false;
+    installJapaneseFontSubstitution();
+    QApplication::setWindowIcon(programIcon());
+}
+
 int runProgram(int argc, char** argv)
 {
     prepareProcess(argc, argv);
     QApplication app(argc, argv);
-    installJapaneseFontSubstitution();
-    QApplication::setWindowIcon(programIcon());
+    prepareApplication();
     closeOnQuitSignals(&app);
 
     int status = 0;

@@ -33,6 +33,9 @@ private:
 // a clear message and exit status 1 when no display can be used.
 void prepareProcess(int argc, char** argv);
 
+// The steps right after the QApplication exists: the font stand-in and the program icon.
+void prepareApplication();
+
 // The game's main: runs until the main window is closed (or SIGTERM, SIGINT, SIGHUP).
 int runProgram(int argc, char** argv);
 

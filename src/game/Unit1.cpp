@@ -491,14 +491,15 @@ void TForm1::resetRecord(int32_t TForm1::*best, int32_t value)
     if (!Application.modalUi().confirm(QStringLiteral("本当に初期化しますか？"), QStringLiteral("確認"))) return;
     // The other game's stored record must come out of the reset unchanged, and until the first
     // arming the fields do not hold the stored values: take them from the file when it reads.
+    // A record read in full before a failure counts too (a 4-byte file still holds the typing record).
     int32_t storedType = TypeBest, storedHit = HitBest;
     try {
         readBestRecords(kBestRecordsFile, storedType, storedHit);
-        TypeBest = storedType;
-        HitBest = storedHit;
     } catch (const EInOutError&) {
-        // No readable file: the reset stores the fields as they are.
+        // No readable record: the reset stores the field as it is.
     }
+    TypeBest = storedType;
+    HitBest = storedHit;
     this->*best = value;
     WriteBestRecords();
 }

@@ -4,10 +4,8 @@
 #include "game/Program.h"
 #include "game/Sprites.h"
 #include "game/Unit1.h"
-#include "media/ProgramIcon.h"
 #include "platform/Application.h"
 #include "platform/FileRoutines.h"
-#include "platform/Fonts.h"
 #include "platform/RunTimeRandom.h"
 #include "platform/Timer.h"
 #include "replay/JsonWriter.h"
@@ -422,8 +420,7 @@ int runReplay(int argc, char** argv)
         prepareProcess(argc, argv);
         int qtArgc = 1;  // Qt sees no argument of ours
         QApplication app(qtArgc, argv);
-        installJapaneseFontSubstitution();
-        QApplication::setWindowIcon(programIcon());
+        prepareApplication();
         {
             ProgramSession session;
             TForm1& form = session.form();
