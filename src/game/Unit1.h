@@ -110,8 +110,9 @@ public:
 
     // The countdown line now written on the strip ("" when none).
     QString countdownLine() const;
-    // Called with the name each time PlaySound passes the sound switch (the driver prints it).
-    std::function<void(const QString&)> onPlaySound;
+    // Called with the name each time PlaySound passes the sound switch (the driver prints it);
+    // static, so it sees the title sound of FormCreate too.
+    static inline std::function<void(const QString&)> onPlaySound;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -75,8 +75,7 @@ File commands, for setting up the current folder (names relative to it, never le
                        until it fires; the file commands above never go through it.
 
 Printed as it happens:
-  sound NAME       each time PlaySound passes the sound switch (the start-up "Title" sound is
-                   played before the driver listens and is not printed)
+  sound NAME       each time PlaySound passes the sound switch, the start-up "Title" included
   error TEXT       each box of the default error report, as it would show (full stop included)
   confirm TEXT     each confirmation box (answered as `answer` says)
                    Either line ends in " (caption: ...)" when the box's caption is not the
@@ -421,12 +420,12 @@ int runReplay(int argc, char** argv)
         int qtArgc = 1;  // Qt sees no argument of ours
         QApplication app(qtArgc, argv);
         prepareApplication();
+        TForm1::onPlaySound = [](const QString& name) { printLine("sound " + name.toStdString()); };
         {
             ProgramSession session;
             TForm1& form = session.form();
             form.show();
             QCoreApplication::processEvents();
-            form.onPlaySound = [](const QString& name) { printLine("sound " + name.toStdString()); };
 
             try {
                 for (; next < commands.size(); ++next) {
@@ -440,8 +439,8 @@ int runReplay(int argc, char** argv)
             // Closed as a user would close it; the session then lets the window go.
             form.close();
             QCoreApplication::processEvents();
-            form.onPlaySound = nullptr;
         }
+        TForm1::onPlaySound = nullptr;
     } catch (const DriverFailure& failure) {
         std::fprintf(stderr, "vantorel-replay: %s\n", failure.message.c_str());
         status = 1;
