@@ -109,6 +109,7 @@ TForm1::TForm1(QWidget* parent) : TDXForm(parent)
     black.setColor(QPalette::Window, Qt::black);
     auto* client = new QWidget(this);
     client->setFont(windowFont());
+    client->setFocusPolicy(Qt::StrongFocus);
     client->setFixedSize(kClientWidth, kClientHeight);
     client->setAutoFillBackground(true);
     client->setPalette(black);
@@ -250,7 +251,12 @@ void TForm1::buildMenu()
 
 void TForm1::connectItem(QAction* item, void (TForm1::*handler)())
 {
-    connect(item, &QAction::triggered, this, [this, handler] { Application.guard([&] { (this->*handler)(); }); });
+    connect(item, &QAction::triggered, this, [this, handler] {
+        // A command chosen with the keyboard leaves the menu bar holding the focus, where
+        // letters would open menus: the game's keys go back to the window.
+        centralWidget()->setFocus(Qt::OtherFocusReason);
+        Application.guard([&] { (this->*handler)(); });
+    });
 }
 
 // ---- Start-up ---------------------------------------------------------------------------
