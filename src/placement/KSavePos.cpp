@@ -70,9 +70,21 @@ bool TKSaveFormPos::FormWndProc(QEvent* event)
         if (SaveBounds) SavePlacement();  // before the form's own handling
     } else if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show
                || type == QEvent::WindowStateChange || type == QEvent::ActivationChange) {
+        if (type == QEvent::Show) placeFrameOnFirstShow();
         noteFrame();
     }
     return TKCustomSubWnd::FormWndProc(event);
+}
+
+// Runs as the window is shown, before it is mapped. A native window made before this first
+// show, and moved or resized since, would have its client area put at pos(); the position of
+// a window is its frame's, so ask the window manager for that.
+void TKSaveFormPos::placeFrameOnFirstShow()
+{
+    QWidget* f = form();
+    if (frameKnown_ || !f || !inNormalState(*f) || !f->testAttribute(Qt::WA_WState_Created) || !f->windowHandle())
+        return;
+    f->windowHandle()->setFramePosition(f->pos());
 }
 
 void TKSaveFormPos::noteFrame()

@@ -57,6 +57,7 @@ protected:
     QWidget* form() const;
 
 private:
+    void placeFrameOnFirstShow();
     void noteFrame();
     QMargins knownFrame() const;
 

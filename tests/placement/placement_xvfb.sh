@@ -69,13 +69,32 @@ ln -s "$program" "$work/vantorel"
 ini="$work/vantorel.ini"
 cd "$work" || exit 1
 
-# Starts the program and waits for its window; sets app_pid and window.
+# The game reads Readme.txt from the working folder at start-up; without it an error box
+# comes first.
+printf 'Vantorel\r\n' >"$work/Readme.txt"
+
+is_dialog() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; }
+
+# Starts the program and waits for its main window; sets app_pid and window.
 start() {
     ./vantorel >"$work/stdout.log" 2>"$work/stderr.log" &
     app_pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
+    window=
+    local box=
+    for _ in $(seq 200); do
+        for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+            if is_dialog "$w"; then box=$w; else window=$w; fi
+        done
+        [ -n "$window" ] && break
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
     if [ -z "$window" ]; then
-        fail "no window appeared: $(cat "$work/stderr.log")"
+        [ -n "$box" ] && fail "a box came up instead of the main window" \
+            || fail "no window appeared: $(cat "$work/stderr.log")"
+        kill -KILL "$app_pid" 2>/dev/null
+        wait "$app_pid" 2>/dev/null
+        app_pid=
         return 1
     fi
     sleep 0.5  # let the program settle after mapping
@@ -105,8 +124,8 @@ outer_window() {
     local w=$1 root parent
     root=$(xwininfo -root | awk '/Window id:/ {print $4}')
     for _ in 1 2 3 4 5; do
-        parent=$(xwininfo -tree -id "$w" | awk '/Parent window id:/ {print $4}')
-        [ "$parent" = "$root" ] && break
+        parent=$(xwininfo -tree -id "$w" 2>/dev/null | awk '/Parent window id:/ {print $4}')
+        [ -z "$parent" ] || [ "$parent" = "$root" ] && break
         w=$parent
     done
     echo "$w"
@@ -114,6 +133,7 @@ outer_window() {
 
 # "x,y" of the window's outer top-left corner, and "w,h" of its client area.
 frame_position() {
+    [ -n "$window" ] || return
     xwininfo -id "$(outer_window "$window")" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x "," y}'
 }
 client_size() {
@@ -153,7 +173,12 @@ sleep 0.5
 stop "first run"
 tr -d '\r' <"$ini" 2>/dev/null | grep -q '^\[Bounds\]$' && pass "INI has section [Bounds]" || fail "no [Bounds] section in $ini"
 saved=$(stored_value)
-if nine_integers "$saved"; then pass "Form1.Bounds holds nine integers: $saved"; else fail "Form1.Bounds is '$saved'"; fi
+if nine_integers "$saved"; then
+    pass "Form1.Bounds holds nine integers: $saved"
+else
+    fail "Form1.Bounds is '$saved'"
+    exit 1
+fi
 [ "$(item "$saved" 1)" = 0 ] || fail "state code $(item "$saved" 1), not 0"
 [ "$(item "$saved" 6),$(item "$saved" 7)" = "$moved" ] || fail "stored rectangle $saved does not start at $moved"
 
@@ -208,7 +233,7 @@ if start; then
     for _ in $(seq 100); do
         kill -0 "$app_pid" 2>/dev/null || break
         box=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
-        if [ -n "$box" ] && [ "$box" != "$window" ]; then
+        if [ -n "$box" ] && [ "$box" != "$window" ] && is_dialog "$box"; then
             reported=box
             sleep 0.3
             xdotool windowfocus --sync "$box" key Return 2>/dev/null
