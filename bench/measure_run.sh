@@ -2,11 +2,14 @@
 # Runs the game under Xvfb on its title screen and reports frames per second and CPU use.
 #
 #   bench/measure_run.sh [program] [seconds]      (defaults: build/vantorel, 10)
+#   MODE=hit bench/measure_run.sh ...              a running hitting game instead (xdotool
+#                                                  arms it from the menu and presses Space)
 #
 # Frames come from the program's own statistics (VANTOREL_FRAME_STATS); CPU time is read from
 # /proc: all threads of the process (stat: utime + stime, and the per-thread schedstat run time
-# in nanoseconds) and the main thread alone. The program runs in a scratch directory, so its
-# "Best.dat" is not touched; sound goes to OpenAL's null device unless ALSOFT_DRIVERS is set.
+# in nanoseconds) and the main thread alone. The program runs in a scratch directory holding a
+# copy of data/Readme.txt (without it start-up stops at an error box) and a "Best.dat" of zeros,
+# so the real one is not touched; sound goes to OpenAL's null device unless ALSOFT_DRIVERS is set.
 # Goals: 60 +- 0.5 frames per second, under 0.5 % of one core on the title screen.
 set -euo pipefail
 
@@ -24,12 +27,30 @@ stats=$scratch/frame-stats.txt
 xvfb_pid=""
 app_pid=""
 
+stop() {  # SIGTERM closes the window; a program stuck in a modal box gets SIGKILL
+    local pid=$1
+    [[ -n $pid ]] || return 0
+    kill "$pid" 2>/dev/null || return 0
+    for _ in $(seq 60); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return 0
+}
 cleanup() {
-    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    set +e
+    stop "$app_pid"
+    stop "$xvfb_pid"
     rm -rf "$scratch"
 }
 trap cleanup EXIT
+
+here=$(dirname "$(realpath "$0")")
+[[ -f $here/../data/Readme.txt ]] && cp "$here/../data/Readme.txt" "$scratch/"
+# Arming a game reads "Best.dat": two best counts of 0.
+head -c 8 /dev/zero >"$scratch/Best.dat"
 
 # A display of our own; Xvfb tells us its number.
 exec 3<> "$scratch/displayfd"
@@ -55,6 +76,15 @@ for _ in $(seq 200); do
     sleep 0.05
 done
 [[ -s $stats ]] || { echo "measure_run: no frame statistics from the program" >&2; exit 1; }
+if [[ ${MODE:-title} == hit ]]; then
+    window=$(DISPLAY=:$display xdotool search --name '^Vantorel' | head -n1)
+    [[ -n $window ]] || { echo "measure_run: no main window" >&2; exit 1; }
+    DISPLAY=:$display xdotool windowfocus --sync "$window"
+    # Game menu, hitting game, start; then Space starts the 61-second game.
+    DISPLAY=:$display xdotool key --delay 200 alt+g a s
+    sleep 0.5
+    DISPLAY=:$display xdotool key space
+fi
 sleep "$warmup"
 
 field() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
@@ -65,12 +95,20 @@ runtime_all() { cat /proc/$app_pid/task/*/schedstat 2>/dev/null | awk '{ s += $1
 runtime_main() { awk '{ print $1 }' "/proc/$app_pid/task/$app_pid/schedstat"; }
 now() { awk '{ print $1 }' /proc/uptime; }
 
+# One line per thread: id, run time in nanoseconds, name.
+threads() { for t in /proc/$app_pid/task/*; do echo "${t##*/} $(awk '{ print $1 }' "$t/schedstat") $(cat "$t/comm")"; done 2>/dev/null; }
+
 cp "$stats" "$scratch/before.txt"
+threads >"$scratch/threads0"
 t0=$(now); k0=$(ticks); a0=$(runtime_all); m0=$(runtime_main)
 sleep "$seconds"
 cp "$stats" "$scratch/after.txt"
 t1=$(now); k1=$(ticks); a1=$(runtime_all); m1=$(runtime_main)
+threads >"$scratch/threads1"
 
+if [[ $(field presents "$scratch/after.txt") == 0 ]]; then
+    echo "measure_run: the playfield never showed a picture (is a box in the way?)" >&2
+fi
 f0=$(field frames "$scratch/before.txt"); c0=$(field clock_s "$scratch/before.txt")
 f1=$(field frames "$scratch/after.txt"); c1=$(field clock_s "$scratch/after.txt")
 p0=$(field presents "$scratch/before.txt"); p1=$(field presents "$scratch/after.txt")
@@ -92,3 +130,9 @@ awk -v f0="$f0" -v f1="$f1" -v c0="$c0" -v c1="$c1" -v p0="$p0" -v p1="$p1" -v w
     printf "cpu (schedstat) %.3f %% of one core, all threads\n", 100 * (a1 - a0) / 1e9 / wall
     printf "cpu main thread %.3f %% of one core\n", 100 * (m1 - m0) / 1e9 / wall
 }'
+# Where the time went, thread by thread.
+awk -v wall="$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')" '
+    NR == FNR { before[$1] = $2; next }
+    { name = $3; for (i = 4; i <= NF; ++i) name = name " " $i
+      printf "  thread %-8s %-16s %.3f %%\n", $1, name, 100 * ($2 - before[$1]) / 1e9 / wall }' \
+    "$scratch/threads0" "$scratch/threads1"

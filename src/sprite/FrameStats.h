@@ -17,7 +17,8 @@ namespace vantorel {
 //   last_frame_s <t>      monotonic clock (seconds) of the last fired frame
 //   interval_p50_ms <ms>  median frame-to-frame interval
 //   interval_p99_ms <ms>  99th percentile of the interval
-// Intervals across a stop of the frame timer are not counted.
+// Intervals across a stop of the frame timer are not counted. While the timer batches frames
+// on a still picture, frames of one wake-up follow each other at once (intervals near 0).
 class FrameStats {
 public:
     explicit FrameStats(std::string path);

@@ -3,6 +3,7 @@
 #include "sprite/DXDraw.h"
 #include "sprite/Sprite.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <functional>
 #include <gtest/gtest.h>
@@ -280,6 +281,31 @@ TEST_F(Playfield, NothingWithoutSurfaceOrCopy)
     target.fill(0xFF000000u);
     tile->Draw(target, 0, 0, 0);
     EXPECT_EQ(covered(target).count, 0);
+}
+
+// The surface starts when first shown; the widget shows the presented picture pixel for pixel,
+// and on a screen of device pixel ratio 2 each pixel becomes a 2 x 2 block (no smoothing).
+TEST_F(Playfield, ShowStartsAndPaintsPixelExact)
+{
+    auto* banner = add(makeItem(288, 98, clBlack, [](int x, int y) { return (x ^ y) % 3 == 0 ? kRed : kYellow; }));
+    engine.setDXDraw(&draw);
+    draw.OnInitialize.push_back([&] { banner->Restore(); });
+    draw.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(draw.IsReady());
+    sprite(banner, 144, 49, 0, 0);
+    frame();
+    draw.Present();
+
+    // Run once as it is and once with QT_SCALE_FACTOR=2 (see CMakeLists.txt).
+    const int ratio = static_cast<int>(draw.devicePixelRatioF());
+    const QImage shown = draw.grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(288 * ratio, 98 * ratio));
+    int wrong = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            wrong += shown.pixel(x, y) != draw.Presented().pixel(x / ratio, y / ratio);
+    EXPECT_EQ(wrong, 0) << "device pixel ratio " << ratio;
 }
 
 // An item whose pixel data is shorter than its size is refused with an error, not read past.
