@@ -1,0 +1,50 @@
+// Fuzz harness of the bitmap reader: readDib and readBmpFile on any bytes.
+#include "FuzzTarget.h"
+
+#include "media/Dib.h"
+#include "platform/Exception.h"
+
+namespace {
+using vantorel::TDIB;
+
+// What a decoded bitmap promises its users (the picture list and the icon).
+void checkDecoded(const TDIB& dib)
+{
+    FUZZ_CHECK(dib.Width >= 1 && dib.Width <= 16384);
+    FUZZ_CHECK(dib.Height >= 1 && dib.Height <= 16384);
+    FUZZ_CHECK(dib.BitCount == 1 || dib.BitCount == 4 || dib.BitCount == 8);
+    FUZZ_CHECK(dib.Pixels.size() == static_cast<size_t>(dib.Width) * static_cast<size_t>(dib.Height));
+    const unsigned limit = 1u << dib.BitCount;
+    for (const uint8_t index : dib.Pixels) FUZZ_CHECK(index < limit);
+}
+
+// A decoded bitmap written as a file reads back the same.
+void checkRoundTrip(const TDIB& dib)
+{
+    const TDIB again = vantorel::readBmpFile(vantorel::writeBmpFile(dib));
+    FUZZ_CHECK(again.Width == dib.Width && again.Height == dib.Height);
+    FUZZ_CHECK(again.Pixels == dib.Pixels);
+    FUZZ_CHECK(again.ColorTable == dib.ColorTable);
+}
+
+template <typename Reader> void tryReader(Reader read, const QByteArray& bytes)
+{
+    try {
+        const TDIB dib = read(bytes);
+        checkDecoded(dib);
+        // Keep each run short: the round trip of a large picture adds nothing new.
+        if (dib.Pixels.size() <= 65536) checkRoundTrip(dib);
+    } catch (const vantorel::Exception&) {
+        // Refused with a message: what bad data must get. Anything else escapes and is a finding.
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // No copy: the reader sees exactly the fuzzer's buffer, so a read past it is caught.
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    tryReader(vantorel::readDib, bytes);
+    tryReader(vantorel::readBmpFile, bytes);
+    return 0;
+}
