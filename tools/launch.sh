@@ -6,15 +6,18 @@
 #
 # The program finds "Best.dat" and "Readme.txt" in its current directory and writes its INI file
 # beside the program file as it was started. So the game folder (by default
-# ${XDG_DATA_HOME:-~/.local/share}/vantorel) gets:
-#   Readme.txt    always refreshed from the installed one
-#   Best.dat      the preset records 35 and 25, only when there is none
+# ${XDG_DATA_HOME:-~/.local/share}/vantorel) holds:
+#   Readme.txt    a symbolic link to the installed Readme, so it is always the installed one
+#   Best.dat      the preset records 35 and 25, written only when there is none
 #   vantorel      a symbolic link to the real program
 # and the program is started through that link from inside the folder, which puts
 # vantorel.ini in the folder too.
 #
 # Installed, this file is <prefix>/bin/vantorel with the program in <prefix>/lib/vantorel/ and
-# Readme.txt in <prefix>/share/vantorel/; those are the defaults of --program and --readme.
+# the Readme in <prefix>/share/vantorel/; those are the defaults of --program and --readme.
+#
+# Start-up time counts: once the folder is set up, this script runs no other command before it
+# turns into the game (shell built-ins only; the links are checked with -ef).
 set -euo pipefail
 
 fail() {
@@ -22,20 +25,32 @@ fail() {
   exit 1
 }
 
-here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
-program=$here/../lib/vantorel/vantorel
-readme=$here/../share/vantorel/Readme.txt
-folder=
+# An absolute form of a path given relative to the directory we were started in.
+absolute() {
+  if [[ $1 == /* ]]; then REPLY=$1; else REPLY=$PWD/$1; fi
+}
 
+folder= program= readme=
 while [[ $# -gt 0 ]]; do
   case $1 in
-    --folder) [[ $# -ge 2 ]] || fail "$1 needs a value"; folder=$2; shift 2 ;;
-    --program) [[ $# -ge 2 ]] || fail "$1 needs a value"; program=$2; shift 2 ;;
-    --readme) [[ $# -ge 2 ]] || fail "$1 needs a value"; readme=$2; shift 2 ;;
+    --folder) [[ $# -ge 2 ]] || fail "$1 needs a value"; absolute "$2"; folder=$REPLY; shift 2 ;;
+    --program) [[ $# -ge 2 ]] || fail "$1 needs a value"; absolute "$2"; program=$REPLY; shift 2 ;;
+    --readme) [[ $# -ge 2 ]] || fail "$1 needs a value"; absolute "$2"; readme=$REPLY; shift 2 ;;
     --) shift; break ;;
     *) break ;;
   esac
 done
+
+if [[ -z $program || -z $readme ]]; then
+  # The installed tree, found from this script's own folder (physical, so a linked bin/ or a
+  # link to this script still leads to the real tree).
+  self=${BASH_SOURCE[0]}
+  [[ -L $self ]] && self=$(readlink -f "$self")
+  [[ $self == */* ]] || self=./$self
+  cd -P "${self%/*}" || fail "cannot find the folder of $self"
+  prefix=${PWD%/*}
+  : "${program:=$prefix/lib/vantorel/vantorel}" "${readme:=$prefix/share/vantorel/Readme.txt}"
+fi
 
 if [[ -z $folder ]]; then
   # A relative XDG_DATA_HOME is invalid and ignored, as the XDG base directory rules say.
@@ -49,38 +64,30 @@ fi
 
 [[ -f $program && -x $program ]] || fail "no program at $program"
 [[ -f $readme ]] || fail "no Readme.txt at $readme"
-program=$(readlink -f "$program")
 
-mkdir -p "$folder" || fail "cannot create the game folder $folder"
-folder=$(cd "$folder" && pwd)
+[[ -d $folder ]] || mkdir -p "$folder" || fail "cannot create the game folder $folder"
+cd "$folder" || fail "cannot enter the game folder $folder"
+folder=$PWD
 [[ -w $folder ]] || fail "the game folder $folder is not writable"
 
-# Each file is written under a temporary name and renamed into place, so a second launcher
-# starting at the same moment never sees half a file.
-temporary=$folder/.launch.$$
-trap 'rm -f "$temporary"' EXIT
+# link NAME TARGET: makes NAME a symbolic link to TARGET unless it already leads there. The new
+# link is made under a temporary name and renamed into place, so a second launcher starting at
+# the same moment never finds the name missing.
+link() {
+  [[ $1 -ef $2 ]] && return
+  [[ -d $1 && ! -L $1 ]] && fail "$folder/$1 is a folder; the game needs that name"
+  local temporary=.launch.$$.$1
+  ln -sfn "$2" "$temporary" && mv -Tf "$temporary" "$1" || { rm -f "$temporary"; fail "cannot make $folder/$1"; }
+}
 
-cp -f "$readme" "$temporary"
-chmod 644 "$temporary"
-mv -f "$temporary" "$folder/Readme.txt"
+link Readme.txt "$readme"
+link vantorel "$program"
 
-if [[ ! -e $folder/Best.dat && ! -L $folder/Best.dat ]]; then
+if [[ ! -e Best.dat && ! -L Best.dat ]]; then
   # Two signed 32-bit little-endian counts: 35 for the typing game, 25 for the hitting game.
-  printf '\x23\x00\x00\x00\x19\x00\x00\x00' >"$temporary"
-  # -n: a Best.dat that appeared meanwhile is kept.
-  mv -n "$temporary" "$folder/Best.dat"
-  rm -f "$temporary"
+  # noclobber creates the file exclusively: a Best.dat that appeared meanwhile is kept.
+  (set -C; printf '\x23\x00\x00\x00\x19\x00\x00\x00' >Best.dat) 2>/dev/null || [[ -e Best.dat ]] \
+    || fail "cannot write $folder/Best.dat"
 fi
 
-link=$folder/vantorel
-if [[ -d $link && ! -L $link ]]; then
-  fail "$link is a folder; the game needs that name for its program link"
-fi
-if [[ ! -L $link || $(readlink "$link") != "$program" ]]; then
-  ln -s "$program" "$temporary"
-  mv -Tf "$temporary" "$link"
-fi
-
-cd "$folder"
-trap - EXIT
-exec "$link" "$@"
+exec "$folder/vantorel" "$@"

@@ -45,12 +45,12 @@ check "no temporary file is left" test -z "$(ls -A "$folder" | grep -v -x -e Rea
 # --- A later start keeps the records, refreshes the Readme and repairs a stale link.
 printf '\x28\x00\x00\x00\x1e\x00\x00\x00' >"$folder/Best.dat"
 kept=$(od -An -tx1 "$folder/Best.dat")
-echo "edited by the player" >"$folder/Readme.txt"
+rm "$folder/Readme.txt"; echo "edited by the player" >"$folder/Readme.txt"
 chmod 444 "$folder/Readme.txt"
 ln -sfn /nonexistent/vantorel "$folder/vantorel"
 HOME=$home "$prefix/bin/vantorel"
 check "an existing Best.dat is kept" test "$(od -An -tx1 "$folder/Best.dat")" == "$kept"
-check "Readme.txt is refreshed, even read-only" cmp -s "$folder/Readme.txt" "$prefix/share/vantorel/Readme.txt"
+check "Readme.txt is the installed one again, even after an edit" cmp -s "$folder/Readme.txt" "$prefix/share/vantorel/Readme.txt"
 check "a stale link is pointed at the program again" \
   test "$(readlink "$folder/vantorel")" == "$(readlink -f "$prefix/lib/vantorel/vantorel")"
 

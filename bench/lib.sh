@@ -1,0 +1,151 @@
+# Shared by the bench/measure_*.sh scripts (sourced): a private X display, the X probe, starting
+# and stopping Vantorel and Tux Typing, and reading a process's CPU time and memory.
+#
+# Environment:
+#   VANTOREL        the program to measure (default: build/vantorel of this tree); it is started
+#                   through tools/launch.sh, as the menu starts the installed game, in a scratch
+#                   game folder, so your records are not touched
+#   TUXTYPE         Tux Typing (default /usr/games/tuxtype; install it with tools/deps.sh bench)
+#   ALSOFT_DRIVERS  OpenAL's output for Vantorel (default: null, as Tux Typing runs with -ns)
+# Needs Xvfb, g++ with the X11, Xdamage and XTest headers, and Qt's: tools/deps.sh bench.
+
+bench_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+VANTOREL=${VANTOREL:-$bench_top/build/vantorel}
+TUXTYPE=${TUXTYPE:-/usr/games/tuxtype}
+export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+# Vantorel's playfield, at the bottom left of its window: its presents land there.
+VANTOREL_PLAYFIELD=bottom:288x98
+
+bench_scratch=$(mktemp -d)
+bench_xvfb=
+bench_pids=()
+
+bench_cleanup() {
+  local pid
+  for pid in "${bench_pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+  [[ -n $bench_xvfb ]] && kill "$bench_xvfb" 2>/dev/null && wait "$bench_xvfb" 2>/dev/null
+  rm -rf "$bench_scratch"
+}
+trap bench_cleanup EXIT
+
+bench_fail() {
+  echo "$(basename "$0"): $*" >&2
+  exit 1
+}
+
+# A display of our own, numbered by Xvfb itself; exports DISPLAY.
+bench_start_display() {
+  exec 3<>"$bench_scratch/displayfd"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$bench_scratch/xvfb.log" 2>&1 &
+  bench_xvfb=$!
+  local number=
+  for _ in $(seq 100); do
+    number=$(head -n1 "$bench_scratch/displayfd" 2>/dev/null || true)
+    [[ -n $number ]] && break
+    sleep 0.05
+  done
+  exec 3>&-
+  [[ -n $number ]] || bench_fail "Xvfb did not start (see tools/deps.sh bench)"
+  export DISPLAY=:$number
+}
+
+# Compiles the probe (and the bare Qt window) into the scratch folder.
+bench_build_tools() {
+  [[ -x $VANTOREL ]] || bench_fail "no program at $VANTOREL (build it first: cmake --build build)"
+  XPROBE=$bench_scratch/xprobe
+  g++ -std=c++20 -O2 -o "$XPROBE" "$bench_top/bench/xprobe.cpp" -lX11 -lXdamage -lXtst \
+    || bench_fail "cannot build the X probe (tools/deps.sh bench installs its headers)"
+  BARE_WINDOW=$bench_scratch/bare_window
+  # shellcheck disable=SC2046
+  g++ -std=c++20 -O2 -fPIC -o "$BARE_WINDOW" "$bench_top/bench/bare_window.cpp" \
+    $(pkg-config --cflags --libs Qt6Widgets) || bench_fail "cannot build the bare Qt window"
+}
+
+# bench_start NAME [probe options]: starts a program under the probe and waits for its first
+# painted frame. NAME is vantorel, tuxtype or bare. Sets STARTED_PID, STARTED_WINDOW and
+# STARTED_MS (process start to first painted frame). Extra environment comes from BENCH_ENV.
+bench_start() {
+  local name=$1; shift
+  local out=$bench_scratch/start.$RANDOM
+  local command region=all
+  case $name in
+    vantorel)
+      rm -rf "$bench_scratch/game"
+      command=("$bench_top/tools/launch.sh" --folder "$bench_scratch/game" --program "$VANTOREL"
+               --readme "$bench_top/data/Readme.txt")
+      region=$VANTOREL_PLAYFIELD ;;
+    tuxtype)
+      mkdir -p "$bench_scratch/home"
+      command=(env HOME="$bench_scratch/home" "$TUXTYPE" -w -ns) ;;
+    bare) command=("$BARE_WINDOW") ;;
+    *) bench_fail "unknown program $name" ;;
+  esac
+  env ${BENCH_ENV:-} "$XPROBE" startup --region "$region" "$@" -- "${command[@]}" >"$out" 2>"$out.err" &
+  local probe=$!
+  bench_pids+=("$probe")
+  for _ in $(seq 400); do
+    grep -q '^first_frame_ms' "$out" && break
+    kill -0 "$probe" 2>/dev/null || { cat "$out.err" >&2; bench_fail "$name did not start"; }
+    sleep 0.025
+  done
+  grep -q '^first_frame_ms' "$out" || bench_fail "$name painted nothing within 10 s"
+  read -r _ STARTED_MS _ STARTED_PID _ STARTED_WINDOW <"$out"
+  STARTED_PROBE=$probe
+  STARTED_OUT=$out
+}
+
+# bench_stop: SIGTERM to the last started program, then waits for it; sets STOPPED_STATUS.
+bench_stop() {
+  kill -TERM "$STARTED_PID" 2>/dev/null
+  wait "$STARTED_PROBE" 2>/dev/null
+  STOPPED_STATUS=$(awk '$1 == "exit_status" { print $2 }' "$STARTED_OUT")
+}
+
+# CPU time of a process in nanoseconds: the run time of all its threads.
+bench_cpu_ns() {
+  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'
+}
+
+# Monotonic seconds.
+bench_now() { awk '{ print $1 }' /proc/uptime; }
+
+# bench_cpu_percent PID SECONDS: share of one core used over the next SECONDS.
+bench_cpu_percent() {
+  local c0 c1 t0 t1
+  t0=$(date +%s.%N); c0=$(bench_cpu_ns "$1")
+  sleep "$2"
+  t1=$(date +%s.%N); c1=$(bench_cpu_ns "$1")
+  awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" 'BEGIN { printf "%.2f\n", 100 * (c1 - c0) / 1e9 / (t1 - t0) }'
+}
+
+# Peak resident size of a process in MiB.
+bench_peak_rss_mib() {
+  awk '/^VmHWM:/ { printf "%.1f\n", $2 / 1024 }' "/proc/$1/status"
+}
+
+# bench_vantorel_start GAME: arms the typing (u) or hitting (a) game from the menu and starts it
+# with Space. The menu bar is opened with a click and the items chosen by their access keys.
+bench_vantorel_start() {
+  xdotool mousemove --window "$STARTED_WINDOW" 20 8 click 1
+  sleep 0.3
+  xdotool mousemove --window "$STARTED_WINDOW" 150 140
+  "$XPROBE" key --window "$STARTED_WINDOW" "$1" s >/dev/null
+  sleep 0.3
+  "$XPROBE" key --window "$STARTED_WINDOW" space >/dev/null
+  sleep 0.3
+}
+
+# bench_tuxtype_start: Fish Cascade, easy, the first word list, from Tux Typing's main menu.
+bench_tuxtype_start() {
+  # Its menu is up once the splash has gone (the caller waits for that).
+  local _
+  for _ in 1 2 3; do
+    "$XPROBE" key --window "$STARTED_WINDOW" Return >/dev/null
+    sleep 1
+  done
+}
+
+# Median of the numbers on standard input.
+bench_median() {
+  sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
