@@ -5,6 +5,8 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -131,6 +133,8 @@ void TWaveCollectionItem::Play(bool wait)
     const float side = float(std::clamp(Pan, -10000, 10000)) / 10000.0f;
     alSource3f(voice, AL_POSITION, side, 0.0f, -std::sqrt(1.0f - side * side));
     alSourcei(voice, AL_LOOPING, Looped ? AL_TRUE : AL_FALSE);
+    const double bytesPerSecond = double(std::max<uint32_t>(1, wave_.Format().AvgBytesPerSec));
+    sound_->wake(Looped ? 3600.0 : double(wave_.Size()) / bytesPerSecond * (Frequency > 0 ? double(rate) / Frequency : 1.0));
     alSourcePlay(voice);
 
     if (!wait)
@@ -246,6 +250,9 @@ void TDXWaveList::loadStoredSounds()
 struct TDXSound::Device {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
+    LPALCDEVICEPAUSESOFT pause = nullptr;
+    LPALCDEVICERESUMESOFT resume = nullptr;
+    bool paused = false;
 };
 
 TDXSound::TDXSound() = default;
@@ -279,6 +286,10 @@ void TDXSound::StartSound()
         throw Exception(QStringLiteral("sound: the sound device cannot be set up"));
     }
     device_ = std::make_unique<Device>(Device{device, context});
+    if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
+        device_->pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
+        device_->resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device, "alcDeviceResumeSOFT"));
+    }
     try {
         for (TDXWaveList* list : lists_)
             list->items_.initialize(*this);
@@ -286,12 +297,14 @@ void TDXSound::StartSound()
         StopSound();
         throw;
     }
+    wake(0.0);  // nothing plays yet: the mixer rests until the first play
 }
 
 void TDXSound::StopSound()
 {
     if (!device_)
         return;
+    if (idleTimer_) idleTimer_->stop();
     makeCurrent();
     for (TDXWaveList* list : lists_)
         list->items_.finalize();
@@ -299,6 +312,37 @@ void TDXSound::StopSound()
     alcDestroyContext(device_->context);
     alcCloseDevice(device_->device);
     device_.reset();
+}
+
+void TDXSound::wake(double seconds)
+{
+    if (!device_) return;
+    if (device_->paused && device_->resume) {
+        device_->resume(device_->device);
+        device_->paused = false;
+    }
+    if (!device_->pause) return;
+    if (!idleTimer_) {
+        idleTimer_ = std::make_unique<QTimer>();
+        idleTimer_->setSingleShot(true);
+        QObject::connect(idleTimer_.get(), &QTimer::timeout, [this] { pauseWhenIdle(); });
+    }
+    // Checked a little after the longest sound now playing is due to end.
+    const int due = static_cast<int>(seconds * 1000.0) + 250;
+    if (!idleTimer_->isActive() || idleTimer_->remainingTime() < due) idleTimer_->start(due);
+}
+
+void TDXSound::pauseWhenIdle()
+{
+    if (!device_ || device_->paused || !device_->pause) return;
+    for (TDXWaveList* list : lists_)
+        for (int i = 0; i < list->items_.Count(); ++i)
+            if (list->items_.Items(i).playingCount() > 0) {
+                idleTimer_->start(250);
+                return;
+            }
+    device_->pause(device_->device);
+    device_->paused = true;
 }
 
 void TDXSound::makeCurrent()

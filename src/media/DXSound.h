@@ -6,6 +6,8 @@
 
 #include <QString>
 #include <memory>
+
+class QTimer;
 #include <vector>
 
 namespace vantorel {
@@ -132,9 +134,15 @@ private:
     void bind(TDXWaveList* list);
     void unbind(TDXWaveList* list);
     void makeCurrent();
+    // The mixer runs only while something may be playing: paused once every voice has been
+    // idle for a moment, resumed by the next play. An idle mixer would cost a steady share of
+    // a core on the title screen.
+    void wake(double seconds);
+    void pauseWhenIdle();
     struct Device;
     std::unique_ptr<Device> device_;
     std::vector<TDXWaveList*> lists_;
+    std::unique_ptr<QTimer> idleTimer_;
 };
 
 } // namespace vantorel
