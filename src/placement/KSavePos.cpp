@@ -50,9 +50,20 @@ bool isApplicationMainForm(const QWidget& form)
     return qobject_cast<const TDXForm*>(&form) && !form.parentWidget();
 }
 bool applicationWindowMinimized() { return false; }
+
+// A native window made before its first show takes a widget move as its client's place. Ask
+// for the frame's instead, so the window manager puts the frame at pos(); the window's size
+// is set first so that showing the widget finds nothing to change and keeps this request.
+void placeFrameOfNativeWindow(QWidget& form)
+{
+    QWindow* window = form.windowHandle();
+    if (!form.testAttribute(Qt::WA_WState_Created) || !window) return;
+    window->resize(form.size());
+    window->setFramePosition(form.pos());
+}
 } // namespace
 
-TKSaveFormPos::TKSaveFormPos(QWidget* owner) : TKCustomSubWnd(owner) { SaveBounds = true; }
+TKSaveFormPos::TKSaveFormPos(QWidget* owner) : TKCustomSubWnd(owner) {}
 
 QWidget* TKSaveFormPos::form() const { return qobject_cast<QWidget*>(parent()); }
 
@@ -76,15 +87,12 @@ bool TKSaveFormPos::FormWndProc(QEvent* event)
     return TKCustomSubWnd::FormWndProc(event);
 }
 
-// Runs as the window is shown, before it is mapped. A native window made before this first
-// show, and moved or resized since, would have its client area put at pos(); the position of
-// a window is its frame's, so ask the window manager for that.
+// Runs as the window is shown, before it is mapped: the first time, its position is the
+// frame's also for a native window made early and moved or resized since.
 void TKSaveFormPos::placeFrameOnFirstShow()
 {
     QWidget* f = form();
-    if (frameKnown_ || !f || !inNormalState(*f) || !f->testAttribute(Qt::WA_WState_Created) || !f->windowHandle())
-        return;
-    f->windowHandle()->setFramePosition(f->pos());
+    if (!frameKnown_ && f && inNormalState(*f)) placeFrameOfNativeWindow(*f);
 }
 
 void TKSaveFormPos::noteFrame()
@@ -154,12 +162,9 @@ void TKSaveFormPos::applyPlacement(const WindowPlacement& p)
     const bool frameUnknown = !f->isVisible() && !frameKnown_;
     const QMargins frame = knownFrame();
     const QSize outer(p.right - p.left, p.bottom - p.top);
-    f->move(p.left, p.top);  // a window's position is its frame's
-    // A native window made before its first show takes a widget move as its client's place;
-    // ask for the frame's, so the window manager puts the frame there.
-    if (f->testAttribute(Qt::WA_WState_Created) && !f->isVisible() && f->windowHandle())
-        f->windowHandle()->setFramePosition(QPoint(p.left, p.top));
     f->resize(outer.shrunkBy(frame).expandedTo(QSize(1, 1)));
+    f->move(p.left, p.top);  // a window's position is its frame's
+    if (!f->isVisible()) placeFrameOfNativeWindow(*f);
     pendingOuterSize_ = frameUnknown && outer.isValid() ? outer : QSize();
     normalOuter_ = QRect(QPoint(p.left, p.top), outer);
     normalClient_ = f->geometry();

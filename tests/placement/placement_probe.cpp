@@ -28,7 +28,9 @@ public:
     {
         setObjectName(QStringLiteral("Form1"));
         setWindowTitle(QStringLiteral("Vantorel"));
-        setFixedSize(288, 130);
+        // A resizable window checks that the stored outer size comes back without the frame.
+        if (qEnvironmentVariableIsEmpty("PLACEMENT_PROBE_RESIZABLE")) setFixedSize(288, 130);
+        else resize(288, 130);
         setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                        | Qt::WindowCloseButtonHint);
         move(390, 130);

@@ -51,6 +51,10 @@ if [ ! -s "$work/display" ]; then
     exit 1
 fi
 export DISPLAY=":$(head -n1 "$work/display")"
+for _ in $(seq 50); do
+    xprop -root >/dev/null 2>&1 && break
+    sleep 0.1
+done
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 if [ -n "${PLACEMENT_WM:-}" ]; then
@@ -80,7 +84,7 @@ start() {
     ./vantorel >"$work/stdout.log" 2>"$work/stderr.log" &
     app_pid=$!
     window=
-    local box=
+    local box= w
     for _ in $(seq 200); do
         for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
             if is_dialog "$w"; then box=$w; else window=$w; fi
@@ -191,8 +195,9 @@ stop "second run"
 [ "$(stored_value)" = "$saved" ] && pass "stored value unchanged" || fail "stored value drifted: $(stored_value), was $saved"
 
 # 3. Hand-written values.
-w=$(item "$saved" 8); h=$(item "$saved" 9); w=$((w - $(item "$saved" 6))); h=$((h - $(item "$saved" 7)))
-rect() { echo "$1,$2,$(($1 + w)),$(($2 + h))"; }
+outer_w=$(($(item "$saved" 8) - $(item "$saved" 6)))
+outer_h=$(($(item "$saved" 9) - $(item "$saved" 7)))
+rect() { echo "$1,$2,$(($1 + outer_w)),$(($2 + outer_h))"; }
 check_start() {  # name value expected-position
     write_ini "$2"
     start || return
