@@ -21,9 +21,13 @@ bench_xvfb=
 bench_pids=()
 
 bench_cleanup() {
+  set +e  # a program that has already gone must not stop the clean-up
   local pid
   for pid in "${bench_pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
-  [[ -n $bench_xvfb ]] && kill "$bench_xvfb" 2>/dev/null && wait "$bench_xvfb" 2>/dev/null
+  if [[ -n $bench_xvfb ]]; then
+    kill "$bench_xvfb" 2>/dev/null
+    wait "$bench_xvfb" 2>/dev/null
+  fi
   rm -rf "$bench_scratch"
 }
 trap bench_cleanup EXIT
