@@ -9,6 +9,8 @@
 #include "platform/ProgramPath.h"
 
 #include <QEvent>
+#include <algorithm>
+#include <cstdint>
 #include <QFile>
 #include <QWidget>
 #include <QWindow>
@@ -51,6 +53,11 @@ bool isApplicationMainForm(const QWidget& form)
 }
 bool applicationWindowMinimized() { return false; }
 
+// Far beyond any screen, and far from overflowing the window system's arithmetic.
+constexpr int64_t coordinateLimit = 1 << 20;
+int coordinateWithin(int value) { return int(std::clamp<int64_t>(value, -coordinateLimit, coordinateLimit)); }
+int sizeWithin(int from, int to) { return int(std::clamp<int64_t>(int64_t{to} - from, 1, coordinateLimit)); }
+
 // A native window made before its first show takes a widget move as its client's place. Ask
 // for the frame's instead, so the window manager puts the frame at pos(); the window's size
 // is set first so that showing the widget finds nothing to change and keeps this request.
@@ -79,9 +86,11 @@ bool TKSaveFormPos::FormWndProc(QEvent* event)
     const QEvent::Type type = event->type();
     if (type == TDXForm::windowDestroyEventType()) {
         if (SaveBounds) SavePlacement();  // before the form's own handling
-    } else if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show
-               || type == QEvent::WindowStateChange || type == QEvent::ActivationChange) {
-        if (type == QEvent::Show) placeFrameOnFirstShow();
+    } else if (type == QEvent::Show) {
+        // Not noted: a window shown maximized is still in the normal state at this moment.
+        placeFrameOnFirstShow();
+    } else if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange
+               || type == QEvent::ActivationChange) {
         noteFrame();
     }
     return TKCustomSubWnd::FormWndProc(event);
@@ -101,7 +110,11 @@ void TKSaveFormPos::noteFrame()
     if (!f || !f->isVisible() || !inNormalState(*f)) return;
     frame_ = frameOf(*f);
     frameKnown_ = true;
-    normalOuter_ = f->frameGeometry();
+    const QRect outer = f->frameGeometry();
+    normalOuter_[0] = outer.left();
+    normalOuter_[1] = outer.top();
+    normalOuter_[2] = outer.left() + outer.width();
+    normalOuter_[3] = outer.top() + outer.height();
     normalClient_ = f->geometry();
     normalOuterKnown_ = true;
     // The window manager framed the window after its size was set from the outer rectangle.
@@ -129,14 +142,20 @@ WindowPlacement TKSaveFormPos::queryPlacement() const
                                                : WindowPlacement::ShowNormal;
     p.minPosition = minPosition_;
     p.maxPosition = maxPosition_;
-    QRect outer;
-    if (f->isVisible() && inNormalState(*f)) {
-        outer = f->frameGeometry();
-    } else {
-        QRect client = inNormalState(*f) ? f->geometry() : f->normalGeometry();
-        if (!client.isValid()) client = f->geometry();
-        outer = normalOuterKnown_ && client == normalClient_ ? normalOuter_ : client.marginsAdded(knownFrame());
+    // Shown in the normal state, the frame is the rectangle. Otherwise the one last applied or
+    // seen in that state still is: while minimized or maximized, and while hidden as long as
+    // the window has not been moved or resized since.
+    const bool normal = inNormalState(*f);
+    QRect client = normal ? f->geometry() : f->normalGeometry();
+    if (!client.isValid()) client = f->geometry();
+    if (normalOuterKnown_ && !(f->isVisible() && normal) && (!normal || client == normalClient_)) {
+        p.left = normalOuter_[0];
+        p.top = normalOuter_[1];
+        p.right = normalOuter_[2];
+        p.bottom = normalOuter_[3];
+        return p;
     }
+    const QRect outer = f->isVisible() && normal ? f->frameGeometry() : client.marginsAdded(knownFrame());
     p.left = outer.left();
     p.top = outer.top();
     p.right = outer.left() + outer.width();
@@ -161,12 +180,16 @@ void TKSaveFormPos::applyPlacement(const WindowPlacement& p)
     if (now & specialStates) f->setWindowState(now & ~specialStates);
     const bool frameUnknown = !f->isVisible() && !frameKnown_;
     const QMargins frame = knownFrame();
-    const QSize outer(p.right - p.left, p.bottom - p.top);
+    // Hand-written numbers may be anything: the window system gets them within its reach.
+    const QSize outer(sizeWithin(p.left, p.right), sizeWithin(p.top, p.bottom));
     f->resize(outer.shrunkBy(frame).expandedTo(QSize(1, 1)));
-    f->move(p.left, p.top);  // a window's position is its frame's
+    f->move(coordinateWithin(p.left), coordinateWithin(p.top));  // a window's position is its frame's
     if (!f->isVisible()) placeFrameOfNativeWindow(*f);
-    pendingOuterSize_ = frameUnknown && outer.isValid() ? outer : QSize();
-    normalOuter_ = QRect(QPoint(p.left, p.top), outer);
+    pendingOuterSize_ = frameUnknown ? outer : QSize();
+    normalOuter_[0] = p.left;
+    normalOuter_[1] = p.top;
+    normalOuter_[2] = p.right;
+    normalOuter_[3] = p.bottom;
     normalClient_ = f->geometry();
     normalOuterKnown_ = true;
     if (f->windowState() != final) f->setWindowState(final);

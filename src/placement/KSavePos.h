@@ -69,9 +69,9 @@ private:
     QMargins frame_;
     bool frameKnown_ = false;
     // The outer rectangle last applied or seen in the normal state, with the client rectangle
-    // it went with: while the client is still there, that rectangle is the normal one, as the
-    // window system keeps it for a window that is hidden, minimized or maximized.
-    QRect normalOuter_;
+    // it went with: the normal rectangle of a minimized or maximized window, and of a hidden
+    // one whose client is still there, as the window system keeps it.
+    int normalOuter_[4] = {};  // left, top, right, bottom as applied: any 32-bit values
     QRect normalClient_;
     bool normalOuterKnown_ = false;
     // An outer size applied before the frame was known, to be fitted once it is.

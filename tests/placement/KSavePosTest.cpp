@@ -1,6 +1,7 @@
 // The placement store on a real form: the hook, the after-load restore and the save as the
 // window is destroyed, with the frame counted into the stored rectangle.
 #include "placement/KSavePos.h"
+#include "placement/PlacementText.h"
 
 #include "platform/DXForm.h"
 #include "platform/Exception.h"
@@ -13,6 +14,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
+
+// Failure messages show texts as text.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 using namespace vantorel;
 
@@ -218,6 +222,23 @@ TEST(SavePos, HandWrittenValues)
             EXPECT_EQ(s.form->frameGeometry().topLeft(), row.framePos) << row.name;
             EXPECT_EQ(s.form->size(), QSize(288, 130)) << row.name << ": a fixed-size form keeps its size";
         }
+    }
+}
+
+// Any nine 32-bit numbers are taken without overflow (the window system gets them within its
+// reach), and what is saved after them is nine integers again.
+TEST(SavePos, ExtremeNumbers)
+{
+    for (const char* text : {"2,-2147483648,2147483647,-1,-1,-2147483648,-2147483648,2147483647,2147483647",
+                             "0,0,0,0,0,2147483647,2147483647,-2147483648,-2147483648"}) {
+        Started s = start(QString::fromLatin1(text));
+        s.form->showNormal();
+        settle();
+        s.store->SavePlacement();
+        const auto items = splitPlacementItems(s.store->text.toStdString());
+        ASSERT_EQ(items.size(), 9u) << text;
+        for (const std::string& item : items)
+            EXPECT_TRUE(integerItem(item)) << text << ": " << item;
     }
 }
 
