@@ -4,7 +4,7 @@
 set -euo pipefail
 
 run_packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libopenal-dev libopenal1 fonts-ipafont-gothic)
-test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils
+test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox
                clang libclang-rt-dev desktop-file-utils appstream)
 # The measurement scripts in bench/: X11 headers for their probe, process statistics, and the
 # peer game Tux Typing to measure side by side.

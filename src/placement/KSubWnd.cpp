@@ -55,7 +55,15 @@ bool TKCustomSubWnd::eventFilter(QObject* watched, QEvent* event)
             self->hooked_ = false;
         }
     } unhook{this};
-    return FormWndProc(event);
+    try {
+        return FormWndProc(event);
+    } catch (...) {
+        // Raised by destroyWindowHandle once the event has been delivered.
+        auto* form = qobject_cast<TDXForm*>(hookedForm_);
+        if (!form) throw;
+        form->postponeError(std::current_exception());
+        return false;
+    }
 }
 
 } // namespace vantorel

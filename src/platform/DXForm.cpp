@@ -2,6 +2,7 @@
 #include "platform/DXForm.h"
 
 #include <QCoreApplication>
+#include <utility>
 
 namespace vantorel {
 
@@ -20,6 +21,7 @@ void TDXForm::destroyWindowHandle()
     QEvent event(windowDestroyEventType());
     QCoreApplication::sendEvent(this, &event);
     destroy();
+    if (std::exception_ptr error = std::exchange(postponedError_, nullptr)) std::rethrow_exception(error);
 }
 
 } // namespace vantorel

@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QMainWindow>
+#include <exception>
 
 namespace vantorel {
 
@@ -17,13 +18,19 @@ public:
 
     // Destroys the form's native window: sends the window-destroy event, then lets the window go.
     // Runs once; a derived form calls it first thing in its destructor, while its members live.
+    // An error a hook raised while handling the event is raised here, after the window is gone.
     void destroyWindowHandle();
+
+    // For a hook whose handling of an event failed: Qt's event delivery cannot carry an
+    // exception, so the error is kept and raised when the delivery is over.
+    void postponeError(std::exception_ptr error) { postponedError_ = std::move(error); }
 
 protected:
     bool windowHandleDestroyed() const { return handleDestroyed_; }
 
 private:
     bool handleDestroyed_ = false;
+    std::exception_ptr postponedError_;
 };
 
 } // namespace vantorel
