@@ -6,7 +6,7 @@
 
 #include "platform/Application.h"
 #include "platform/FileRoutines.h"
-#include "platform/ModalUi.h"
+#include "support/RecordingUi.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,12 +25,6 @@ namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
-struct RecordingUi final : ModalUi {
-    QStringList errors;
-    void showError(const QString& caption, const QString& text) override { errors << caption + "|" + text; }
-    bool confirm(const QString&, const QString&) override { return false; }
-    int execDialog(QDialog&, const char*) override { return 0; }
-};
 
 // Each test runs in an empty current directory with the error report recorded.
 class DialogTest : public testing::Test {
@@ -41,11 +35,9 @@ protected:
         previousDir_ = QDir::currentPath();
         QDir::setCurrent(dir_.path());
         Application.Title = "Vantorel";
-        Application.setModalUi(&ui_);
     }
     void TearDown() override
     {
-        Application.setModalUi(nullptr);
         QDir::setCurrent(previousDir_);
     }
     void writeReadme(const QByteArray& bytes)
@@ -72,7 +64,7 @@ protected:
 
     QTemporaryDir dir_;
     QString previousDir_;
-    RecordingUi ui_;
+    testing_support::RecordingUi ui_;
 };
 
 // The viewer starts with one empty line; each file line follows on its own view line, and the

@@ -1,7 +1,7 @@
 // The main window as it comes up: its menu tree, layout and the game state's start values.
 #include "game/Unit1.h"
 #include "platform/Application.h"
-#include "platform/ModalUi.h"
+#include "support/RecordingUi.h"
 #include "sprite/DXDraw.h"
 #include "sprite/DXTimer.h"
 #include "platform/Timer.h"
@@ -17,13 +17,6 @@
 using namespace vantorel;
 
 namespace {
-struct SilentUi : ModalUi {
-    QStringList errors;
-    void showError(const QString&, const QString& text) override { errors << text; }
-    bool confirm(const QString&, const QString&) override { return false; }
-    int execDialog(QDialog&, const char*) override { return 1; }
-};
-
 class MainForm : public testing::Test {
 protected:
     void SetUp() override
@@ -32,19 +25,17 @@ protected:
         previous = QDir::currentPath();
         QDir::setCurrent(dir.path());
         Application.steppedByHand = true;
-        Application.setModalUi(&ui);
         form = std::make_unique<TForm1>();
     }
     void TearDown() override
     {
         form.reset();
-        Application.setModalUi(nullptr);
         Application.steppedByHand = false;
         QDir::setCurrent(previous);
     }
     QTemporaryDir dir;
     QString previous;
-    SilentUi ui;
+    testing_support::RecordingUi ui;
     std::unique_ptr<TForm1> form;
 };
 

@@ -1,7 +1,7 @@
 // The default error report's text and the run time's I/O messages.
 #include "platform/Application.h"
 #include "platform/Exception.h"
-#include "platform/ModalUi.h"
+#include "support/RecordingUi.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -40,25 +40,14 @@ TEST(InOutError, MessageTable)
     }
 }
 
-namespace {
-struct RecordingUi : ModalUi {
-    QStringList shown;
-    void showError(const QString& caption, const QString& text) override { shown << caption + "|" + text; }
-    bool confirm(const QString&, const QString&) override { return false; }
-    int execDialog(QDialog&, const char*) override { return 0; }
-};
-} // namespace
-
 // An error escaping a handler is shown with the application title; the rest of the handler is skipped.
 TEST(DefaultErrorReport, GuardShowsAndSkipsTheRest)
 {
-    RecordingUi ui;
-    Application.setModalUi(&ui);
+    testing_support::RecordingUi ui;
     Application.Title = "Vantorel";
     bool after = false;
     Application.guard([&] { throw EInOutError(2); after = true; });
     Application.guard([&] { throw std::runtime_error("plain"); });
-    Application.setModalUi(nullptr);
     EXPECT_FALSE(after);
-    EXPECT_EQ(ui.shown, QStringList({"Vantorel|ﾌｧｲﾙが見つかりません.", "Vantorel|plain."}));
+    EXPECT_EQ(ui.errors, QStringList({"Vantorel|ﾌｧｲﾙが見つかりません.", "Vantorel|plain."}));
 }

@@ -1,6 +1,6 @@
 // The frame timer: its deadline schedule, the stepped mode and the frame statistics.
 #include "platform/Application.h"
-#include "platform/ModalUi.h"
+#include "support/RecordingUi.h"
 #include "sprite/DXTimer.h"
 #include "sprite/FramePacer.h"
 #include "sprite/FrameStats.h"
@@ -29,12 +29,6 @@ template <typename F> void runEventsUntil(F done, int limitMs = 3000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
 }
 
-struct RecordingUi : ModalUi {
-    QStringList shown;
-    void showError(const QString& caption, const QString& text) override { shown << caption + "|" + text; }
-    bool confirm(const QString&, const QString&) override { return false; }
-    int execDialog(QDialog&, const char*) override { return 0; }
-};
 
 } // namespace
 
@@ -145,8 +139,7 @@ TEST(DXTimer, SteppedByHand)
 // An error escaping a frame goes to the default error report; the next frame runs again.
 TEST(DXTimer, FrameErrorGoesToTheErrorReport)
 {
-    RecordingUi ui;
-    Application.setModalUi(&ui);
+    testing_support::RecordingUi ui;
     Application.Title = "Vantorel";
     Application.steppedByHand = true;
     TDXTimer timer;
@@ -159,9 +152,8 @@ TEST(DXTimer, FrameErrorGoesToTheErrorReport)
     timer.trigger();
     timer.trigger();
     EXPECT_EQ(frames, 2);
-    EXPECT_EQ(ui.shown, QStringList{"Vantorel|frame failed."});
+    EXPECT_EQ(ui.errors, QStringList{"Vantorel|frame failed."});
     Application.steppedByHand = false;
-    Application.setModalUi(nullptr);
 }
 
 // Left to run, the timer fires frames from the event loop; disabling it in a frame stops at once.
