@@ -52,12 +52,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Vantorel developers")
 set(CPACK_PACKAGE_CONTACT "Vantorel developers <maintainers@vantorel.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Japanese touch-typing arcade game")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Japanese touch-typing arcade game
- Vantorel is a small touch-typing game with a Japanese interface. Nine
- different letters stand in nine columns: in the typing game every letter
- typed drops out and a new one takes its column; in the hitting game a
- dropped letter scores only when it meets the ball sweeping below. Each game
- lasts sixty seconds and keeps its best count.")
+# The long description under the summary line; CPack indents each line for the control file.
+set(CPACK_PACKAGE_DESCRIPTION "Vantorel is a small touch-typing game with a Japanese interface. Nine
+different letters stand in nine columns: in the typing game every letter
+typed drops out and a new one takes its column; in the hitting game a
+dropped letter scores only when it meets the ball sweeping below. Each game
+lasts sixty seconds and keeps its best count.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
