@@ -1,8 +1,16 @@
-// Fuzz harness of the bitmap reader: readDib and readBmpFile on any bytes.
+// Fuzz harness of the bitmap reader: readDib, readBmpFile and the icon reader on any bytes.
 #include "FuzzTarget.h"
 
 #include "media/Dib.h"
+#include "media/ProgramIcon.h"
+#include "media/StoredAssets.h"
 #include "platform/Exception.h"
+
+// The icon reader's file shares a unit with the stored icon, which the harness never asks for.
+QByteArray vantorel::storedAsset(const QString& fileName)
+{
+    throw vantorel::Exception(QStringLiteral("no stored assets in the fuzz harness: ") + fileName);
+}
 
 namespace {
 using vantorel::TDIB;
@@ -46,5 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     tryReader(vantorel::readDib, bytes);
     tryReader(vantorel::readBmpFile, bytes);
+    try {
+        const QImage icon = vantorel::readIconFile(bytes);
+        FUZZ_CHECK(icon.width() >= 1 && icon.width() <= 16384 && icon.height() >= 1 && icon.height() <= 16384);
+    } catch (const vantorel::Exception&) {
+    }
     return 0;
 }

@@ -79,6 +79,19 @@ def dib_seeds():
     write(t, "8bit-16-colours.dib", dib(3, 3, 8, colors_used=16, entries=16))
     write(t, "v4-header.bmp", bmp(dib(2, 2, 8, size=108)))
     write(t, "v5-header.dib", dib(2, 2, 8, size=124))
+    # Icons: the stored one, and directories that point outside the file or at odd heights.
+    with open(os.path.join(ASSETS, "vantorel.ico"), "rb") as f:
+        icon = f.read()
+    shutil.copy(os.path.join(ASSETS, "vantorel.ico"), os.path.join(CORPUS, t, "stored-vantorel.ico"))
+    entry = lambda size, offset: struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", 32, 32, 16, 0, 1, 4, size, offset)
+    write(t, "crash-icon-picture-past-the-end.ico", entry(0xFFFFFFF0, 22) + icon[22:])
+    write(t, "crash-icon-offset-past-the-end.ico", entry(40, 0xFFFFFFFF) + icon[22:])
+    write(t, "crash-icon-picture-too-small.ico", entry(12, 22) + icon[22:])
+    odd = bytearray(icon)
+    struct.pack_into("<i", odd, 22 + 8, 33)
+    write(t, "crash-icon-odd-height.ico", bytes(odd))
+    cut = icon[:len(icon) - 100]
+    write(t, "crash-icon-mask-cut.ico", entry(len(cut) - 22, 22) + cut[22:])
     # The classic crashers.
     write(t, "crash-width-times-height-overflows-32-bits.bmp", bmp(dib(65536, 65536, 8, pixels=b"\0" * 64)))
     write(t, "crash-width-height-int-max.dib", dib(0x7FFFFFFF, 0x7FFFFFFF, 8, pixels=b"\0" * 16))

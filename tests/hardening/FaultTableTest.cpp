@@ -1,0 +1,278 @@
+// File faults at every step of loading and storing "Best.dat", through the game's own handlers.
+#include "game/Sprites.h"
+#include "game/Unit1.h"
+#include "media/ImageList.h"
+#include "platform/Application.h"
+#include "platform/Exception.h"
+#include "platform/FileRoutines.h"
+#include "platform/ModalUi.h"
+#include "platform/Timer.h"
+#include "sprite/DXTimer.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace vantorel;
+
+namespace {
+struct RecordingUi final : ModalUi {
+    QStringList errors;
+    bool answer = true;
+    void showError(const QString&, const QString& text) override { errors << text; }
+    bool confirm(const QString&, const QString&) override { return answer; }
+    int execDialog(QDialog&, const char*) override { return 1; }
+};
+
+QByteArray records(int32_t type, int32_t hit)
+{
+    QByteArray bytes(8, 0);
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = char(uint32_t(type) >> (8 * i));
+        bytes[4 + i] = char(uint32_t(hit) >> (8 * i));
+    }
+    return bytes;
+}
+
+// The text the error report shows for an I/O code.
+QString shown(int code) { return errorReportText(inOutMessage(code)); }
+
+class BestRecordFaults : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        Application.steppedByHand = true;
+        Application.setModalUi(&ui);
+        form = std::make_unique<TForm1>();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        Application.setModalUi(nullptr);
+        Application.steppedByHand = false;
+        QDir::setCurrent(previous);
+    }
+
+    void put(const QByteArray& bytes)
+    {
+        QFile f(dir.filePath("Best.dat"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    QByteArray onDisk() const
+    {
+        QFile f(dir.filePath("Best.dat"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+    // The pictures of the banners on the playfield.
+    QStringList banners() const
+    {
+        QStringList names;
+        for (const auto& sprite : form->DXSpriteEngine1.Engine()->Children())
+            if (const auto* title = dynamic_cast<const TTitle*>(sprite.get()); title && title->PictureItem)
+                names << title->PictureItem->Name;
+        return names;
+    }
+
+    // Arms the typing game, starts it and plays it up to its last tick, with `count` typed.
+    void playTypingGameTo(int32_t count)
+    {
+        form->U1->trigger();
+        form->FormKeyUp(32);
+        form->Score = count;
+        for (int i = 0; i < 60; ++i) form->Timer1->trigger();
+    }
+
+    QTemporaryDir dir;
+    QString previous;
+    RecordingUi ui;
+    std::unique_ptr<TForm1> form;
+};
+
+struct Fault {
+    const char* name;
+    FileStep step;
+    int nth;    // which call of that step fails
+    int error;  // errno (unused for a short write)
+    int code;   // the I/O code the report shows
+};
+} // namespace
+
+// Arming reads "Best.dat": a failure at any step is reported with the code of that step, the
+// arming stops there (nothing is armed, the caption stays) and the file is left as it was.
+// Afterwards the program goes on: with the fault gone, the title screen and arming work.
+TEST_F(BestRecordFaults, ArmingReadFailsAtEachStep)
+{
+    const Fault faults[] = {
+        {"open refused", FileStep::Open, 1, EACCES, 5},
+        {"too many open files", FileStep::Open, 1, EMFILE, 4},
+        {"first read", FileStep::Read, 1, EIO, inOutCodeFromErrno(EIO)},
+        {"second read", FileStep::Read, 2, EIO, inOutCodeFromErrno(EIO)},
+        {"close", FileStep::Close, 1, EIO, inOutCodeFromErrno(EIO)},
+    };
+    for (QAction* item : {form->U1, form->A1}) {
+        for (const Fault& f : faults) {
+            SCOPED_TRACE(item->objectName().toStdString() + ": " + f.name);
+            put(records(40, 30));
+            form->T1->trigger();
+            ui.errors.clear();
+            {
+                FaultInjectingFileSystem seam;
+                ScopedFileSystem scope(seam);
+                seam.arm(f.step, f.error, f.nth);
+                item->trigger();
+                EXPECT_TRUE(seam.fired());
+            }
+            EXPECT_EQ(ui.errors, QStringList{shown(f.code)});
+            EXPECT_EQ(form->windowTitle(), QStringLiteral("Vantorel"));
+            EXPECT_EQ(form->TypeArmed + form->HitArmed, 0);
+            EXPECT_FALSE(form->I1->isEnabled());
+            EXPECT_EQ(onDisk(), records(40, 30));
+
+            form->T1->trigger();
+            item->trigger();
+            EXPECT_EQ(ui.errors.size(), 1) << "arming works once the fault is gone";
+            EXPECT_EQ(form->TypeArmed + form->HitArmed, 1);
+        }
+    }
+}
+
+// Files that cannot give two records: each reports its own code, never the clean-up close's.
+TEST_F(BestRecordFaults, ArmingWithUnreadableFiles)
+{
+    struct Case { const char* name; std::function<void()> make; int code; };
+    const Case cases[] = {
+        {"missing", [&] { QFile::remove(dir.filePath("Best.dat")); }, 2},
+        {"empty", [&] { put(QByteArray()); }, 100},
+        {"five bytes", [&] { put(QByteArray("\x05\0\0\0\x01", 5)); }, 100},
+        {"a folder", [&] { QFile::remove(dir.filePath("Best.dat")); QDir(dir.path()).mkdir("Best.dat"); }, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const QStringList before = files();
+        ui.errors.clear();
+        form->T1->trigger();
+        form->U1->trigger();
+        EXPECT_EQ(ui.errors, QStringList{shown(c.code)});
+        EXPECT_EQ(form->TypeArmed, 0);
+        EXPECT_EQ(files(), before);
+        QDir(dir.path()).rmdir("Best.dat");
+    }
+}
+
+// A store at any step can fail: at the end of a game, in a reset of either record. Each
+// failure is reported with the code its step gives, the old eight bytes stay exactly as they
+// were and no other file is left; the game still ends. With the fault gone the next store
+// writes the new eight bytes.
+TEST_F(BestRecordFaults, StoreFailsAtEachStep)
+{
+    // The calls of one store: a writability check (open 1, close 1), then the new file (create,
+    // two writes, flush, close 2) renamed over the old one.
+    const Fault storeFaults[] = {
+        {"writability check refused", FileStep::Open, 1, EACCES, 5},
+        {"create refused", FileStep::Create, 1, EACCES, 5},
+        {"create on a read-only disk", FileStep::Create, 1, EROFS, 5},
+        {"first write refused", FileStep::Write, 1, EIO, inOutCodeFromErrno(EIO)},
+        {"second write, disk full", FileStep::Write, 2, ENOSPC, inOutCodeFromErrno(ENOSPC)},
+        {"first write short", FileStep::ShortWrite, 1, 0, 101},
+        {"second write short", FileStep::ShortWrite, 2, 0, 101},
+        {"flush", FileStep::Fsync, 1, EIO, inOutCodeFromErrno(EIO)},
+        {"close of the new file", FileStep::Close, 2, EIO, inOutCodeFromErrno(EIO)},
+        {"rename refused", FileStep::Rename, 1, EACCES, 5},
+        {"rename across devices", FileStep::Rename, 1, EXDEV, inOutCodeFromErrno(EXDEV)},
+    };
+    // A reset reads the file first (open 1, close 1), so its store's calls come one later.
+    const auto inReset = [](Fault f) {
+        if (f.step == FileStep::Open || f.step == FileStep::Close) ++f.nth;
+        return f;
+    };
+
+    for (const Fault& fault : storeFaults) {
+        SCOPED_TRACE(fault.name);
+        // `prepare` runs without the fault, `store` with it.
+        struct Store {
+            const char* name;
+            Fault fault;
+            std::function<void()> prepare, store;
+            QByteArray stored;
+        };
+        const Store stores[] = {
+            {"game end", fault, [&] { playTypingGameTo(50); }, [&] { form->Timer1->trigger(); }, records(50, 30)},
+            {"reset I1", inReset(fault), [&] { form->T1->trigger(); }, [&] { form->I1->trigger(); }, records(35, 30)},
+            {"reset I2", inReset(fault), [&] { form->T1->trigger(); }, [&] { form->I2->trigger(); }, records(40, 25)},
+        };
+        for (const Store& s : stores) {
+            SCOPED_TRACE(s.name);
+            put(records(40, 30));
+            s.prepare();
+            ui.errors.clear();
+            {
+                FaultInjectingFileSystem seam;
+                ScopedFileSystem scope(seam);
+                seam.arm(s.fault.step, s.fault.error, s.fault.nth);
+                s.store();
+                EXPECT_TRUE(seam.fired());
+            }
+            EXPECT_EQ(ui.errors, QStringList{shown(s.fault.code)});
+            EXPECT_EQ(onDisk(), records(40, 30));
+            EXPECT_EQ(files(), QStringList{"Best.dat"});
+            // The game ended all the same: countdown stopped, the "New" banner up, counters reset,
+            // the best field keeping the count that could not be stored.
+            if (std::string(s.name) == "game end") {
+                EXPECT_EQ(banners(), QStringList{"New"});
+                EXPECT_EQ(form->TypeBest, 50);
+            }
+            EXPECT_FALSE(form->Timer1->Enabled());
+            EXPECT_EQ(form->TypeArmed, 0);
+            EXPECT_EQ(form->TypeSecondsLeft, 60);
+            EXPECT_EQ(form->Score, 0);
+
+            ui.errors.clear();
+            s.prepare();
+            s.store();
+            EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join(" | ").toStdString();
+            EXPECT_EQ(onDisk(), s.stored);
+            EXPECT_EQ(files(), QStringList{"Best.dat"});
+        }
+    }
+}
+
+// A reset must leave the other game's stored record as it is. When the file is there but
+// cannot be read just then, the reset may fail, but not store a guessed value for it.
+TEST_F(BestRecordFaults, ResetKeepsTheOtherRecordWhenItsReadFails)
+{
+    // Known fault, reported: the reset swallows every read error and stores the field (0 before
+    // the first arming) in place of the record it could not read. Remove this skip with the fix.
+    GTEST_SKIP() << "the reset overwrites the other record when the file cannot be read just then";
+    const Fault faults[] = {
+        {"open, too many files", FileStep::Open, 1, EMFILE, 4},
+        {"first read", FileStep::Read, 1, EIO, inOutCodeFromErrno(EIO)},
+        {"second read", FileStep::Read, 2, EIO, inOutCodeFromErrno(EIO)},
+    };
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.name);
+        put(records(40, 30));
+        form->T1->trigger();
+        ui.errors.clear();
+        {
+            FaultInjectingFileSystem seam;
+            ScopedFileSystem scope(seam);
+            seam.arm(f.step, f.error, f.nth);
+            form->I1->trigger();
+        }
+        const QByteArray after = onDisk();
+        EXPECT_TRUE(after == records(40, 30) || after == records(35, 30))
+            << "the hitting record was replaced: " << after.toHex().toStdString();
+    }
+}
