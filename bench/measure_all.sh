@@ -3,7 +3,7 @@
 #
 #   bench/measure_all.sh                   (environment: see bench/lib.sh)
 #
-# Takes about four minutes. Installs what the scripts need when missing (tools/deps.sh bench).
+# Takes about eight minutes. Installs what the scripts need when missing (tools/deps.sh bench).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/../tools/deps.sh" bench

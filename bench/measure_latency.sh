@@ -8,8 +8,9 @@
 # letter on show starts to fall). A letter not on show changes nothing and is not counted. The
 # figure therefore includes the X server's delivery of the key and of the picture, so it is an
 # upper bound of the time inside the program. About 40 samples come from each 61-second game;
-# games are replayed until SAMPLES are taken. Tux Typing has no comparable figure: its picture
-# changes on every frame whatever is typed. Goal: p99 under 17 ms (one frame).
+# games are replayed until SAMPLES are taken. The same probe on a bare Qt window that repaints
+# on every key release gives the floor of that path. Tux Typing has no comparable figure: its
+# picture changes on every frame whatever is typed. Goal: p99 under 17 ms (one frame).
 # LATENCY_RAW=FILE keeps the samples (ms, one a line).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -36,12 +37,24 @@ done
 echo "vantorel peak_rss_mib $(bench_peak_rss_mib "$STARTED_PID") (after $games games)"
 bench_stop
 
-sort -g "$raw" | awk -v games="$games" '
-  function rank(f) { r = int(f * NR + 0.999999); if (r < 1) r = 1; return v[r] }
-  { v[NR] = $1 }
-  END {
-    printf "vantorel latency_samples %d (%d games)\n", NR, games
-    printf "vantorel latency_p50_ms %.2f\n", rank(0.50)
-    printf "vantorel latency_p99_ms %.2f\n", rank(0.99)
-    printf "vantorel latency_max_ms %.2f\n", v[NR]
-  }'
+summary() {  # summary NAME FILE
+  sort -g "$2" | awk -v name="$1" '
+    function rank(f) { r = int(f * NR + 0.999999); if (r < 1) r = 1; return v[r] }
+    { v[NR] = $1 }
+    END {
+      printf "%s latency_samples %d\n", name, NR
+      printf "%s latency_p50_ms %.2f\n", name, rank(0.50)
+      printf "%s latency_p99_ms %.2f\n", name, rank(0.99)
+      printf "%s latency_max_ms %.2f\n", name, v[NR]
+    }'
+}
+echo "vantorel games_played $games"
+summary vantorel "$raw"
+
+bare=$bench_scratch/latency-bare.txt
+: >"$bare"
+bench_start bare
+sleep 1
+"$XPROBE" latency --window "$STARTED_WINDOW" --samples "$samples" --seconds 120 --raw "$bare" >/dev/null
+bench_stop
+summary bare "$bare"

@@ -3,7 +3,7 @@
 # Installed layout (prefix /usr in the package, /usr/local by default):
 #   bin/vantorel                         the launcher (tools/launch.sh), run by the desktop entry
 #   lib/vantorel/vantorel                the program itself
-#   share/vantorel/Readme.txt            copied into each player's game folder at every start
+#   share/vantorel/Readme.txt            linked from each player's game folder
 #   share/applications/vantorel.desktop
 #   share/metainfo/<id>.metainfo.xml
 #   share/icons/hicolor/{32x32,256x256}/apps/vantorel.png
