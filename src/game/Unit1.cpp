@@ -501,8 +501,10 @@ void TForm1::resetRecord(int32_t TForm1::*best, int32_t value)
     int32_t storedType = TypeBest, storedHit = HitBest;
     try {
         readBestRecords(kBestRecordsFile, storedType, storedHit);
-    } catch (const EInOutError&) {
-        // No readable record: the reset stores the field as it is.
+    } catch (const EInOutError& error) {
+        // No file, or a record cut short: there is no stored value to keep, so the field is
+        // stored as it is. Any other failure leaves the file alone rather than guess.
+        if (error.code() != 2 && error.code() != 100) throw;
     }
     TypeBest = storedType;
     HitBest = storedHit;

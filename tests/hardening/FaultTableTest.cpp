@@ -252,9 +252,6 @@ TEST_F(BestRecordFaults, StoreFailsAtEachStep)
 // cannot be read just then, the reset may fail, but not store a guessed value for it.
 TEST_F(BestRecordFaults, ResetKeepsTheOtherRecordWhenItsReadFails)
 {
-    // Known fault, reported: the reset swallows every read error and stores the field (0 before
-    // the first arming) in place of the record it could not read. Remove this skip with the fix.
-    GTEST_SKIP() << "the reset overwrites the other record when the file cannot be read just then";
     const Fault faults[] = {
         {"open, too many files", FileStep::Open, 1, EMFILE, 4},
         {"first read", FileStep::Read, 1, EIO, inOutCodeFromErrno(EIO)},
