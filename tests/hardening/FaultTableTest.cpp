@@ -249,7 +249,8 @@ TEST_F(BestRecordFaults, StoreFailsAtEachStep)
 }
 
 // A reset must leave the other game's stored record as it is. When the file is there but
-// cannot be read just then, the reset may fail, but not store a guessed value for it.
+// cannot be read just then, the reset reports the read's error and leaves the file alone
+// rather than store a guessed value for that record.
 TEST_F(BestRecordFaults, ResetKeepsTheOtherRecordWhenItsReadFails)
 {
     const Fault faults[] = {
@@ -268,8 +269,8 @@ TEST_F(BestRecordFaults, ResetKeepsTheOtherRecordWhenItsReadFails)
             seam.arm(f.step, f.error, f.nth);
             form->I1->trigger();
         }
-        const QByteArray after = onDisk();
-        EXPECT_TRUE(after == records(40, 30) || after == records(35, 30))
-            << "the hitting record was replaced: " << after.toHex().toStdString();
+        EXPECT_EQ(ui.errors, QStringList{shown(f.code)});
+        EXPECT_EQ(onDisk(), records(40, 30)) << "the hitting record was replaced";
+        EXPECT_EQ(files(), QStringList{"Best.dat"});
     }
 }
