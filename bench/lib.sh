@@ -105,21 +105,24 @@ bench_stop() {
   STOPPED_STATUS=$(awk '$1 == "exit_status" { print $2 }' "$STARTED_OUT")
 }
 
-# CPU time of a process in nanoseconds: the run time of all its threads.
-bench_cpu_ns() {
-  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'
+# Run time of each thread of a process: "TID NANOSECONDS" lines.
+bench_thread_ns() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    [[ -r $task/schedstat ]] && echo "${task##*/} $(read -r ns _ <"$task/schedstat" && echo "$ns")"
+  done 2>/dev/null
 }
 
-# Monotonic seconds.
-bench_now() { awk '{ print $1 }' /proc/uptime; }
-
-# bench_cpu_percent PID SECONDS: share of one core used over the next SECONDS.
+# bench_cpu_percent PID SECONDS: share of one core used over the next SECONDS: the growth of each
+# thread's run time, a thread that starts meanwhile counting from 0. (A thread that ends
+# meanwhile takes its share with it: the sum over the live threads would go down.)
 bench_cpu_percent() {
-  local c0 c1 t0 t1
-  t0=$(date +%s.%N); c0=$(bench_cpu_ns "$1")
+  local before=$bench_scratch/cpu.before after=$bench_scratch/cpu.after t0 t1
+  t0=$(date +%s.%N); bench_thread_ns "$1" >"$before"
   sleep "$2"
-  t1=$(date +%s.%N); c1=$(bench_cpu_ns "$1")
-  awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" 'BEGIN { printf "%.2f\n", 100 * (c1 - c0) / 1e9 / (t1 - t0) }'
+  t1=$(date +%s.%N); bench_thread_ns "$1" >"$after"
+  awk -v t0="$t0" -v t1="$t1" 'NR == FNR { start[$1] = $2; next } { used += $2 - start[$1] }
+    END { printf "%.2f\n", 100 * used / 1e9 / (t1 - t0) }' "$before" "$after"
 }
 
 # Peak resident size of a process in MiB.

@@ -8,6 +8,8 @@
 #   title screen     Vantorel's title screen and Tux Typing's main menu, untouched
 #   game, idle       a running typing game (Fish Cascade in Tux Typing) with no key typed
 #   game, typing     the same with a random letter typed 4 times a second
+#   hitting game     Vantorel's hitting game with no key typed: the ball moves, so every frame
+#                    is a new picture (the cost of drawing at 60 pictures a second)
 # Goals: title screen under 0.5 % and at most Tux Typing's menu; a running game under 1.5 %.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -17,7 +19,7 @@ bench_start_display
 bench_build_tools
 
 bench_start vantorel
-sleep 2
+sleep 5  # past the title sound
 echo "vantorel cpu_title_percent $(bench_cpu_percent "$STARTED_PID" "$seconds")"
 bench_vantorel_start u
 sleep 1
@@ -26,6 +28,9 @@ echo "vantorel cpu_game_idle_percent $(bench_cpu_percent "$STARTED_PID" "$second
 typist=$!
 echo "vantorel cpu_game_typing_percent $(bench_cpu_percent "$STARTED_PID" "$seconds")"
 wait "$typist"
+bench_vantorel_start a
+sleep 1
+echo "vantorel cpu_hitting_game_idle_percent $(bench_cpu_percent "$STARTED_PID" "$seconds")"
 bench_stop
 
 bench_start tuxtype
