@@ -152,6 +152,8 @@ public:
     {
         setTimeOfDaySource([this] { return clock(); });
         if (!options.heapLog.empty()) heapLog_ = std::fopen(options.heapLog.c_str(), "w");
+        // The samples' own room is taken now, or it would show as growth.
+        heapAfterGame.reserve(size_t(options.games) + 1);
     }
     ~Soak()
     {
