@@ -2,6 +2,7 @@
 #include "game/BestRecords.h"
 #include "platform/Exception.h"
 #include "platform/FileRoutines.h"
+#include "support/MainFormFixture.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -32,15 +33,7 @@ protected:
     QStringList leftovers() const { return QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
 };
 
-QByteArray records(int32_t type, int32_t hit)
-{
-    QByteArray bytes(8, 0);
-    for (int i = 0; i < 4; ++i) {
-        bytes[i] = char(uint32_t(type) >> (8 * i));
-        bytes[4 + i] = char(uint32_t(hit) >> (8 * i));
-    }
-    return bytes;
-}
+QByteArray records(int32_t type, int32_t hit) { return testing_support::bestRecordBytes(type, hit); }
 
 std::optional<int> errorCode(const std::function<void()>& step)
 {

@@ -1,7 +1,7 @@
 // The main window as it comes up: its menu tree, layout and the game state's start values.
 #include "game/Unit1.h"
 #include "platform/Application.h"
-#include "support/RecordingUi.h"
+#include "support/MainFormFixture.h"
 #include "sprite/DXDraw.h"
 #include "sprite/DXTimer.h"
 #include "platform/Timer.h"
@@ -17,27 +17,7 @@
 using namespace vantorel;
 
 namespace {
-class MainForm : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        previous = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        Application.steppedByHand = true;
-        form = std::make_unique<TForm1>();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        Application.steppedByHand = false;
-        QDir::setCurrent(previous);
-    }
-    QTemporaryDir dir;
-    QString previous;
-    testing_support::RecordingUi ui;
-    std::unique_ptr<TForm1> form;
-};
+using MainForm = testing_support::MainFormFixture;
 
 // One line per item: depth, object name, caption, then flags.
 void describe(QMenu* menu, int depth, QStringList& out)

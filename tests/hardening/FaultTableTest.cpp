@@ -5,9 +5,9 @@
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/FileRoutines.h"
-#include "platform/ModalUi.h"
 #include "platform/Timer.h"
 #include "sprite/DXTimer.h"
+#include "support/MainFormFixture.h"
 
 #include <QAction>
 #include <QDir>
@@ -22,57 +22,21 @@
 using namespace vantorel;
 
 namespace {
-struct RecordingUi final : ModalUi {
-    QStringList errors;
-    bool answer = true;
-    void showError(const QString&, const QString& text) override { errors << text; }
-    bool confirm(const QString&, const QString&) override { return answer; }
-    int execDialog(QDialog&, const char*) override { return 1; }
-};
-
-QByteArray records(int32_t type, int32_t hit)
-{
-    QByteArray bytes(8, 0);
-    for (int i = 0; i < 4; ++i) {
-        bytes[i] = char(uint32_t(type) >> (8 * i));
-        bytes[4 + i] = char(uint32_t(hit) >> (8 * i));
-    }
-    return bytes;
-}
+QByteArray records(int32_t type, int32_t hit) { return testing_support::bestRecordBytes(type, hit); }
 
 // The text the error report shows for an I/O code.
-QString shown(int code) { return errorReportText(inOutMessage(code)); }
+QString shown(int code) { return QStringLiteral("Vantorel|") + errorReportText(inOutMessage(code)); }
 
-class BestRecordFaults : public testing::Test {
+class BestRecordFaults : public testing_support::MainFormFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        previous = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        Application.steppedByHand = true;
-        Application.setModalUi(&ui);
-        form = std::make_unique<TForm1>();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        Application.setModalUi(nullptr);
-        Application.steppedByHand = false;
-        QDir::setCurrent(previous);
+        MainFormFixture::SetUp();
+        ui.answer = true;  // every reset is confirmed
     }
 
-    void put(const QByteArray& bytes)
-    {
-        QFile f(dir.filePath("Best.dat"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
-    QByteArray onDisk() const
-    {
-        QFile f(dir.filePath("Best.dat"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    void put(const QByteArray& bytes) { putBestFile(bytes); }
+    QByteArray onDisk() const { return bestFileOnDisk(); }
     QStringList files() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
     // The pictures of the banners on the playfield.
     QStringList banners() const
@@ -92,11 +56,6 @@ protected:
         form->Score = count;
         for (int i = 0; i < 60; ++i) form->Timer1->trigger();
     }
-
-    QTemporaryDir dir;
-    QString previous;
-    RecordingUi ui;
-    std::unique_ptr<TForm1> form;
 };
 
 struct Fault {
