@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <QFile>
 #include <QWidget>
 #include <QWindow>
@@ -108,7 +109,11 @@ void TKSaveFormPos::noteFrame()
 {
     QWidget* f = form();
     if (!f || !f->isVisible() || !inNormalState(*f)) return;
-    frame_ = frameOf(*f);
+    // Just after the window manager takes the window, the frame can be reported before it is
+    // sized (a 1x1 frame around the client): a frame never cuts into the client, so wait.
+    const QMargins frame = frameOf(*f);
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) return;
+    frame_ = frame;
     frameKnown_ = true;
     const QRect outer = f->frameGeometry();
     normalOuter_[0] = outer.left();
@@ -117,10 +122,16 @@ void TKSaveFormPos::noteFrame()
     normalOuter_[3] = outer.top() + outer.height();
     normalClient_ = f->geometry();
     normalOuterKnown_ = true;
-    // The window manager framed the window after its size was set from the outer rectangle.
-    if (pendingOuterSize_.isValid() && !frame_.isNull()) {
-        f->resize(pendingOuterSize_.shrunkBy(frame_).expandedTo(QSize(1, 1)));
-        pendingOuterSize_ = QSize();
+    // The window manager framed the window after its size was set from the outer rectangle:
+    // fit the client in. A resize sends the frame's place as last reported along, and the
+    // first reports of a new frame may be from before the manager laid it out (the frame
+    // still at 0,0, the client not yet moved into it), which would pin the window there. So
+    // wait until the frame is reported where it was asked to be or, should the manager have
+    // put it elsewhere, until the window is active: only a window in place is given focus.
+    if (pendingOuter_.isValid() && !frame_.isNull()
+        && (outer.topLeft() == pendingOuter_.topLeft() || f->isActiveWindow())) {
+        const QSize applied = std::exchange(pendingOuter_, QRect()).size();
+        f->resize(applied.shrunkBy(frame_).expandedTo(QSize(1, 1)));
     }
 }
 
@@ -183,9 +194,10 @@ void TKSaveFormPos::applyPlacement(const WindowPlacement& p)
     // Hand-written numbers may be anything: the window system gets them within its reach.
     const QSize outer(sizeWithin(p.left, p.right), sizeWithin(p.top, p.bottom));
     f->resize(outer.shrunkBy(frame).expandedTo(QSize(1, 1)));
-    f->move(coordinateWithin(p.left), coordinateWithin(p.top));  // a window's position is its frame's
+    const QPoint position(coordinateWithin(p.left), coordinateWithin(p.top));
+    f->move(position);  // a window's position is its frame's
     if (!f->isVisible()) placeFrameOfNativeWindow(*f);
-    pendingOuterSize_ = frameUnknown ? outer : QSize();
+    pendingOuter_ = frameUnknown ? QRect(position, outer) : QRect();
     normalOuter_[0] = p.left;
     normalOuter_[1] = p.top;
     normalOuter_[2] = p.right;

@@ -74,8 +74,8 @@ private:
     int normalOuter_[4] = {};  // left, top, right, bottom as applied: any 32-bit values
     QRect normalClient_;
     bool normalOuterKnown_ = false;
-    // An outer size applied before the frame was known, to be fitted once it is.
-    QSize pendingOuterSize_;
+    // An outer rectangle applied before the frame was known, its size to be fitted once it is.
+    QRect pendingOuter_;
 };
 
 // Keeps the placement text in the INI file beside the program: section "Bounds", key

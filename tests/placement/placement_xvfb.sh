@@ -5,13 +5,13 @@
 # Usage: placement_xvfb.sh PROGRAM
 # PROGRAM is the game (or the test stand-in placement_probe): a fixed-size main window that
 # starts at (390, 130) without a stored placement and closes normally on SIGTERM.
-# Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool, xwininfo, xprop or the
-# window manager asked for).
+# Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool, xwininfo, xprop or, with a
+# window manager, xev or the manager asked for).
 # PLACEMENT_WM=<command> runs a window manager (e.g. openbox) on the server, to check the frame
 # it adds is counted in; by default the server has none.
 set -u
 
-for tool in Xvfb xdotool xwininfo xprop ${PLACEMENT_WM:+"${PLACEMENT_WM%% *}"}; do
+for tool in Xvfb xdotool xwininfo xprop ${PLACEMENT_WM:+xev "${PLACEMENT_WM%% *}"}; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "SKIP: $tool is not installed"
         exit 77
@@ -51,10 +51,15 @@ if [ ! -s "$work/display" ]; then
     exit 1
 fi
 export DISPLAY=":$(head -n1 "$work/display")"
+x_ready=
 for _ in $(seq 50); do
-    xprop -root >/dev/null 2>&1 && break
+    xprop -root >/dev/null 2>&1 && x_ready=yes && break
     sleep 0.1
 done
+if [ -z "$x_ready" ]; then
+    echo "FAIL: Xvfb on $DISPLAY does not answer: $(cat "$work/xvfb.log")"
+    exit 1
+fi
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 if [ -n "${PLACEMENT_WM:-}" ]; then
@@ -62,6 +67,35 @@ if [ -n "${PLACEMENT_WM:-}" ]; then
     wm_pid=$!
     for _ in $(seq 100); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    # The manager announces itself before it takes on new windows, and a window mapped in
+    # between is never shown: wait until it has managed one of its own (xev, mapped anew
+    # after each miss), and until that one is gone again. A manager that could not reach the
+    # server (seen with many servers starting at once) is started again.
+    wm_ready=
+    for _ in $(seq 10); do
+        if ! kill -0 "$wm_pid" 2>/dev/null; then
+            echo "note: $PLACEMENT_WM ended at start-up: $(tail -n1 "$work/wm.log"); started again"
+            $PLACEMENT_WM >>"$work/wm.log" 2>&1 &
+            wm_pid=$!
+        fi
+        xev -geometry 10x10+0+0 >/dev/null 2>&1 &
+        sentinel_pid=$!
+        for _ in $(seq 20); do
+            xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '# 0x' && wm_ready=yes && break
+            sleep 0.1
+        done
+        kill "$sentinel_pid" 2>/dev/null
+        wait "$sentinel_pid" 2>/dev/null
+        [ -n "$wm_ready" ] && break
+    done
+    if [ -z "$wm_ready" ]; then
+        echo "FAIL: $PLACEMENT_WM manages no window: $(cat "$work/wm.log")"
+        exit 1
+    fi
+    for _ in $(seq 50); do
+        xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '# 0x' || break
         sleep 0.1
     done
     echo "window manager: $PLACEMENT_WM"
