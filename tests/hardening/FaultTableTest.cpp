@@ -65,6 +65,16 @@ struct Fault {
     int error;  // errno (unused for a short write)
     int code;   // the I/O code the report shows
 };
+
+// Runs `action` with the file seam failing as `fault` says; true when the fault was reached.
+template <typename Action> bool underFault(const Fault& fault, Action&& action)
+{
+    FaultInjectingFileSystem seam;
+    ScopedFileSystem scope(seam);
+    seam.arm(fault.step, fault.error, fault.nth);
+    action();
+    return seam.fired();
+}
 } // namespace
 
 // Arming reads "Best.dat": a failure at any step is reported with the code of that step, the
@@ -85,13 +95,7 @@ TEST_F(BestRecordFaults, ArmingReadFailsAtEachStep)
             put(records(40, 30));
             form->T1->trigger();
             ui.errors.clear();
-            {
-                FaultInjectingFileSystem seam;
-                ScopedFileSystem scope(seam);
-                seam.arm(f.step, f.error, f.nth);
-                item->trigger();
-                EXPECT_TRUE(seam.fired());
-            }
+            EXPECT_TRUE(underFault(f, [&] { item->trigger(); }));
             EXPECT_EQ(ui.errors, QStringList{shown(f.code)});
             EXPECT_EQ(form->windowTitle(), QStringLiteral("Vantorel"));
             EXPECT_EQ(form->TypeArmed + form->HitArmed, 0);
@@ -176,13 +180,7 @@ TEST_F(BestRecordFaults, StoreFailsAtEachStep)
             put(records(40, 30));
             s.prepare();
             ui.errors.clear();
-            {
-                FaultInjectingFileSystem seam;
-                ScopedFileSystem scope(seam);
-                seam.arm(s.fault.step, s.fault.error, s.fault.nth);
-                s.store();
-                EXPECT_TRUE(seam.fired());
-            }
+            EXPECT_TRUE(underFault(s.fault, [&] { s.store(); }));
             EXPECT_EQ(ui.errors, QStringList{shown(s.fault.code)});
             EXPECT_EQ(onDisk(), records(40, 30));
             EXPECT_EQ(files(), QStringList{"Best.dat"});
@@ -222,12 +220,7 @@ TEST_F(BestRecordFaults, ResetKeepsTheOtherRecordWhenItsReadFails)
         put(records(40, 30));
         form->T1->trigger();
         ui.errors.clear();
-        {
-            FaultInjectingFileSystem seam;
-            ScopedFileSystem scope(seam);
-            seam.arm(f.step, f.error, f.nth);
-            form->I1->trigger();
-        }
+        underFault(f, [&] { form->I1->trigger(); });
         EXPECT_EQ(ui.errors, QStringList{shown(f.code)});
         EXPECT_EQ(onDisk(), records(40, 30)) << "the hitting record was replaced";
         EXPECT_EQ(files(), QStringList{"Best.dat"});

@@ -1,10 +1,10 @@
 // The picture generator is deterministic: run again, it writes exactly the committed files.
 #include "media/Dib.h"
+#include "support/RunGenerator.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -22,10 +22,7 @@ TEST(PictureGenerator, RewritesTheCommittedFilesByteForByte)
 {
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
-    QProcess gen;
-    gen.start(QStringLiteral(VANTOREL_PICTUREGEN), {out.path()});
-    ASSERT_TRUE(gen.waitForFinished(120000));
-    ASSERT_EQ(gen.exitCode(), 0) << gen.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(vantorel::testing_support::runGenerator(QStringLiteral(VANTOREL_PICTUREGEN), out.path()));
 
     const QDir committed(QStringLiteral(VANTOREL_ASSETS_DIR));
     const QStringList written = QDir(out.path()).entryList(QDir::Files, QDir::Name);

@@ -1,12 +1,12 @@
 // Tests of the seven stored sounds and of the generator that makes them.
 #include "media/StoredAssets.h"
 #include "media/Wave.h"
+#include "support/RunGenerator.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
@@ -101,11 +101,7 @@ TEST(StoredSounds, GeneratorReproducesThemExactly)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    QProcess generator;
-    generator.start(QStringLiteral(SOUNDGEN_PATH), {folder.path()});
-    ASSERT_TRUE(generator.waitForFinished(60000));
-    ASSERT_EQ(generator.exitStatus(), QProcess::NormalExit);
-    ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().constData();
+    ASSERT_NO_FATAL_FAILURE(vantorel::testing_support::runGenerator(QStringLiteral(SOUNDGEN_PATH), folder.path()));
     for (const StoredSound& s : kSounds) {
         SCOPED_TRACE(s.name);
         QFile made(folder.filePath(QString::fromLatin1(s.name) + ".wav"));
