@@ -4,13 +4,19 @@
 #include "platform/Exception.h"
 #include "platform/FileRoutines.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/file.h>
+#include <thread>
 
 namespace vantorel {
 namespace {
-constexpr int kRecordSize = 4;
+constexpr size_t kRecordSize = 4;
+constexpr size_t kPairSize = 2 * kRecordSize;
+// How long a store or a read waits for another copy of the game to let go of the file.
+constexpr std::chrono::milliseconds kLockPatience{5000};
 
 [[noreturn]] void raiseSystem(long result) { throw EInOutError(inOutCodeFromErrno(static_cast<int>(-result))); }
 
@@ -18,7 +24,7 @@ constexpr int kRecordSize = 4;
 // nothing failed before it.
 class OpenFile {
 public:
-    OpenFile(const std::string& path, int flags, int mode) : fd_(fileSystem().open(path, flags, mode))
+    explicit OpenFile(int fd) : fd_(fd)
     {
         if (fd_ < 0) raiseSystem(fd_);
     }
@@ -40,34 +46,74 @@ private:
     int fd_;
 };
 
+// Opens the file for reading and writing, creating it when missing. The create is exclusive, so
+// it never follows a symbolic link to a place that does not exist; when it finds the name taken
+// (another copy made the file just now, or such a link) the plain open is tried once more.
+int openForStore(const std::string& path)
+{
+    const int fd = fileSystem().open(path, O_RDWR, 0);
+    if (fd != -ENOENT) return fd;
+    const int created = fileSystem().open(path, O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (created != -EEXIST) return created;
+    return fileSystem().open(path, O_RDWR, 0);
+}
+
+// Takes the advisory lock that copies of the game share the file by. A copy holds it only for
+// one store, so waiting is short; a lock still held after kLockPatience is reported instead of
+// hanging the game.
+void lock(int fd, int operation)
+{
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + kLockPatience;
+    milliseconds pause{1};
+    for (;;) {
+        const int result = fileSystem().flock(fd, operation | LOCK_NB);
+        if (result == 0) return;
+        if (result != -EWOULDBLOCK || steady_clock::now() >= deadline) raiseSystem(result);
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, milliseconds{16});
+    }
+}
+
+int32_t decode(const unsigned char* bytes)
+{
+    return static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                                uint32_t(bytes[3]) << 24);
+}
+
+void encode(int32_t value, unsigned char* bytes)
+{
+    const auto v = static_cast<uint32_t>(value);
+    for (size_t i = 0; i < kRecordSize; ++i) bytes[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// Reads from the current offset until `size` bytes or the end of the file; how many it got.
+size_t readUpTo(int fd, unsigned char* bytes, size_t size)
+{
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = fileSystem().read(fd, bytes + got, size - got);
+        if (n < 0) raiseSystem(n);
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return got;
+}
+
 int32_t readRecord(int fd)
 {
     unsigned char bytes[kRecordSize];
-    size_t got = 0;
-    while (got < sizeof bytes) {
-        const ssize_t n = fileSystem().read(fd, bytes + got, sizeof bytes - got);
-        if (n < 0) raiseSystem(n);
-        if (n == 0) throw EInOutError(100);
-        got += static_cast<size_t>(n);
-    }
-    return static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
-                                uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+    if (readUpTo(fd, bytes, sizeof bytes) < sizeof bytes) throw EInOutError(100);
+    return decode(bytes);
 }
 
-void writeRecord(int fd, int32_t value)
+// Puts back the bytes a failed store found (the first `size` of them; a longer file was cut
+// to 8 bytes already). Best effort: the store's own error is the one reported.
+void restore(int fd, const unsigned char* old, size_t size)
 {
-    const auto v = static_cast<uint32_t>(value);
-    const unsigned char bytes[kRecordSize] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                              static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-    const ssize_t n = fileSystem().write(fd, bytes, sizeof bytes);
-    if (n < 0) raiseSystem(n);
-    if (n < kRecordSize) throw EInOutError(101);
-}
-
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    if (size > 0) fileSystem().pwrite(fd, old, size, 0);
+    if (size < kPairSize) fileSystem().ftruncate(fd, static_cast<off_t>(size));
+    fileSystem().fsync(fd);
 }
 } // namespace
 
@@ -75,46 +121,40 @@ void readBestRecords(const std::string& path, int32_t& typeBest, int32_t& hitBes
 {
     // Read and write access, as the records file has always been opened: a file that may not
     // be written is refused here already.
-    OpenFile file(path, O_RDWR, 0);
+    OpenFile file(fileSystem().open(path, O_RDWR, 0));
+    lock(file.fd(), LOCK_SH);  // never half of another copy's store
     typeBest = readRecord(file.fd());
     hitBest = readRecord(file.fd());
     file.close();
 }
 
-void writeBestRecords(const std::string& path, int32_t typeBest, int32_t hitBest)
+void writeBestRecords(const std::string& path, BestGame game, int32_t& typeBest, int32_t& hitBest)
 {
-    // An existing file that may not be written stays as it is; one that may keeps its mode.
-    int mode = 0644;
-    if (struct stat existing; ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        mode = static_cast<int>(existing.st_mode & 07777);
-    {
-        const int fd = fileSystem().open(path, O_WRONLY, 0);
-        if (fd >= 0) {
-            fileSystem().close(fd);
-        } else if (fd != -ENOENT) {
-            raiseSystem(fd);
-        }
-    }
+    OpenFile file(openForStore(path));
+    lock(file.fd(), LOCK_EX);
 
-    const std::string fresh = path + ".new";
+    // The pair as stored now; a ninth byte tells a longer file.
+    unsigned char old[kPairSize + 1];
+    const size_t had = readUpTo(file.fd(), old, sizeof old);
+    if (game == BestGame::Hitting && had >= kRecordSize) typeBest = decode(old);
+    if (game == BestGame::Typing && had >= kPairSize) hitBest = decode(old + kRecordSize);
+
+    unsigned char pair[kPairSize];
+    encode(typeBest, pair);
+    encode(hitBest, pair + kRecordSize);
+    // Cut a longer file before writing, so a store killed in between leaves the old pair whole.
+    if (had > kPairSize)
+        if (const int r = fileSystem().ftruncate(file.fd(), kPairSize); r < 0) raiseSystem(r);
     try {
-        OpenFile file(fresh, O_WRONLY | O_CREAT | O_TRUNC, mode);
-        writeRecord(file.fd(), typeBest);
-        writeRecord(file.fd(), hitBest);
+        const ssize_t n = fileSystem().pwrite(file.fd(), pair, kPairSize, 0);
+        if (n < 0) raiseSystem(n);
+        if (static_cast<size_t>(n) < kPairSize) throw EInOutError(101);
         if (const int r = fileSystem().fsync(file.fd()); r < 0) raiseSystem(r);
-        file.close();
-        if (const int r = fileSystem().rename(fresh, path); r < 0) raiseSystem(r);
     } catch (...) {
-        fileSystem().unlink(fresh);
+        restore(file.fd(), old, std::min(had, kPairSize));
         throw;
     }
-
-    // Make the rename itself durable; the records are already safe if this fails.
-    const int dir = fileSystem().open(folderOf(path), O_RDONLY | O_DIRECTORY, 0);
-    if (dir >= 0) {
-        fileSystem().fsync(dir);
-        fileSystem().close(dir);
-    }
+    file.close();  // also lets go of the lock
 }
 
 } // namespace vantorel

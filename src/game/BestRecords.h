@@ -10,15 +10,26 @@ inline const std::string kBestRecordsFile = "Best.dat";
 constexpr int32_t kTypeBestReset = 35;
 constexpr int32_t kHitBestReset = 25;
 
-// Reads the records one by one; a record read in full is stored before a later step fails.
-// Every failing step raises EInOutError: the open with its system code (2 when missing),
-// a record cut short with 100.
+// The game whose record a store changes.
+enum class BestGame { Typing, Hitting };
+
+// Reads the records one by one, under a shared lock; a record read in full is stored before a
+// later step fails. Every failing step raises EInOutError: the open with its system code (2
+// when missing), a record cut short with 100.
 void readBestRecords(const std::string& path, int32_t& typeBest, int32_t& hitBest);
 
-// Stores both records without ever destroying the ones on disk: the eight bytes go to a new
-// file beside it, which is flushed and renamed over the old one. A file that may not be written
-// is refused with the system's code and left as it is. On any failure the new file is removed
-// and EInOutError raised (101 for a short write, the system's code otherwise).
-void writeBestRecords(const std::string& path, int32_t typeBest, int32_t hitBest);
+// Stores `game`'s record (typeBest or hitBest) and keeps the other game's record as the file
+// holds it, so copies of the game sharing the file never undo each other's records. The file
+// itself is rewritten in place: opened for reading and writing (created when missing, never
+// through a link that points nowhere), locked exclusively, its pair read again, the new pair
+// written with one 8-byte write at its start, a longer file cut to 8 bytes, flushed. One write
+// of 8 bytes is never torn by a killed process, and the file keeps its inode, so links, mode
+// and owner stay. The other game's field takes the value read from the file; when the file is
+// too short to hold that record, the field's own value is stored.
+//
+// Every failing step raises EInOutError (5 for a file or folder that may not be written, 101
+// for a short write or a full disk, the system's code otherwise) and leaves the old bytes: a
+// write that went wrong after the pair was read is undone.
+void writeBestRecords(const std::string& path, BestGame game, int32_t& typeBest, int32_t& hitBest);
 
 } // namespace vantorel

@@ -421,7 +421,7 @@ void TForm1::countdownTick(int32_t& secondsLeft, int32_t& best, uint8_t& armed, 
         best = Score;
         // A failed store still ends the game; its error is reported once the game has ended.
         try {
-            WriteBestRecords();
+            WriteBestRecords(&best == &TypeBest ? BestGame::Typing : BestGame::Hitting);
         } catch (...) {
             storeFailure = std::current_exception();
         }
@@ -486,7 +486,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 // ---- Best records ---------------------------------------------------------------------------
 
 void TForm1::ReadBestRecords() { readBestRecords(kBestRecordsFile, TypeBest, HitBest); }
-void TForm1::WriteBestRecords() { writeBestRecords(kBestRecordsFile, TypeBest, HitBest); }
+void TForm1::WriteBestRecords(BestGame game) { writeBestRecords(kBestRecordsFile, game, TypeBest, HitBest); }
 
 void TForm1::I1Click() { resetRecord(&TForm1::TypeBest, kTypeBestReset); }
 void TForm1::I2Click() { resetRecord(&TForm1::HitBest, kHitBestReset); }
@@ -495,21 +495,10 @@ void TForm1::resetRecord(int32_t TForm1::*best, int32_t value)
 {
     PlaySound(QStringLiteral("Push"), false);
     if (!Application.modalUi().confirm(QStringLiteral("本当に初期化しますか？"), QStringLiteral("確認"))) return;
-    // The other game's stored record must come out of the reset unchanged, and until the first
-    // arming the fields do not hold the stored values: take them from the file when it reads.
-    // A record read in full before a failure counts too (a 4-byte file still holds the typing record).
-    int32_t storedType = TypeBest, storedHit = HitBest;
-    try {
-        readBestRecords(kBestRecordsFile, storedType, storedHit);
-    } catch (const EInOutError& error) {
-        // No file, or a record cut short: there is no stored value to keep, so the field is
-        // stored as it is. Any other failure leaves the file alone rather than guess.
-        if (error.code() != 2 && error.code() != 100) throw;
-    }
-    TypeBest = storedType;
-    HitBest = storedHit;
     this->*best = value;
-    WriteBestRecords();
+    // The store keeps the other game's record as the file holds it: until the first arming the
+    // fields do not hold the stored values.
+    WriteBestRecords(best == &TForm1::TypeBest ? BestGame::Typing : BestGame::Hitting);
 }
 
 // ---- Sound ----------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The main form: the window, its components, the game state and every game handler.
 #pragma once
 
+#include "game/BestRecords.h"
 #include "media/DXSound.h"
 #include "media/ImageList.h"
 #include "platform/DXForm.h"
@@ -92,7 +93,8 @@ public:
     void PlaySound(const QString& name, bool wait);
 
     void ReadBestRecords();
-    void WriteBestRecords();
+    // Stores the record of one game; the other game's field takes the value the file holds.
+    void WriteBestRecords(BestGame game);
 
     // Game state.
     OneBased<uint8_t, 26> Letters;

@@ -138,27 +138,28 @@ int readAll(const std::string& path, std::string& contents)
     return fs.close(fd);
 }
 
-// Writes `contents` to a new file beside `path` and renames it over `path`.
-bool replaceFile(const std::string& path, std::string_view contents, const struct stat* old)
+// Writes `contents` to a new file beside `path` and renames it over `path`; 0, or -errno of the
+// step that failed.
+int replaceFile(const std::string& path, std::string_view contents, const struct stat* old)
 {
     FileSystem& fs = fileSystem();
     const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
     fs.unlink(temporary);  // a leftover of a crashed run
     const int fd = fs.open(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0) return false;
-    bool ok = true;
+    if (fd < 0) return fd;
+    int error = 0;
     if (old) ::fchmod(fd, old->st_mode & 07777);  // keep the old file's permissions
-    for (size_t done = 0; ok && done < contents.size();) {
+    for (size_t done = 0; !error && done < contents.size();) {
         const ssize_t n = fs.write(fd, contents.data() + done, contents.size() - done);
-        if (n <= 0) ok = false;
+        if (n <= 0) error = n < 0 ? int(n) : -EIO;
         else done += size_t(n);
     }
-    ok = ok && fs.fsync(fd) == 0;
-    ok = fs.close(fd) == 0 && ok;
-    ok = ok && fs.rename(temporary, path) == 0;
-    if (!ok) {
+    if (!error) error = fs.fsync(fd);
+    if (const int closed = fs.close(fd); !error) error = closed;
+    if (!error) error = fs.rename(temporary, path);
+    if (error) {
         fs.unlink(temporary);
-        return false;
+        return error;
     }
     // Make the rename itself durable; a failure here leaves a complete file all the same.
     const size_t slash = path.rfind('/');
@@ -168,7 +169,7 @@ bool replaceFile(const std::string& path, std::string_view contents, const struc
         fs.fsync(dirFd);
         fs.close(dirFd);
     }
-    return true;
+    return 0;
 }
 
 // A symbolic link to the INI file is kept: the file it points to is replaced.
@@ -237,6 +238,7 @@ std::string IniFile::readString(std::string_view section, std::string_view key, 
 
 bool IniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
 {
+    lastError_ = 0;
     if (section.empty() || key.empty() || breaksFormat(section) || breaksFormat(key) || breaksFormat(value)
         || key.find('=') != std::string_view::npos || section.find(']') != std::string_view::npos
         || trimmed(key) != key || trimmed(section) != section || key.front() == ';' || key.front() == '[')
@@ -246,10 +248,14 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
     struct stat old;
     const bool existed = ::stat(target.c_str(), &old) == 0;
     const int read = readAll(target, contents);
-    if (read != 0 && !(read == -ENOENT && !existed)) return false;
+    if (read != 0 && !(read == -ENOENT && !existed)) {
+        lastError_ = -read;
+        return false;
+    }
     const std::string updated = withValue(contents, section, key, value);
     if (existed && updated == contents) return true;  // nothing to change
-    return replaceFile(target, updated, existed ? &old : nullptr);
+    lastError_ = -replaceFile(target, updated, existed ? &old : nullptr);
+    return lastError_ == 0;
 }
 
 } // namespace vantorel

@@ -32,6 +32,9 @@ public:
     // (an empty name, blanks around a name, a line break, "=" in a key or a key starting with
     // ";" or "[", "]" in a section name).
     bool writeString(std::string_view section, std::string_view key, std::string_view value);
+    // The system's error (errno) of the step that made the last writeString fail; 0 after a
+    // success or a refused name or value.
+    int lastError() const { return lastError_; }
 
     // The same on a file's contents in memory.
     static std::string valueIn(std::string_view contents, std::string_view section, std::string_view key,
@@ -41,6 +44,7 @@ public:
 
 private:
     std::string path_;
+    int lastError_ = 0;
 };
 
 } // namespace vantorel

@@ -6,6 +6,7 @@
 #include "placement/PlacementText.h"
 #include "platform/DXForm.h"
 #include "platform/Exception.h"
+#include "platform/FileRoutines.h"
 #include "platform/ProgramPath.h"
 
 #include <QEvent>
@@ -260,8 +261,12 @@ void TKSavePosIni::WriteBoundsText(const QString& text)
 {
     const QString path = iniFilePath();
     IniFile ini(QFile::encodeName(path).toStdString());
-    if (!ini.writeString("Bounds", key(), text.toStdString()))
-        throw Exception(QStringLiteral("%1 に書き込めません").arg(path));
+    if (!ini.writeString("Bounds", key(), text.toStdString())) {
+        // A full disk or quota is said as for every other file ("ﾃﾞｨｽｸがいっぱいです").
+        const int code = inOutCodeFromErrno(ini.lastError());
+        throw Exception(QStringLiteral("%1 に書き込めません").arg(path) +
+                        (code == 101 ? QStringLiteral(": ") + inOutMessage(code) : QString()));
+    }
 }
 
 QString TKSavePosIni::ReadBoundsText()

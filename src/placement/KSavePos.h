@@ -88,7 +88,8 @@ public:
     // The program file's path with its extension replaced by ".ini".
     static QString iniFilePath();
 
-    // Raises vantorel::Exception "<path> に書き込めません" when the file cannot be written.
+    // Raises vantorel::Exception "<path> に書き込めません" when the file cannot be written, with
+    // ": ﾃﾞｨｽｸがいっぱいです" after it when the disk or the quota is full.
     void WriteBoundsText(const QString& text) override;
     QString ReadBoundsText() override;
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace vantorel {
@@ -39,6 +40,22 @@ ssize_t FileSystem::write(int fd, const void* buffer, size_t size)
     return orErrno(n);
 }
 
+ssize_t FileSystem::pwrite(int fd, const void* buffer, size_t size, off_t offset)
+{
+    ssize_t n;
+    do n = ::pwrite(fd, buffer, size, offset); while (n < 0 && errno == EINTR);
+    return orErrno(n);
+}
+
+int FileSystem::ftruncate(int fd, off_t length)
+{
+    int r;
+    do r = ::ftruncate(fd, length); while (r < 0 && errno == EINTR);
+    return orErrno(r);
+}
+
+int FileSystem::flock(int fd, int operation) { return orErrno(::flock(fd, operation)); }
+
 int FileSystem::fsync(int fd) { return orErrno(::fsync(fd)); }
 // close() is not retried on EINTR: on Linux the descriptor is gone either way.
 int FileSystem::close(int fd) { return orErrno(::close(fd)); }
@@ -60,7 +77,7 @@ int inOutCodeFromErrno(int error)
     case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
     case EMFILE: case ENFILE: return 4;
     case EACCES: case EPERM: case EISDIR: case EROFS: case ETXTBSY: return 5;
-    case ENOSPC: case EDQUOT: return 112;  // the system's "disk full"
+    case ENOSPC: case EDQUOT: return 101;  // "disk full", as a write cut short by a full disk
     case EIO: return 1117;                 // the system's "device I/O error"
     default:
         // Keep other errno values recognisable without colliding with the table's codes.
@@ -74,7 +91,8 @@ struct StepName { FileStep step; const char* name; };
 constexpr StepName stepNames[] = {
     {FileStep::Open, "open"}, {FileStep::Create, "create"}, {FileStep::Read, "read"}, {FileStep::Write, "write"},
     {FileStep::ShortWrite, "shortwrite"}, {FileStep::Fsync, "fsync"}, {FileStep::Rename, "rename"},
-    {FileStep::Close, "close"}, {FileStep::Unlink, "unlink"},
+    {FileStep::Close, "close"}, {FileStep::Unlink, "unlink"}, {FileStep::Lock, "lock"},
+    {FileStep::Truncate, "truncate"},
 };
 } // namespace
 
@@ -123,6 +141,20 @@ ssize_t FaultInjectingFileSystem::write(int fd, const void* buffer, size_t size)
     if (hit(FileStep::Write)) return -error_;
     if (size > 0 && hit(FileStep::ShortWrite)) return real_.write(fd, buffer, size - 1);
     return real_.write(fd, buffer, size);
+}
+ssize_t FaultInjectingFileSystem::pwrite(int fd, const void* buffer, size_t size, off_t offset)
+{
+    if (hit(FileStep::Write)) return -error_;
+    if (size > 0 && hit(FileStep::ShortWrite)) return real_.pwrite(fd, buffer, size - 1, offset);
+    return real_.pwrite(fd, buffer, size, offset);
+}
+int FaultInjectingFileSystem::ftruncate(int fd, off_t length)
+{
+    return hit(FileStep::Truncate) ? -error_ : real_.ftruncate(fd, length);
+}
+int FaultInjectingFileSystem::flock(int fd, int operation)
+{
+    return hit(FileStep::Lock) ? -error_ : real_.flock(fd, operation);
 }
 int FaultInjectingFileSystem::fsync(int fd) { return hit(FileStep::Fsync) ? -error_ : real_.fsync(fd); }
 int FaultInjectingFileSystem::close(int fd)

@@ -16,6 +16,9 @@ public:
     virtual int open(const std::string& path, int flags, int mode);
     virtual ssize_t read(int fd, void* buffer, size_t size);
     virtual ssize_t write(int fd, const void* buffer, size_t size);
+    virtual ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset);
+    virtual int ftruncate(int fd, off_t length);
+    virtual int flock(int fd, int operation);
     virtual int fsync(int fd);
     virtual int close(int fd);
     virtual int rename(const std::string& from, const std::string& to);
@@ -37,12 +40,13 @@ private:
 };
 
 // The I/O code the run time reports for a system error: the codes of its message table where
-// one fits (2 not found, 3 bad name, 4 too many open files, 5 access denied), else a code of
-// its own that cannot be mistaken for one of them.
+// one fits (2 not found, 3 bad name, 4 too many open files, 5 access denied, 101 disk full or
+// over quota), else a code of its own that cannot be mistaken for one of them.
 int inOutCodeFromErrno(int error);
 
-// The steps a fault can be injected at (Create is an open with O_CREAT).
-enum class FileStep { Open, Create, Read, Write, ShortWrite, Fsync, Rename, Close, Unlink };
+// The steps a fault can be injected at (Create is an open with O_CREAT; Write and ShortWrite
+// count write and pwrite alike; Lock is flock, Truncate is ftruncate).
+enum class FileStep { Open, Create, Read, Write, ShortWrite, Fsync, Rename, Close, Unlink, Lock, Truncate };
 const char* fileStepName(FileStep step);
 bool fileStepFromName(const std::string& name, FileStep& step);
 
@@ -59,6 +63,9 @@ public:
     int open(const std::string& path, int flags, int mode) override;
     ssize_t read(int fd, void* buffer, size_t size) override;
     ssize_t write(int fd, const void* buffer, size_t size) override;
+    ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) override;
+    int ftruncate(int fd, off_t length) override;
+    int flock(int fd, int operation) override;
     int fsync(int fd) override;
     int close(int fd) override;
     int rename(const std::string& from, const std::string& to) override;

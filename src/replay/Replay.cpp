@@ -67,7 +67,8 @@ File commands, for setting up the current folder (names relative to it, never le
 
   fault STEP ERRNO [NTH]  makes the NTH (default 1st) call of a file step from now on fail with
                        ERRNO (a number or EACCES, EIO, ENOSPC, EROFS, EPERM, ENOENT, EISDIR,
-                       EDQUOT, ...). STEP: open, create, read, write, fsync, rename, close, unlink
+                       EDQUOT, ...). STEP: open, create, read, write, fsync, rename, close, unlink,
+                       lock (flock), truncate (ftruncate); write counts pwrite too
   fault shortwrite [NTH]  makes the NTH write write one byte less than asked
   fault off            disarms the fault
                        A fault counts the calls of every file routine of the program ("Best.dat",

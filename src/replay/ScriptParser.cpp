@@ -103,7 +103,7 @@ struct ErrnoName {
 constexpr ErrnoName errnoNames[] = {
     {"EPERM", EPERM},   {"ENOENT", ENOENT}, {"EIO", EIO},       {"EBADF", EBADF},   {"EACCES", EACCES},
     {"EEXIST", EEXIST}, {"EISDIR", EISDIR}, {"EMFILE", EMFILE}, {"ENOSPC", ENOSPC}, {"EROFS", EROFS},
-    {"EDQUOT", EDQUOT}, {"EINVAL", EINVAL}, {"ENOTDIR", ENOTDIR},
+    {"EDQUOT", EDQUOT}, {"EINVAL", EINVAL}, {"ENOTDIR", ENOTDIR}, {"ENOLCK", ENOLCK},
 };
 
 int errnoValue(std::string_view word)
@@ -236,7 +236,7 @@ ScriptCommand parseLine(std::string_view raw)
         FileStep step;
         if (!fileStepFromName(c.text, step)) {
             throw ParseError{"fault: no step " + c.text +
-                             " (open, create, read, write, shortwrite, fsync, rename, close, unlink)"};
+                             " (open, create, read, write, shortwrite, fsync, rename, close, unlink, lock, truncate)"};
         }
         if (step == FileStep::ShortWrite) {
             expectArgs(w, 1, 2, "fault shortwrite [NTH]");

@@ -9,8 +9,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace vantorel;
 
@@ -19,18 +25,20 @@ class BestFile : public testing::Test {
 protected:
     QTemporaryDir dir;
     std::string path() const { return dir.filePath("Best.dat").toStdString(); }
-    void put(const QByteArray& bytes)
+    void put(const QByteArray& bytes) { putAt(dir.filePath("Best.dat"), bytes); }
+    static void putAt(const QString& name, const QByteArray& bytes)
     {
-        QFile f(dir.filePath("Best.dat"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     }
-    QByteArray contents() const
+    QByteArray contents() const { return contentsOf(dir.filePath("Best.dat")); }
+    static QByteArray contentsOf(const QString& name)
     {
-        QFile f(dir.filePath("Best.dat"));
+        QFile f(name);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
     }
-    QStringList leftovers() const { return QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
+    QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot); }
 };
 
 QByteArray records(int32_t type, int32_t hit) { return testing_support::bestRecordBytes(type, hit); }
@@ -44,6 +52,13 @@ std::optional<int> errorCode(const std::function<void()>& step)
     }
     return std::nullopt;
 }
+
+struct stat statOf(const std::string& name, bool followLink = true)
+{
+    struct stat st {};
+    EXPECT_EQ(followLink ? ::stat(name.c_str(), &st) : ::lstat(name.c_str(), &st), 0) << name;
+    return st;
+}
 } // namespace
 
 // Both counts are signed little-endian; bytes after the eighth are ignored and lost at the next store.
@@ -54,9 +69,10 @@ TEST_F(BestFile, RoundTripNegativeAndLongFiles)
     readBestRecords(path(), type, hit);
     EXPECT_EQ(type, -3);
     EXPECT_EQ(hit, 40);
-    writeBestRecords(path(), type, 2147483647);
+    hit = 2147483647;
+    writeBestRecords(path(), BestGame::Hitting, type, hit);
     EXPECT_EQ(contents(), records(-3, 2147483647));
-    EXPECT_EQ(leftovers(), QStringList{"Best.dat"});
+    EXPECT_EQ(entries(), QStringList{"Best.dat"});
 }
 
 // A missing file reports its own code (2), not the clean-up close's; short files report 100
@@ -75,56 +91,248 @@ TEST_F(BestFile, ReadFailures)
     EXPECT_EQ(errorCode([&] { readBestRecords(path(), type, hit); }), 5) << "a folder is refused";
 }
 
-// A failure at any step of a store leaves the old eight bytes exactly, and no stray file.
-TEST_F(BestFile, FailedStoreKeepsTheOldRecords)
+// A store changes only its own game's record: the other one is taken from the file as it is
+// now (another copy of the game may have stored it since this one read the file), and the
+// field takes that value. Where the file is missing or too short to hold it, the field's own
+// value is stored.
+TEST_F(BestFile, StoreKeepsTheOtherGamesStoredRecord)
 {
-    struct Row { const char* name; FileStep step; int nth; int error; int code; };
+    struct Row {
+        const char* name;
+        std::optional<QByteArray> before;  // none: no file
+        BestGame game;
+        QByteArray after;
+        int32_t typeAfter, hitAfter;  // the fields afterwards
+    };
+    // The fields hold 7 and 9 before each store; the stored game's field is set to 50 first.
     const Row rows[] = {
-        {"writability check", FileStep::Open, 1, EACCES, 5},
-        {"create", FileStep::Create, 1, EACCES, 5},
-        {"first write refused", FileStep::Write, 1, EIO, 1117},
-        {"second write, disk full", FileStep::Write, 2, ENOSPC, 112},
-        {"short write", FileStep::ShortWrite, 1, 0, 101},
-        {"second write short", FileStep::ShortWrite, 2, 0, 101},
-        {"flush", FileStep::Fsync, 1, EIO, 1117},
-        {"close of the new file", FileStep::Close, 2, EIO, 1117},
-        {"rename", FileStep::Rename, 1, EXDEV, EXDEV},
+        {"typing, other record newer on disk", records(40, 30), BestGame::Typing, records(50, 30), 50, 30},
+        {"hitting, other record newer on disk", records(40, 30), BestGame::Hitting, records(40, 50), 40, 50},
+        {"long file", records(40, 30) + "tail", BestGame::Typing, records(50, 30), 50, 30},
+        {"4 bytes: typing record only, hitting stored", QByteArray("\x2a\0\0\0", 4), BestGame::Hitting,
+         records(42, 50), 42, 50},
+        {"4 bytes: no hitting record to keep", QByteArray("\x2a\0\0\0", 4), BestGame::Typing, records(50, 9), 50, 9},
+        {"7 bytes", records(42, 30).left(7), BestGame::Typing, records(50, 9), 50, 9},
+        {"empty", QByteArray(), BestGame::Hitting, records(7, 50), 7, 50},
+        {"missing", std::nullopt, BestGame::Typing, records(50, 9), 50, 9},
     };
     for (const Row& row : rows) {
-        put(records(35, 25));
+        SCOPED_TRACE(row.name);
+        QFile::remove(dir.filePath("Best.dat"));
+        if (row.before) put(*row.before);
+        int32_t type = 7, hit = 9;
+        (row.game == BestGame::Typing ? type : hit) = 50;
+        writeBestRecords(path(), row.game, type, hit);
+        EXPECT_EQ(contents(), row.after);
+        EXPECT_EQ(type, row.typeAfter);
+        EXPECT_EQ(hit, row.hitAfter);
+        EXPECT_EQ(entries(), QStringList{"Best.dat"});
+    }
+}
+
+// A failure at any step of a store leaves the old bytes exactly, the other field as it was when
+// the file could not be read, and no stray file.
+TEST_F(BestFile, FailedStoreKeepsTheOldRecords)
+{
+    struct Row { const char* name; QByteArray before; FileStep step; int nth; int error; int code; };
+    const QByteArray pair = records(35, 25);
+    const Row rows[] = {
+        {"open refused", pair, FileStep::Open, 1, EACCES, 5},
+        {"lock", pair, FileStep::Lock, 1, ENOLCK, inOutCodeFromErrno(ENOLCK)},
+        {"read", pair, FileStep::Read, 1, EIO, 1117},
+        {"write refused", pair, FileStep::Write, 1, EIO, 1117},
+        {"write, disk full", pair, FileStep::Write, 1, ENOSPC, 101},
+        {"write, over quota", pair, FileStep::Write, 1, EDQUOT, 101},
+        {"short write", pair, FileStep::ShortWrite, 1, 0, 101},
+        {"short write into a short file", pair.left(5), FileStep::ShortWrite, 1, 0, 101},
+        {"flush", pair, FileStep::Fsync, 1, EIO, 1117},
+        {"flush, disk full", pair, FileStep::Fsync, 1, ENOSPC, 101},
+        {"cutting a long file", pair + "tail", FileStep::Truncate, 1, EIO, 1117},
+        {"write after cutting a long file", pair + "tail", FileStep::Write, 1, EIO, 1117},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        put(row.before);
         FaultInjectingFileSystem faults;
         ScopedFileSystem scope(faults);
         faults.arm(row.step, row.error, row.nth);
-        EXPECT_EQ(errorCode([&] { writeBestRecords(path(), 99, 98); }), row.code) << row.name;
-        EXPECT_TRUE(faults.fired()) << row.name;
-        EXPECT_EQ(contents(), records(35, 25)) << row.name;
-        EXPECT_EQ(leftovers(), QStringList{"Best.dat"}) << row.name;
+        int32_t type = 99, hit = 98;
+        EXPECT_EQ(errorCode([&] { writeBestRecords(path(), BestGame::Typing, type, hit); }), row.code);
+        EXPECT_TRUE(faults.fired());
+        // A long file may lose its tail: the eight bytes are what counts.
+        EXPECT_EQ(contents(), row.step == FileStep::Truncate ? row.before : row.before.left(8));
+        EXPECT_EQ(entries(), QStringList{"Best.dat"});
+        if (row.step == FileStep::Open || row.step == FileStep::Lock || row.step == FileStep::Read) {
+            EXPECT_EQ(hit, 98) << "nothing read, nothing taken";
+        }
     }
+}
+
+// A missing file is created; when that fails, nothing is left behind. A failing close comes
+// after the flush: the new pair is stored, and the close's error is reported all the same.
+TEST_F(BestFile, CreateAndCloseFailures)
+{
+    int32_t type = 35, hit = 25;
+    writeBestRecords(path(), BestGame::Typing, type, hit);
+    EXPECT_EQ(contents(), records(35, 25));
+
+    struct Row { const char* name; int error; int code; };
+    for (const Row& row : {Row{"create refused", EACCES, 5}, Row{"create, disk full", ENOSPC, 101}}) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(dir.filePath("Best.dat"));
+        FaultInjectingFileSystem faults;
+        ScopedFileSystem scope(faults);
+        faults.arm(FileStep::Create, row.error);
+        EXPECT_EQ(errorCode([&] { writeBestRecords(path(), BestGame::Typing, type, hit); }), row.code);
+        EXPECT_EQ(entries(), QStringList{});
+    }
+
+    put(records(1, 2));
+    FaultInjectingFileSystem faults;
+    ScopedFileSystem scope(faults);
+    faults.arm(FileStep::Close, EIO);
+    EXPECT_EQ(errorCode([&] { writeBestRecords(path(), BestGame::Typing, type, hit); }), 1117);
+    EXPECT_EQ(contents(), records(35, 2));
 }
 
 // A read fault at each step reports that step's error and changes nothing on disk.
 TEST_F(BestFile, ReadFaultsAtEachStep)
 {
-    struct Row { const char* name; FileStep step; int nth; int code; };
+    struct Row { const char* name; FileStep step; int nth; int error; int code; };
     const Row rows[] = {
-        {"open", FileStep::Open, 1, 4 /* EMFILE */},
-        {"first read", FileStep::Read, 1, 1117},
-        {"second read", FileStep::Read, 2, 1117},
-        {"close", FileStep::Close, 1, 1117},
+        {"open", FileStep::Open, 1, EMFILE, 4},
+        {"lock", FileStep::Lock, 1, ENOLCK, inOutCodeFromErrno(ENOLCK)},
+        {"first read", FileStep::Read, 1, EIO, 1117},
+        {"second read", FileStep::Read, 2, EIO, 1117},
+        {"close", FileStep::Close, 1, EIO, 1117},
     };
     for (const Row& row : rows) {
         put(records(1, 2));
         FaultInjectingFileSystem faults;
         ScopedFileSystem scope(faults);
-        faults.arm(row.step, row.step == FileStep::Open ? EMFILE : EIO, row.nth);
+        faults.arm(row.step, row.error, row.nth);
         int32_t type = 0, hit = 0;
         EXPECT_EQ(errorCode([&] { readBestRecords(path(), type, hit); }), row.code) << row.name;
         EXPECT_EQ(contents(), records(1, 2)) << row.name;
     }
 }
 
-TEST_F(BestFile, StoreCreatesAMissingFile)
+// The file is written in place: a symbolic or hard link to it stays a link to the same file, so
+// the records never split, and the names a store used to write beside it ("Best.dat.new") mean
+// nothing, whatever lies there. A link that points nowhere is not followed to create a file.
+TEST_F(BestFile, LinksAndNeighboursOfTheFile)
 {
-    writeBestRecords(path(), 35, 25);
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath("records");
+    const std::string best = path();
+    int32_t type = 0, hit = 0;
+
+    putAt(outside, records(40, 30));
+    ASSERT_EQ(::symlink(outside.toLocal8Bit().constData(), best.c_str()), 0);
+    const ino_t inode = statOf(outside.toStdString()).st_ino;
+    type = 50;
+    writeBestRecords(best, BestGame::Typing, type, hit);
+    EXPECT_TRUE(S_ISLNK(statOf(best, false).st_mode)) << "the symbolic link is kept";
+    EXPECT_EQ(statOf(outside.toStdString()).st_ino, inode);
+    EXPECT_EQ(contentsOf(outside), records(50, 30));
+
+    ASSERT_EQ(::unlink(best.c_str()), 0);
+    ASSERT_EQ(::link(outside.toLocal8Bit().constData(), best.c_str()), 0);
+    hit = 60;
+    writeBestRecords(best, BestGame::Hitting, type, hit);
+    EXPECT_EQ(statOf(best).st_ino, inode) << "the hard link is kept";
+    EXPECT_EQ(statOf(best).st_nlink, 2u);
+    EXPECT_EQ(contentsOf(outside), records(50, 60));
+
+    // A symbolic link "Best.dat.new" pointing out of the folder, then a folder of that name.
+    ASSERT_EQ(::unlink(best.c_str()), 0);
+    put(records(1, 2));
+    const QString victim = elsewhere.filePath("victim");
+    putAt(victim, "keep");
+    ASSERT_EQ(::symlink(victim.toLocal8Bit().constData(), (best + ".new").c_str()), 0);
+    type = 35;
+    writeBestRecords(best, BestGame::Typing, type, hit);
+    EXPECT_EQ(contentsOf(victim), "keep");
+    EXPECT_TRUE(S_ISREG(statOf(best, false).st_mode));
+    EXPECT_EQ(contents(), records(35, 2));
+    ASSERT_EQ(::unlink((best + ".new").c_str()), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Best.dat.new"));
+    hit = 25;
+    writeBestRecords(best, BestGame::Hitting, type, hit);
     EXPECT_EQ(contents(), records(35, 25));
+    ASSERT_TRUE(QDir(dir.path()).rmdir("Best.dat.new"));
+
+    ASSERT_EQ(::unlink(best.c_str()), 0);
+    const QString nowhere = elsewhere.filePath("nothing-here");
+    ASSERT_EQ(::symlink(nowhere.toLocal8Bit().constData(), best.c_str()), 0);
+    EXPECT_EQ(errorCode([&] { writeBestRecords(best, BestGame::Typing, type, hit); }), 2);
+    EXPECT_FALSE(QFile::exists(nowhere)) << "a file was made outside the folder";
+}
+
+// A file shared by several players (0666 in a folder anyone may write) keeps its mode and its
+// owner across a store, so the others can still open it for reading and writing. The owner can
+// only be handed to someone else, and so checked, when the test runs as root.
+TEST_F(BestFile, SharedFileKeepsModeAndOwner)
+{
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0777), 0);
+    put(records(40, 30));
+    ASSERT_EQ(::chmod(path().c_str(), 0666), 0);
+    const bool root = ::geteuid() == 0;
+    constexpr uid_t kOtherPlayer = 65534;
+    if (root) {
+        ASSERT_EQ(::chown(path().c_str(), kOtherPlayer, kOtherPlayer), 0);
+    }
+    const struct stat before = statOf(path());
+
+    const mode_t previousMask = ::umask(022);
+    int32_t type = 50, hit = 0;
+    writeBestRecords(path(), BestGame::Typing, type, hit);
+    ::umask(previousMask);
+
+    const struct stat after = statOf(path());
+    EXPECT_EQ(after.st_mode & 07777, 0666u);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    if (root) {
+        EXPECT_EQ(after.st_uid, kOtherPlayer);
+    }
+    EXPECT_EQ(contents(), records(50, 30));
+}
+
+// Copies of the game take turns at the file: a store waits while another copy holds the lock
+// and then goes on; reading waits for a store in progress the same way.
+TEST_F(BestFile, StoreWaitsForAnotherCopysLock)
+{
+    put(records(40, 30));
+    const int other = ::open(path().c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+
+    int32_t type = 50, hit = 0;
+    std::optional<int> code;
+    std::thread store([&] { code = errorCode([&] { writeBestRecords(path(), BestGame::Typing, type, hit); }); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(contents(), records(40, 30)) << "stored while another copy held the lock";
+    // The other copy stores its hitting record meanwhile; the waiting store must keep it.
+    ASSERT_EQ(::pwrite(other, records(40, 31).constData(), 8, 0), 8);
+    ASSERT_EQ(::flock(other, LOCK_UN), 0);
+    store.join();
+    EXPECT_EQ(code, std::nullopt);
+    EXPECT_EQ(contents(), records(50, 31));
+    ::close(other);
+}
+
+// A copy that never lets go of the file does not hang the game: after a few seconds the store
+// gives up and reports it, leaving the file as it was.
+TEST_F(BestFile, LockHeldForGoodIsReported)
+{
+    put(records(40, 30));
+    const int other = ::open(path().c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    int32_t type = 50, hit = 0;
+    EXPECT_EQ(errorCode([&] { writeBestRecords(path(), BestGame::Typing, type, hit); }), inOutCodeFromErrno(EWOULDBLOCK));
+    EXPECT_EQ(contents(), records(40, 30));
+    ::close(other);
 }

@@ -1,5 +1,7 @@
-// Stores killed at random moments: "Best.dat" always holds one whole pair, the old or the new.
+// Stores killed at random moments and stores of two copies at once: "Best.dat" always holds one
+// whole pair, and no copy undoes another's record.
 #include "game/BestRecords.h"
+#include "support/MainFormFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,17 +24,19 @@ struct Child {
     int out = -1;
 };
 
-Child start(const std::string& helper, const std::string& file, int32_t from)
+Child start(const std::string& helper, const std::vector<std::string>& args)
 {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return {};
-    const std::string fromText = std::to_string(from);
+    std::vector<char*> argv{const_cast<char*>(helper.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(pipeFds[1], STDOUT_FILENO);
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
-        ::execl(helper.c_str(), helper.c_str(), file.c_str(), fromText.c_str(), static_cast<char*>(nullptr));
+        ::execv(helper.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(pipeFds[1]);
@@ -60,15 +65,20 @@ std::vector<std::string> lines(int fd, size_t stopAfter = SIZE_MAX)
 } // namespace
 
 // At least 200 real processes, each killed with SIGKILL at a random moment while it stores
-// pair after pair; after each kill the file is exactly 8 bytes holding either the last pair
-// whose store returned or the one after it, and it reads back as records.
+// typing record after typing record; after each kill the file is exactly 8 bytes holding the
+// last record whose store returned or the one after it, beside the hitting record untouched.
 TEST(CrashTest, KilledStoresLeaveAWholePair)
 {
     const std::string helper = VANTOREL_STORE_LOOP;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string file = dir.filePath("Best.dat").toStdString();
-    writeBestRecords(file, 0, ~0);
+    constexpr int32_t kHitRecord = ~0;
+    {
+        QFile f(QString::fromStdString(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testing_support::bestRecordBytes(0, kHitRecord));
+    }
 
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<int> delayMicros(0, 20000);
@@ -77,7 +87,7 @@ TEST(CrashTest, KilledStoresLeaveAWholePair)
     constexpr int kKills = 200;
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
-        const Child child = start(helper, file, confirmed);
+        const Child child = start(helper, {file, "typing", std::to_string(confirmed)});
         ASSERT_GT(child.pid, 0);
         ASSERT_EQ(lines(child.out, 1), std::vector<std::string>{"ready"});
         ::usleep(static_cast<useconds_t>(delayMicros(random)));
@@ -96,13 +106,38 @@ TEST(CrashTest, KilledStoresLeaveAWholePair)
         ASSERT_EQ(bytes.size(), 8);
         int32_t type = 0, hit = 0;
         readBestRecords(file, type, hit);
-        ASSERT_EQ(hit, ~type) << "a torn pair";
+        ASSERT_EQ(hit, kHitRecord) << "the other record was touched";
         ASSERT_TRUE(type == confirmed || type == confirmed + 1) << type << " after " << confirmed;
         confirmed = type;
     }
     EXPECT_GT(killsDuringStores, kKills / 2) << "most kills should land after some stores";
-    // A kill between the new file's creation and its rename may leave it behind; the next
-    // store makes it afresh. Nothing else lies beside the records.
-    for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
-        EXPECT_TRUE(name == "Best.dat" || name == "Best.dat.new") << name.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Best.dat"});
+}
+
+// Two copies of the game storing at the same moment, one the typing record and one the hitting
+// record, round after round: no store fails, after every store the copy finds its record in the
+// file and the other record never gone back, and the file ends with both last records.
+TEST(ConcurrentStores, TwoCopiesKeepBothRecords)
+{
+    const std::string helper = VANTOREL_STORE_LOOP;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string file = dir.filePath("Best.dat").toStdString();
+    constexpr int kRounds = 1000;
+    const Child copies[] = {start(helper, {file, "typing", "0", std::to_string(kRounds)}),
+                            start(helper, {file, "hitting", "0", std::to_string(kRounds)})};
+    for (const Child& copy : copies) ASSERT_GT(copy.pid, 0);
+    for (const Child& copy : copies) {
+        const std::vector<std::string> out = lines(copy.out);
+        ::close(copy.out);
+        int status = 0;
+        ASSERT_EQ(::waitpid(copy.pid, &status, 0), copy.pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a copy lost its record or failed a store";
+        EXPECT_EQ(out.size(), size_t(kRounds + 1));
+    }
+    int32_t type = 0, hit = 0;
+    readBestRecords(file, type, hit);
+    EXPECT_EQ(type, kRounds);
+    EXPECT_EQ(hit, kRounds);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Best.dat"});
 }

@@ -85,6 +85,7 @@ TEST_F(BestRecordFaults, ArmingReadFailsAtEachStep)
     const Fault faults[] = {
         {"open refused", FileStep::Open, 1, EACCES, 5},
         {"too many open files", FileStep::Open, 1, EMFILE, 4},
+        {"lock", FileStep::Lock, 1, ENOLCK, inOutCodeFromErrno(ENOLCK)},
         {"first read", FileStep::Read, 1, EIO, inOutCodeFromErrno(EIO)},
         {"second read", FileStep::Read, 2, EIO, inOutCodeFromErrno(EIO)},
         {"close", FileStep::Close, 1, EIO, inOutCodeFromErrno(EIO)},
@@ -135,30 +136,25 @@ TEST_F(BestRecordFaults, ArmingWithUnreadableFiles)
 }
 
 // A store at any step can fail: at the end of a game, in a reset of either record. Each
-// failure is reported with the code its step gives, the old eight bytes stay exactly as they
-// were and no other file is left; the game still ends. With the fault gone the next store
-// writes the new eight bytes.
+// failure is reported with the code its step gives (a full disk or quota: 101), the old eight
+// bytes stay exactly as they were and no other file is left; the game still ends. With the
+// fault gone the next store writes the new eight bytes.
 TEST_F(BestRecordFaults, StoreFailsAtEachStep)
 {
-    // The calls of one store: a writability check (open 1, close 1), then the new file (create,
-    // two writes, flush, close 2) renamed over the old one.
+    // The calls of one store: the open of the file itself, its lock, the read of the stored pair
+    // (8 bytes, then the end), one write of the new pair, the flush and the close.
     const Fault storeFaults[] = {
-        {"writability check refused", FileStep::Open, 1, EACCES, 5},
-        {"create refused", FileStep::Create, 1, EACCES, 5},
-        {"create on a read-only disk", FileStep::Create, 1, EROFS, 5},
-        {"first write refused", FileStep::Write, 1, EIO, inOutCodeFromErrno(EIO)},
-        {"second write, disk full", FileStep::Write, 2, ENOSPC, inOutCodeFromErrno(ENOSPC)},
-        {"first write short", FileStep::ShortWrite, 1, 0, 101},
-        {"second write short", FileStep::ShortWrite, 2, 0, 101},
+        {"open refused", FileStep::Open, 1, EACCES, 5},
+        {"open on a read-only disk", FileStep::Open, 1, EROFS, 5},
+        {"too many open files", FileStep::Open, 1, EMFILE, 4},
+        {"lock", FileStep::Lock, 1, ENOLCK, inOutCodeFromErrno(ENOLCK)},
+        {"read of the stored pair", FileStep::Read, 1, EIO, inOutCodeFromErrno(EIO)},
+        {"write refused", FileStep::Write, 1, EIO, inOutCodeFromErrno(EIO)},
+        {"write, disk full", FileStep::Write, 1, ENOSPC, 101},
+        {"write, over quota", FileStep::Write, 1, EDQUOT, 101},
+        {"write short", FileStep::ShortWrite, 1, 0, 101},
         {"flush", FileStep::Fsync, 1, EIO, inOutCodeFromErrno(EIO)},
-        {"close of the new file", FileStep::Close, 2, EIO, inOutCodeFromErrno(EIO)},
-        {"rename refused", FileStep::Rename, 1, EACCES, 5},
-        {"rename across devices", FileStep::Rename, 1, EXDEV, inOutCodeFromErrno(EXDEV)},
-    };
-    // A reset reads the file first (open 1, close 1), so its store's calls come one later.
-    const auto inReset = [](Fault f) {
-        if (f.step == FileStep::Open || f.step == FileStep::Close) ++f.nth;
-        return f;
+        {"flush, disk full", FileStep::Fsync, 1, ENOSPC, 101},
     };
 
     for (const Fault& fault : storeFaults) {
@@ -166,22 +162,21 @@ TEST_F(BestRecordFaults, StoreFailsAtEachStep)
         // `prepare` runs without the fault, `store` with it.
         struct Store {
             const char* name;
-            Fault fault;
             std::function<void()> prepare, store;
             QByteArray stored;
         };
         const Store stores[] = {
-            {"game end", fault, [&] { playTypingGameTo(50); }, [&] { form->Timer1->trigger(); }, records(50, 30)},
-            {"reset I1", inReset(fault), [&] { form->T1->trigger(); }, [&] { form->I1->trigger(); }, records(35, 30)},
-            {"reset I2", inReset(fault), [&] { form->T1->trigger(); }, [&] { form->I2->trigger(); }, records(40, 25)},
+            {"game end", [&] { playTypingGameTo(50); }, [&] { form->Timer1->trigger(); }, records(50, 30)},
+            {"reset I1", [&] { form->T1->trigger(); }, [&] { form->I1->trigger(); }, records(35, 30)},
+            {"reset I2", [&] { form->T1->trigger(); }, [&] { form->I2->trigger(); }, records(40, 25)},
         };
         for (const Store& s : stores) {
             SCOPED_TRACE(s.name);
             put(records(40, 30));
             s.prepare();
             ui.errors.clear();
-            EXPECT_TRUE(underFault(s.fault, [&] { s.store(); }));
-            EXPECT_EQ(ui.errors, QStringList{shown(s.fault.code)});
+            EXPECT_TRUE(underFault(fault, [&] { s.store(); }));
+            EXPECT_EQ(ui.errors, QStringList{shown(fault.code)});
             EXPECT_EQ(onDisk(), records(40, 30));
             EXPECT_EQ(files(), QStringList{"Best.dat"});
             // The game ended all the same: countdown stopped, the "New" banner up, counters reset,
@@ -202,6 +197,32 @@ TEST_F(BestRecordFaults, StoreFailsAtEachStep)
             EXPECT_EQ(onDisk(), s.stored);
             EXPECT_EQ(files(), QStringList{"Best.dat"});
         }
+    }
+}
+
+// With no "Best.dat" a store creates it; a create that fails is reported with its own code and
+// leaves no file, at the end of a game and in a reset alike.
+TEST_F(BestRecordFaults, CreateFails)
+{
+    const Fault faults[] = {
+        {"create refused", FileStep::Create, 1, EACCES, 5},
+        {"create, disk full", FileStep::Create, 1, ENOSPC, 101},
+        {"create, over quota", FileStep::Create, 1, EDQUOT, 101},
+    };
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.name);
+        put(records(40, 30));
+        playTypingGameTo(50);
+        QFile::remove(dir.filePath("Best.dat"));
+        ui.errors.clear();
+        EXPECT_TRUE(underFault(f, [&] { form->Timer1->trigger(); }));
+        EXPECT_EQ(banners(), QStringList{"New"});
+        EXPECT_FALSE(form->Timer1->Enabled());
+
+        form->T1->trigger();
+        EXPECT_TRUE(underFault(f, [&] { form->I2->trigger(); }));
+        EXPECT_EQ(ui.errors, QStringList(2, shown(f.code)));
+        EXPECT_EQ(files(), QStringList{});
     }
 }
 

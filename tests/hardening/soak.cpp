@@ -496,7 +496,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vantorel-soak: no working folder\n");
         return 1;
     }
-    writeBestRecords(kBestRecordsFile, 0, 0);
+    int32_t typeBest = 0, hitBest = 0;
+    writeBestRecords(kBestRecordsFile, BestGame::Typing, typeBest, hitBest);
     {
         QFile readme(QStringLiteral("Readme.txt"));
         if (!readme.open(QIODevice::WriteOnly)) return 1;

@@ -1,31 +1,58 @@
-// Crash-test helper: stores best records into a file over and over until it is killed.
-// Usage: hardening_store_loop FILE START. Stores (n, ~n) for n = START + 1, START + 2, ... and
-// prints each n once its store has returned; prints "ready" before the first store.
+// Hardening helper: one copy of the game storing one game's record over and over.
+// Usage: hardening_store_loop FILE typing|hitting START [ROUNDS]
+// Stores that game's record n = START + 1, START + 2, ... and prints each n once its store has
+// returned; prints "ready" before the first store. Without ROUNDS it stores until it is killed.
+// With ROUNDS it stops after that many and checks after every store what another copy storing
+// only the other game's record may not break: the file holds n, and the other record never goes
+// back. A broken check or a failed store ends it with status 1 and a line on standard error.
 #include "game/BestRecords.h"
 #include "platform/Exception.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+using namespace vantorel;
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s FILE START\n", argv[0]);
+    if ((argc != 4 && argc != 5) || (std::strcmp(argv[2], "typing") != 0 && std::strcmp(argv[2], "hitting") != 0)) {
+        std::fprintf(stderr, "usage: %s FILE typing|hitting START [ROUNDS]\n", argv[0]);
         return 2;
     }
     const std::string path = argv[1];
-    int32_t n = static_cast<int32_t>(std::strtol(argv[2], nullptr, 10));
+    const bool typing = std::strcmp(argv[2], "typing") == 0;
+    int32_t n = static_cast<int32_t>(std::strtol(argv[3], nullptr, 10));
+    const long rounds = argc == 5 ? std::strtol(argv[4], nullptr, 10) : -1;
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::printf("ready\n");
+
+    int32_t typeBest = 0, hitBest = 0;
+    int32_t& own = typing ? typeBest : hitBest;
+    int32_t& other = typing ? hitBest : typeBest;
+    int32_t otherSeen = INT32_MIN;
     try {
-        for (;;) {
-            ++n;
-            vantorel::writeBestRecords(path, n, ~n);
+        for (long round = 0; rounds < 0 || round < rounds; ++round) {
+            own = ++n;
+            writeBestRecords(path, typing ? BestGame::Typing : BestGame::Hitting, typeBest, hitBest);
             std::printf("%d\n", n);
+            if (rounds < 0) continue;
+            int32_t storedType = 0, storedHit = 0;
+            readBestRecords(path, storedType, storedHit);
+            const int32_t storedOwn = typing ? storedType : storedHit;
+            const int32_t storedOther = typing ? storedHit : storedType;
+            if (storedOwn != n || storedOther < otherSeen || other < otherSeen) {
+                std::fprintf(stderr, "after storing %d: file holds %d and %d, the other record was at least %d\n", n,
+                             storedType, storedHit, otherSeen);
+                return 1;
+            }
+            otherSeen = storedOther;
         }
-    } catch (const vantorel::Exception& error) {
+    } catch (const Exception& error) {
         std::fprintf(stderr, "store failed: %s\n", error.what());
         return 1;
     }
+    return 0;
 }

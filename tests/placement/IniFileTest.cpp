@@ -153,7 +153,9 @@ TEST_F(IniFileOnDisk, FailedStepKeepsTheOldFile)
         FaultInjectingFileSystem faults;
         ScopedFileSystem scoped(faults);
         faults.arm(step, EIO);
-        EXPECT_FALSE(IniFile(path("game.ini")).writeString("Bounds", "Form1.Bounds", "new")) << fileStepName(step);
+        IniFile ini(path("game.ini"));
+        EXPECT_FALSE(ini.writeString("Bounds", "Form1.Bounds", "new")) << fileStepName(step);
+        EXPECT_EQ(ini.lastError(), EIO) << "the failed step's error is kept for the message";
         EXPECT_TRUE(faults.fired()) << fileStepName(step);
         EXPECT_EQ(readFile(path("game.ini")), before) << fileStepName(step);
         EXPECT_EQ(entries(), QStringList{"game.ini"}) << fileStepName(step);

@@ -5,12 +5,14 @@
 
 #include "platform/DXForm.h"
 #include "platform/Exception.h"
+#include "platform/FileRoutines.h"
 #include "platform/ProgramPath.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
@@ -374,5 +376,35 @@ TEST_F(IniStore, WriteFailureRaisesItsMessage)
         ADD_FAILURE() << "no error";
     } catch (const Exception& error) {
         EXPECT_EQ(error.message(), dir.filePath("plain/vantorel.ini") + QStringLiteral(" に書き込めません"));
+    }
+}
+
+// A full disk or quota, at whichever step of the INI file's write it shows, is named after the
+// file's name as for every other file the game writes; other failures give the name alone.
+TEST_F(IniStore, FullDiskIsNamedInTheMessage)
+{
+    struct Row { const char* name; FileStep step; int error; QString after; };
+    const QString full = QStringLiteral(": ﾃﾞｨｽｸがいっぱいです");
+    const Row rows[] = {
+        {"write, disk full", FileStep::Write, ENOSPC, full},
+        {"write, over quota", FileStep::Write, EDQUOT, full},
+        {"create, disk full", FileStep::Create, ENOSPC, full},
+        {"flush, disk full", FileStep::Fsync, ENOSPC, full},
+        {"write refused", FileStep::Write, EIO, QString()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestForm form;
+        auto* store = new TKSavePosIni(&form);
+        store->Loaded();
+        FaultInjectingFileSystem faults;
+        ScopedFileSystem scoped(faults);
+        faults.arm(row.step, row.error);
+        try {
+            form.destroyWindowHandle();
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.message(), program + QStringLiteral(".ini に書き込めません") + row.after);
+        }
     }
 }

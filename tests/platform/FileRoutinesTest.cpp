@@ -4,16 +4,20 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using namespace vantorel;
 
+// A full disk and an exhausted quota read "ﾃﾞｨｽｸがいっぱいです" (101), like a write cut short.
 TEST(InOutCode, SystemErrorsMapOntoTheMessageTable)
 {
     struct Row { int error; int code; };
     const Row rows[] = {
         {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {EACCES, 5}, {EISDIR, 5}, {EROFS, 5},
-        {ENOSPC, 112}, {EIO, 1117}, {EINTR, 10004}, {EBADF, 9},
+        {ENOSPC, 101}, {EDQUOT, 101}, {EIO, 1117}, {EINTR, 10004}, {EBADF, 9},
     };
     for (const Row& row : rows)
         EXPECT_EQ(inOutCodeFromErrno(row.error), row.code) << row.error;
@@ -39,15 +43,30 @@ TEST(FaultInjection, FailsOnlyTheNthCallOfTheArmedStep)
 
     fs.arm(FileStep::Create, EACCES);
     EXPECT_EQ(fs.open(path, O_RDWR, 0), fd) << "a plain open is not a create";
-    fs.close(fd);
     EXPECT_EQ(fs.open(path, O_RDWR | O_CREAT, 0644), -EACCES);
+
+    // A positioned write is a write to the fault steps, short writes included.
+    fs.arm(FileStep::Write, EIO);
+    EXPECT_EQ(fs.pwrite(fd, "abcd", 4, 0), -EIO);
+    fs.arm(FileStep::ShortWrite, 0);
+    EXPECT_EQ(fs.pwrite(fd, "wxyz", 4, 0), 3);
+    fs.arm(FileStep::Lock, ENOLCK);
+    EXPECT_EQ(fs.flock(fd, LOCK_EX | LOCK_NB), -ENOLCK);
+    EXPECT_EQ(fs.flock(fd, LOCK_EX | LOCK_NB), 0);
+    fs.arm(FileStep::Truncate, EIO);
+    EXPECT_EQ(fs.ftruncate(fd, 2), -EIO);
+    EXPECT_EQ(fs.ftruncate(fd, 2), 0);
+    char back[8];
+    EXPECT_EQ(::pread(fd, back, sizeof back, 0), 2);
+    EXPECT_EQ(std::string(back, 2), "wx");
+    fs.close(fd);
 }
 
 TEST(FaultInjection, StepNamesRoundTrip)
 {
     for (FileStep step : {FileStep::Open, FileStep::Create, FileStep::Read, FileStep::Write,
                           FileStep::ShortWrite, FileStep::Fsync, FileStep::Rename, FileStep::Close,
-                          FileStep::Unlink}) {
+                          FileStep::Unlink, FileStep::Lock, FileStep::Truncate}) {
         FileStep back;
         ASSERT_TRUE(fileStepFromName(fileStepName(step), back));
         EXPECT_EQ(back, step);
