@@ -121,7 +121,7 @@ TEST_F(ReadmeFile, OpenErrors)
     }
     EXPECT_EQ(lines, QStringList{"kept"});
 
-    // A folder of that name opens, and its first read is refused: access denied.
+    // A folder of that name is refused: access denied.
     ASSERT_TRUE(QDir(dir_.path()).mkdir("Folder.txt"));
     try {
         read(path("Folder.txt"));
