@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Signals end the real program, whatever it is doing, with exit status 0:
 #   boxes   (under Xvfb) SIGTERM, SIGINT or SIGHUP while the reset's confirmation box is open
-#           closes the box as if cancelled (nothing stored) and ends the program; SIGTERM while
-#           the start-up error box is open (no Readme) ends it after that box; a close asked for
-#           by a signal reports an unwritable INI file on standard error, not in a box; started
-#           with standard error closed, the program still opens its window and ends on SIGTERM.
+#           closes the box as if cancelled (nothing stored) and ends the program, as SIGTERM
+#           does with the Readme viewer or the About box open; SIGTERM while the start-up error
+#           box is open (no Readme) ends it after that box; a close asked for by a signal
+#           reports an unwritable INI file on standard error, not in a box; started with
+#           standard error closed, the program still opens its window and ends on SIGTERM.
 #   sigpipe (offscreen) a sound output that goes away (OpenAL's wave writer to a pipe whose
 #           reader has ended) is no reason to end: the program runs on and ends on SIGTERM.
 # Nothing is timed: every wait has a generous limit only so that a hang fails instead of
@@ -52,6 +53,7 @@ wait_for() {
     return 1
 }
 running() { kill -0 "$app_pid" 2>/dev/null; }
+abandon() { kill -KILL "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; app_pid=; }
 gone() { ! running; }
 
 # A fresh game folder, the program started from a link in it (so the INI file lands there).
@@ -67,12 +69,14 @@ prepare() {
     done
 }
 
-# Sends `signal` and waits for the end; sets status (or fails when the program does not end).
+# Sends signal $1 and waits for the end: true with the exit status in `status`, or false (and
+# failed) when the program does not end.
 end_with() {
     kill "-$1" "$app_pid"
     if ! wait_for gone; then
         fail "still running 60 s after SIG$1"
-        kill -KILL "$app_pid" 2>/dev/null
+        abandon
+        return 1
     fi
     wait "$app_pid"
     status=$?
@@ -93,17 +97,26 @@ if [ "$group" = boxes ]; then
     export QT_QPA_PLATFORM=xcb ALSOFT_DRIVERS=null
     unset WAYLAND_DISPLAY
 
-    # The reset's confirmation box, opened from the menu by its access keys.
-    for signal in TERM INT HUP; do
-        case_name="SIG$signal during the confirmation box"
+    # A box or dialog opened from the menu by its access keys: signal | keys | its title.
+    boxes=(
+      "TERM|alt+g u i|確認"
+      "INT|alt+g u i|確認"
+      "HUP|alt+g u i|確認"
+      "TERM|alt+h r|VantorelのReadme"
+      "TERM|alt+h a|Vantorelのﾊﾞｰｼﾞｮﾝ情報"
+    )
+    for row in "${boxes[@]}"; do
+        IFS='|' read -r signal keys title <<<"$row"
+        case_name="SIG$signal during the box $title"
         prepare readme records
         (cd "$work" && exec ./vantorel >"$work/out.log" 2>"$work/err.log") &
         app_pid=$!
-        if ! wait_for find_window Vantorel; then fail "no main window"; kill -KILL "$app_pid"; app_pid=; continue; fi
+        if ! wait_for find_window Vantorel; then fail "no main window"; abandon; continue; fi
         xdotool windowfocus --sync "$window" 2>/dev/null
-        xdotool key alt+g u i
-        if ! wait_for find_window 確認; then fail "no confirmation box"; kill -KILL "$app_pid"; app_pid=; continue; fi
-        end_with "$signal"
+        # shellcheck disable=SC2086 # one key a word
+        xdotool key $keys
+        if ! wait_for find_window "$title"; then fail "the box did not open"; abandon; continue; fi
+        end_with "$signal" || continue
         records=$(od -An -tx1 "$work/Best.dat" | tr -d ' \n')
         if [ "$status" -ne 0 ]; then fail "exit status $status"
         elif [ "$records" != 280000001e000000 ]; then fail "Best.dat changed: $records"
@@ -117,11 +130,9 @@ if [ "$group" = boxes ]; then
     (cd "$work" && exec ./vantorel >"$work/out.log" 2>"$work/err.log") &
     app_pid=$!
     # Without a Readme the error box comes before the main window, with the same title.
-    if wait_for find_window Vantorel; then
-        end_with TERM
+    if ! wait_for find_window Vantorel; then fail "no error box"; abandon
+    elif end_with TERM; then
         if [ "$status" -ne 0 ]; then fail "exit status $status"; else pass; fi
-    else
-        fail "no error box"
     fi
 
     case_name="SIGTERM with an INI file that cannot be written"
@@ -129,26 +140,22 @@ if [ "$group" = boxes ]; then
     mkdir "$work/vantorel.ini"  # refuses even root
     (cd "$work" && exec ./vantorel >"$work/out.log" 2>"$work/err.log") &
     app_pid=$!
-    if wait_for find_window Vantorel; then
-        end_with TERM
+    if ! wait_for find_window Vantorel; then fail "no main window"; abandon
+    elif end_with TERM; then
         if [ "$status" -ne 0 ]; then fail "exit status $status"
         elif ! grep -qF "Vantorel: $work/vantorel.ini に書き込めません." "$work/err.log"; then
             fail "no report on standard error: $(cat "$work/err.log")"
         else pass
         fi
-    else
-        fail "no main window"
     fi
 
     case_name="standard error closed"
     prepare readme records
     (cd "$work" && exec ./vantorel >"$work/out.log" 2>&-) &
     app_pid=$!
-    if wait_for find_window Vantorel; then
-        end_with TERM
+    if ! wait_for find_window Vantorel; then fail "no main window"; abandon
+    elif end_with TERM; then
         if [ "$status" -ne 0 ]; then fail "exit status $status"; else pass; fi
-    else
-        fail "no main window"
     fi
 fi
 
@@ -170,9 +177,8 @@ if [ "$group" = sigpipe ]; then
         fail "the program ended with status $status when its sound output went away"
     elif ! write_failed; then
         fail "the sound output never failed: $(cat "$work/err.log")"
-        kill -KILL "$app_pid"; app_pid=
-    else
-        end_with TERM
+        abandon
+    elif end_with TERM; then
         if [ "$status" -ne 0 ]; then fail "exit status $status"
         elif grep -q '^Vantorel:' "$work/err.log"; then fail "a sound failure was reported: $(cat "$work/err.log")"
         else pass
