@@ -105,7 +105,7 @@ private:
 
     int fd_ = -1;
     const size_t capacity_;
-    size_t taken_ = 0;  // bytes of the lines handed out so far, breaks included
+    size_t taken_ = 0;  // bytes of text taken so far, line breaks included
     std::vector<char> buffer_ = std::vector<char>(size_t(64) * 1024);
     size_t pos_ = 0;
     size_t end_ = 0;
