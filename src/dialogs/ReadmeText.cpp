@@ -25,7 +25,7 @@ constexpr char textEnd = 26;  // Ctrl-Z: the text stops here
 // A text file open for reading, with the run time's end-of-text test and line reading.
 class TextFile {
 public:
-    explicit TextFile(const std::string& path)
+    TextFile(const std::string& path, size_t capacity) : capacity_(capacity)
     {
         const int fd = fileSystem().open(path, O_RDONLY, 0);
         if (fd < 0) raiseInOut(fd);
@@ -47,6 +47,12 @@ public:
     std::string readLine()
     {
         std::string line;
+        // Takes `count` bytes of text, the line's own or its break, within the capacity.
+        const auto take = [&](size_t count) {
+            if (count > capacity_ - taken_) throw Exception(textCapacityMessage());
+            taken_ += count;
+            pos_ += count;
+        };
         for (;;) {
             if (pos_ == end_ && !fill()) return line;
             const char* from = buffer_.data() + pos_;
@@ -54,15 +60,15 @@ public:
             const auto* cr = static_cast<const char*>(std::memchr(from, '\r', available));
             const size_t upToCr = cr ? size_t(cr - from) : available;
             if (const auto* stop = static_cast<const char*>(std::memchr(from, textEnd, upToCr))) {
+                take(size_t(stop - from));
                 line.append(from, stop);
-                pos_ += size_t(stop - from);
                 return line;
             }
+            take(upToCr);
             line.append(from, upToCr);
-            pos_ += upToCr;
             if (cr) {
-                ++pos_;
-                if ((pos_ < end_ || fill()) && buffer_[pos_] == '\n') ++pos_;
+                take(1);
+                if ((pos_ < end_ || fill()) && buffer_[pos_] == '\n') take(1);
                 return line;
             }
         }
@@ -98,6 +104,8 @@ private:
     }
 
     int fd_ = -1;
+    const size_t capacity_;
+    size_t taken_ = 0;  // bytes of text taken so far, line breaks included
     std::vector<char> buffer_ = std::vector<char>(size_t(64) * 1024);
     size_t pos_ = 0;
     size_t end_ = 0;
@@ -146,19 +154,26 @@ QString decodeCp932(std::string_view bytes)
     return decoder.decode(bytes);
 }
 
-void appendTextFileLines(const std::string& path, QStringList& lines)
+QString textCapacityMessage() { return QStringLiteral("RichEdit での行の挿入ｴﾗｰ"); }
+
+void readTextFileLines(const std::string& path, const std::function<void(std::string_view)>& takeLine, size_t capacity)
 {
-    Cp932Decoder decoder;
-    TextFile file(path);
+    TextFile file(path, capacity);
     try {
         while (!file.atEnd())
-            lines.append(decoder.decode(file.readLine()));
+            takeLine(file.readLine());
     } catch (...) {
         // The read error is the one to report, not a close error after it.
         file.closeQuietly();
         throw;
     }
     file.close();
+}
+
+void appendTextFileLines(const std::string& path, QStringList& lines, size_t capacity)
+{
+    Cp932Decoder decoder;
+    readTextFileLines(path, [&](std::string_view line) { lines.append(decoder.decode(line)); }, capacity);
 }
 
 } // namespace vantorel

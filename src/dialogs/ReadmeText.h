@@ -3,6 +3,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,13 +28,25 @@ private:
 
 QString decodeCp932(std::string_view bytes);
 
+// The most text the Readme viewer takes: 64 MiB of the file (line breaks counted), far more than
+// any Readme, so that an endless or huge file cannot take all memory. A longer text stops the
+// loading at the line that would pass it, as the view's capacity being used up does, with the
+// error "RichEdit での行の挿入ｴﾗｰ"; the lines before it are kept.
+constexpr size_t readmeTextCapacity = size_t(64) << 20;
+QString textCapacityMessage();
+
 // Reads the text file at `path` (relative names against the current directory) through
-// fileSystem(), one line at a time, and appends each line, decoded, to `lines`:
+// fileSystem(), one line at a time, and hands each line's bytes to `takeLine`:
 // - a line ends at a CR; an LF right after it belongs to the break; any other LF stays in the line;
 // - the text ends at the end of the file or at its first byte 26, whichever comes first;
-// - lines are read whole, whatever their length.
+// - lines are read whole, whatever their length, up to `capacity` bytes of text in all.
 // Every file step that fails raises EInOutError with the run time's code (a missing file is 2);
-// the lines appended before the failure stay in `lines`, and the file is closed either way.
-void appendTextFileLines(const std::string& path, QStringList& lines);
+// text beyond the capacity raises Exception with textCapacityMessage(). The lines handed out
+// before the failure stay handed out, and the file is closed either way.
+void readTextFileLines(const std::string& path, const std::function<void(std::string_view)>& takeLine,
+                       size_t capacity = readmeTextCapacity);
+
+// The same, appending each line, decoded, to `lines`.
+void appendTextFileLines(const std::string& path, QStringList& lines, size_t capacity = readmeTextCapacity);
 
 } // namespace vantorel

@@ -10,8 +10,8 @@
 
 namespace vantorel {
 
-TOKBottomDlg1::TOKBottomDlg1(QWidget* owner)
-    : FixedDialog(owner, QStringLiteral("VantorelのReadme"), QSize(531, 365))
+TOKBottomDlg1::TOKBottomDlg1(QWidget* owner, Text text)
+    : FixedDialog(owner, QStringLiteral("VantorelのReadme"), QSize(531, 365)), text_(text)
 {
     setObjectName(QStringLiteral("OKBottomDlg1"));
 
@@ -39,6 +39,10 @@ TOKBottomDlg1::TOKBottomDlg1(QWidget* owner)
 
 void TOKBottomDlg1::FormCreate(QObject*)
 {
+    if (text_ == Text::ReadThrough) {
+        readTextFileLines("Readme.txt", [](std::string_view) {});
+        return;
+    }
     try {
         appendTextFileLines("Readme.txt", viewLines_);
     } catch (...) {

@@ -15,9 +15,14 @@ class ReadmeView;
 class TOKBottomDlg1 final : public FixedDialog {
     Q_OBJECT
 public:
+    // What the dialog does with the text it reads: keeps it to show, or only reads it through
+    // (the hidden viewer made at start-up, which is never shown: its read reports what is wrong
+    // with the file, and a big text takes no memory for the whole run).
+    enum class Text { Kept, ReadThrough };
+
     // Builds the dialog and runs FormCreate, which reads "Readme.txt"; an error from it goes to
     // the default error report and the dialog is created all the same.
-    explicit TOKBottomDlg1(QWidget* owner);
+    explicit TOKBottomDlg1(QWidget* owner, Text text = Text::Kept);
 
     // The view's lines as they were appended: the initial empty line, then one per file line.
     const QStringList& viewLines() const { return viewLines_; }
@@ -30,6 +35,7 @@ private:
     // Loads "Readme.txt" into RichEdit1; a file error leaves it, after the lines read so far are shown.
     void FormCreate(QObject* sender);
 
+    const Text text_;
     QStringList viewLines_{QString()};
 };
 

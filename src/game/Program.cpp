@@ -11,10 +11,13 @@
 #include "platform/ProgramPath.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -43,18 +46,30 @@ int signalPipe[2] = {-1, -1};
 void onQuitSignal(int)
 {
     const char byte = 1;
+    // The pipe never blocks: a burst of signals cannot hold the handler once it is full.
     [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
 }
 
-// SIGTERM, SIGINT and SIGHUP close the main window as a user would.
+// What a quit signal does, on the user-interface thread: from now on no box waits for the user,
+// every box and dialog on show closes as if cancelled (the code that opened it goes on with that
+// answer: a reset stores nothing), and the main window closes as a user would close it.
+void endBySignal()
+{
+    Application.endingBySignal = true;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) dialog->reject();
+    if (Form1) Form1->close();
+}
+
+// SIGTERM, SIGINT and SIGHUP end the program through endBySignal().
 void closeOnQuitSignals(QObject* owner)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0) return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, owner);
     QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
-        char byte;
-        [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
-        if (Form1) Form1->close();
+        char bytes[64];
+        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {}
+        endBySignal();
     });
     struct sigaction action = {};
     action.sa_handler = onQuitSignal;
@@ -62,10 +77,24 @@ void closeOnQuitSignals(QObject* owner)
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
+
+// Standard input, output and error must be open before anything else is: a closed one would be
+// taken by the next file or connection opened (the X connection), and diagnostics written to
+// standard error would land in it. A closed one is opened on /dev/null; each open takes the
+// lowest free number, which is the one being filled.
+void openStandardStreams()
+{
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) ::open("/dev/null", O_RDWR);
+}
 } // namespace
 
 void prepareProcess(int argc, char** argv)
 {
+    openStandardStreams();
+    // A sound output that goes away (a pipe whose reader ended) fails its writes instead of
+    // ending the program; sound failures stay silent.
+    ::signal(SIGPIPE, SIG_IGN);
     if (argc > 0) setProgramArgv0(argv[0]);
     preferX11WhereWaylandCannotPlaceWindows();
     defaultMessageHandler = qInstallMessageHandler(messageHandler);
@@ -77,7 +106,7 @@ ProgramSession::ProgramSession()
     Application.Title = QStringLiteral("Vantorel");
     form_ = std::make_unique<TForm1>();
     aboutBox_ = std::make_unique<TAboutBox>(form_.get());
-    viewer_ = std::make_unique<TOKBottomDlg1>(form_.get());
+    viewer_ = std::make_unique<TOKBottomDlg1>(form_.get(), TOKBottomDlg1::Text::ReadThrough);
 }
 
 ProgramSession::~ProgramSession()
@@ -107,8 +136,11 @@ int runProgram(int argc, char** argv)
     int status = 0;
     {
         ProgramSession session;
-        session.form().show();
-        status = QApplication::exec();
+        // A signal during start-up (while a start-up error box was open) ends the program here.
+        if (!Application.endingBySignal) {
+            session.form().show();
+            status = QApplication::exec();
+        }
     }
     return status;
 }

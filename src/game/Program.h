@@ -14,7 +14,7 @@ class TOKBottomDlg1;
 class ProgramSession {
 public:
     // Sets the application title, creates Form1 (which runs FormCreate), then one hidden
-    // About box and one hidden Readme viewer (which reads "Readme.txt").
+    // About box and one hidden Readme viewer (which reads "Readme.txt" through, keeping none of it).
     ProgramSession();
     // Destroys the main window (its placement is saved; a failure is reported) and the rest.
     ~ProgramSession();
@@ -29,14 +29,16 @@ private:
     std::unique_ptr<TOKBottomDlg1> viewer_;
 };
 
-// Common start-up of a Qt process: the program path, the window platform, the font stand-in,
-// a clear message and exit status 1 when no display can be used.
+// Common start-up of a Qt process: standard input, output and error open (on /dev/null when
+// closed), SIGPIPE ignored, the program path, the window platform, the font stand-in, a clear
+// message and exit status 1 when no display can be used.
 void prepareProcess(int argc, char** argv);
 
 // The steps right after the QApplication exists: the font stand-in and the program icon.
 void prepareApplication();
 
-// The game's main: runs until the main window is closed (or SIGTERM, SIGINT, SIGHUP).
+// The game's main: runs until the main window is closed, or SIGTERM, SIGINT or SIGHUP closes
+// every box and then the main window (errors at that close go to standard error); status 0.
 int runProgram(int argc, char** argv);
 
 } // namespace vantorel

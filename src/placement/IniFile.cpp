@@ -119,18 +119,19 @@ std::string_view lineBreakOf(const std::vector<Line>& lines)
 
 bool breaksFormat(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos || s.find('\0') != std::string_view::npos; }
 
-// Reads the whole file through the file seam; 0 or -errno.
-int readAll(const std::string& path, std::string& contents)
+// Reads the whole file through the file seam, opened with `access` (O_RDONLY, or O_RDWR to
+// refuse a file that may not be written); 0 or -errno, -EFBIG for a file over the size limit.
+int readAll(const std::string& path, std::string& contents, int access)
 {
     FileSystem& fs = fileSystem();
-    const int fd = fs.open(path, O_RDONLY, 0);
+    const int fd = fs.open(path, access, 0);
     if (fd < 0) return fd;
     char buffer[65536];
     for (;;) {
         const ssize_t n = fs.read(fd, buffer, sizeof buffer);
-        if (n < 0) {
+        if (n < 0 || contents.size() + size_t(n) > IniFile::maxFileSize) {
             fs.close(fd);
-            return int(n);
+            return n < 0 ? int(n) : -EFBIG;
         }
         if (n == 0) break;
         contents.append(buffer, size_t(n));
@@ -232,7 +233,7 @@ std::string IniFile::withValue(std::string_view contents, std::string_view secti
 std::string IniFile::readString(std::string_view section, std::string_view key, std::string_view fallback) const
 {
     std::string contents;
-    if (readAll(path_, contents) != 0) return std::string(fallback.substr(0, maxValueLength));
+    if (readAll(path_, contents, O_RDONLY) != 0) return std::string(fallback.substr(0, maxValueLength));
     return valueIn(contents, section, key, fallback);
 }
 
@@ -247,7 +248,8 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
     std::string contents;
     struct stat old;
     const bool existed = ::stat(target.c_str(), &old) == 0;
-    const int read = readAll(target, contents);
+    // Read and write access: a file that may not be written is refused, not replaced.
+    const int read = readAll(target, contents, O_RDWR);
     if (read != 0 && !(read == -ENOENT && !existed)) {
         lastError_ = -read;
         return false;

@@ -19,6 +19,9 @@ class IniFile final {
 public:
     // The longest value a read returns, as a 1024-byte buffer with its terminating zero holds.
     static constexpr size_t maxValueLength = 1023;
+    // A bigger file is not read (reads give the fallback, writes fail): a placement file is
+    // well under a kilobyte, and a file that never ends must not take all memory.
+    static constexpr size_t maxFileSize = size_t(1) << 20;
 
     explicit IniFile(std::string path) : path_(std::move(path)) {}
     const std::string& path() const { return path_; }
@@ -28,9 +31,9 @@ public:
     std::string readString(std::string_view section, std::string_view key, std::string_view fallback) const;
 
     // Sets the key's value, creating the file and the section when missing. False when the
-    // file cannot be read or written, or a name or the value would break the line format
-    // (an empty name, blanks around a name, a line break, "=" in a key or a key starting with
-    // ";" or "[", "]" in a section name).
+    // file cannot be read or may not be written (a read-only file is refused, not replaced),
+    // or a name or the value would break the line format (an empty name, blanks around a name,
+    // a line break, "=" in a key or a key starting with ";" or "[", "]" in a section name).
     bool writeString(std::string_view section, std::string_view key, std::string_view value);
     // The system's error (errno) of the step that made the last writeString fail; 0 after a
     // success or a refused name or value.

@@ -18,6 +18,8 @@ QString errorReportText(const QString& message)
 ModalUi& TApplication::modalUi()
 {
     static DesktopModalUi desktop;
+    static NoBoxModalUi noBoxes;
+    if (endingBySignal) return noBoxes;
     return modalUi_ ? *modalUi_ : desktop;
 }
 

@@ -16,12 +16,18 @@ class TApplication {
 public:
     QString Title;
 
-    // Where modal boxes go; the desktop boxes unless a driver or test installed its own.
+    // Where modal boxes go; the desktop boxes unless a driver or test installed its own, none
+    // while the program ends by a signal.
     ModalUi& modalUi();
     void setModalUi(ModalUi* ui);  // nullptr restores the desktop boxes
 
     // When set, timers never fire by themselves: the driver and tests step them by hand.
     bool steppedByHand = false;
+
+    // Set once a signal has asked the program to end (SIGTERM at logout, ...). From then on no
+    // box is shown: errors go to standard error, confirmations are answered no and dialogs
+    // close at once as if cancelled, so nothing waits for a user who has gone.
+    bool endingBySignal = false;
 
     // The default error report for an error that escaped an event handler.
     void showException(const std::exception& error);

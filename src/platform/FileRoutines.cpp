@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vantorel {
@@ -19,11 +20,25 @@ FileSystem* current = nullptr;
 template <typename T> T orErrno(T result) { return result < 0 ? T(-errno) : result; }
 } // namespace
 
+// Only regular files are opened (and folders asked for with O_DIRECTORY): a FIFO or a device
+// could hold the open or a read for ever, or give data without end. A special file is refused
+// before it is opened, as opening some devices acts on them; the open never waits, and the
+// descriptor is checked again in case the name was changed in between.
 int FileSystem::open(const std::string& path, int flags, int mode)
 {
+    const bool wantsFolder = (flags & O_DIRECTORY) != 0;
+    const auto refusal = [](const struct stat& st) { return S_ISDIR(st.st_mode) ? -EISDIR : -EACCES; };
+    if (struct stat st; !wantsFolder && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return refusal(st);
     int fd;
-    do fd = ::open(path.c_str(), flags | O_CLOEXEC, mode); while (fd < 0 && errno == EINTR);
-    return orErrno(fd);
+    do fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode); while (fd < 0 && errno == EINTR);
+    if (fd < 0 || wantsFolder) return orErrno(fd);
+    struct stat st;
+    if (const int error = ::fstat(fd, &st) != 0 ? -errno : S_ISREG(st.st_mode) ? 0 : refusal(st); error != 0) {
+        ::close(fd);
+        return error;
+    }
+    if (!(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 ssize_t FileSystem::read(int fd, void* buffer, size_t size)

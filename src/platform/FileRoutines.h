@@ -9,7 +9,9 @@ namespace vantorel {
 
 // The raw calls. Each returns the POSIX result, or -errno on failure.
 // The program reaches the disk only through the current FileSystem, so tests and the
-// scripted driver can make any step fail.
+// scripted driver can make any step fail. open() opens regular files only, without waiting: a
+// folder is refused with -EISDIR (unless O_DIRECTORY asks for one), a FIFO, socket or device
+// with -EACCES.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;

@@ -41,4 +41,10 @@ int DesktopModalUi::execDialog(QDialog& dialog, const char*)
     return dialog.exec();
 }
 
+void NoBoxModalUi::showError(const QString& caption, const QString& text)
+{
+    std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
 } // namespace vantorel

@@ -28,4 +28,14 @@ public:
     int execDialog(QDialog& dialog, const char* className) override;
 };
 
+// No boxes at all, for a program that is ending unattended: each error is one line on standard
+// error ("caption: text"), every confirmation is answered no, no dialog is shown (result 0,
+// as if cancelled).
+class NoBoxModalUi : public ModalUi {
+public:
+    void showError(const QString& caption, const QString& text) override;
+    bool confirm(const QString&, const QString&) override { return false; }
+    int execDialog(QDialog&, const char*) override { return 0; }
+};
+
 } // namespace vantorel

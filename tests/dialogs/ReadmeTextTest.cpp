@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace vantorel;
@@ -121,7 +122,7 @@ TEST_F(ReadmeFile, OpenErrors)
     }
     EXPECT_EQ(lines, QStringList{"kept"});
 
-    // A folder of that name opens, and its first read is refused: access denied.
+    // A folder of that name is refused: access denied.
     ASSERT_TRUE(QDir(dir_.path()).mkdir("Folder.txt"));
     try {
         read(path("Folder.txt"));
@@ -182,6 +183,72 @@ TEST_F(ReadmeFile, CloseFailureAfterAllLines)
     QStringList lines;
     EXPECT_THROW(appendTextFileLines(file, lines), EInOutError);
     EXPECT_EQ(lines, QStringList({"a", "b"}));
+}
+
+// The text is taken up to a capacity, line breaks counted: a text that fits is read whole, one
+// byte more stops the reading with the view's "capacity used up" error at the line that does not
+// fit, keeping the lines before it. Bytes after a byte 26 are not text and do not count.
+TEST_F(ReadmeFile, TextUpToTheCapacity)
+{
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        QStringList lines;  // read before the capacity of 10 bytes ran out
+        bool fits;
+    };
+    const Row rows[] = {
+        {"exactly 10 bytes", "abcd\r\nef\r\n", {"abcd", "ef"}, true},
+        {"the last LF is one too many", "abcd\r\nefg\r\n", {"abcd"}, false},
+        {"a last line without a break", "abcd\r\nefgh", {"abcd", "efgh"}, true},
+        {"a last line one byte too long", "abcd\r\nefghi", {"abcd"}, false},
+        {"one long line", QByteArray(11, 'x'), {}, false},
+        {"a byte 26 ends the text in time", "abcd\r\nefgh\x1a" + QByteArray(100, 'x'), {"abcd", "efgh"}, true},
+    };
+    for (const Row& row : rows) {
+        const std::string file = write(row.bytes);
+        for (size_t limit : {size_t(1), size_t(64) * 1024}) {
+            TricklingFileSystem trickle(limit);
+            ScopedFileSystem scope(trickle);
+            QStringList lines;
+            bool refused = false;
+            try {
+                appendTextFileLines(file, lines, 10);
+            } catch (const EInOutError&) {
+                ADD_FAILURE() << row.name << ": a file error";
+            } catch (const Exception& error) {
+                EXPECT_EQ(error.message(), textCapacityMessage());
+                EXPECT_EQ(error.message(), u("RichEdit での行の挿入ｴﾗｰ"));
+                refused = true;
+            }
+            EXPECT_EQ(refused, !row.fits) << row.name;
+            EXPECT_EQ(lines, row.lines) << row.name << ", read " << limit << " at a time";
+        }
+    }
+}
+
+// A file without an end (a device, or one that keeps growing) stops at the capacity rather than
+// taking all memory; the file is closed all the same.
+TEST_F(ReadmeFile, EndlessFileStopsAtTheCapacity)
+{
+    class Endless final : public FileSystem {
+    public:
+        ssize_t read(int, void* buffer, size_t size) override
+        {
+            std::memset(buffer, 'x', size);
+            bytesRead += size;
+            return ssize_t(size);
+        }
+        size_t bytesRead = 0;
+    } endless;
+    const std::string file = write("");
+    const int descriptorsBefore = openDescriptors();
+    ScopedFileSystem scope(endless);
+    size_t lines = 0;
+    EXPECT_THROW(readTextFileLines(file, [&](std::string_view) { ++lines; }), Exception);
+    EXPECT_EQ(lines, 0u);
+    EXPECT_GE(endless.bytesRead, readmeTextCapacity);
+    EXPECT_LE(endless.bytesRead, readmeTextCapacity + 64 * 1024);
+    EXPECT_EQ(openDescriptors(), descriptorsBefore);
 }
 
 } // namespace

@@ -1,11 +1,19 @@
-// The main window as it comes up: its menu tree, layout and the game state's start values.
+// The main window as it comes up: its menu tree, layout, the game state's start values, and the
+// hidden dialogs made with it.
+#include "dialogs/ReadmeView.h"
+#include "dialogs/Unit3.h"
+#include "game/Program.h"
 #include "game/Unit1.h"
 #include "platform/Application.h"
+#include "platform/ProgramPath.h"
 #include "support/MainFormFixture.h"
 #include "sprite/DXDraw.h"
 #include "sprite/DXTimer.h"
 #include "platform/Timer.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -107,4 +115,38 @@ TEST_F(MainForm, StartValues)
     EXPECT_TRUE(form->I1->isEnabled());
     EXPECT_TRUE(form->I2->isEnabled());
     ASSERT_EQ(form->DXSpriteEngine1.Engine()->Children().size(), 1u) << "the title banner";
+}
+
+// The start-up of the program: the hidden Readme viewer reads "Readme.txt" (its errors are
+// reported before the main window shows) but keeps none of the text, which is never shown.
+TEST(StartUp, HiddenViewerReadsTheReadmeButKeepsNoText)
+{
+    // The placement file stays beside the test program, where the other tests keep theirs.
+    setProgramArgv0(QFile::encodeName(QCoreApplication::applicationFilePath()).constData());
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    testing_support::RecordingUi ui;
+    Application.steppedByHand = true;
+    {
+        QFile readme(dir.filePath("Readme.txt"));
+        ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
+        readme.write("first\r\nsecond\r\n");
+    }
+    {
+        ProgramSession session;
+        const auto* viewer = session.form().findChild<TOKBottomDlg1*>();
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_TRUE(viewer->isHidden());
+        EXPECT_EQ(viewer->viewLines(), QStringList{QString()});
+        EXPECT_EQ(viewer->RichEdit1->paragraphs(), QStringList{QString()});
+        EXPECT_TRUE(ui.errors.isEmpty());
+    }
+    QFile::remove(dir.filePath("Readme.txt"));
+    {
+        ProgramSession session;
+        EXPECT_EQ(ui.errors, QStringList{QStringLiteral("Vantorel|") + QString::fromUtf8("ﾌｧｲﾙが見つかりません.")});
+    }
+    Application.steppedByHand = false;
+    QDir::setCurrent(previous);
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,4 +184,57 @@ TEST_F(IniFileOnDisk, PermissionsAndLinksKept)
     EXPECT_EQ(readFile(path("real.ini")), "[Bounds]\nk=v\n");
     ASSERT_EQ(::stat(path("real.ini").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+namespace {
+// The system refuses to open for writing a file without write permission, except to root,
+// which these tests may run as: this seam refuses such opens for everyone.
+class PermissionsHold final : public FileSystem {
+public:
+    int open(const std::string& path, int flags, int mode) override
+    {
+        struct stat st;
+        if ((flags & O_ACCMODE) != O_RDONLY && ::stat(path.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR))
+            return -EACCES;
+        return FileSystem::open(path, flags, mode);
+    }
+};
+} // namespace
+
+// A read-only file in a folder that may be written is refused, as the profile functions refuse
+// it: it is read as before, never replaced, and keeps its mode.
+TEST_F(IniFileOnDisk, ReadOnlyFileIsRefused)
+{
+    const std::string before = "[Bounds]\r\nForm1.Bounds=old\r\n";
+    writeFile(path("game.ini"), before);
+    ASSERT_EQ(::chmod(path("game.ini").c_str(), 0444), 0);
+    PermissionsHold permissions;
+    ScopedFileSystem scoped(permissions);
+    IniFile ini(path("game.ini"));
+    EXPECT_EQ(ini.readString("Bounds", "Form1.Bounds", ""), "old");
+    EXPECT_FALSE(ini.writeString("Bounds", "Form1.Bounds", "new"));
+    EXPECT_FALSE(ini.writeString("Bounds", "Form1.Bounds", "old")) << "refused even with nothing to change";
+    EXPECT_EQ(readFile(path("game.ini")), before);
+    struct stat st;
+    ASSERT_EQ(::stat(path("game.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_EQ(entries(), QStringList{"game.ini"});
+}
+
+// A file bigger than any placement file is not read to the end (an endless one would take all
+// memory): reads give the default, writes fail and leave it alone. One at the limit still works.
+TEST_F(IniFileOnDisk, OversizedFileIsNotRead)
+{
+    const std::string head = "[Bounds]\r\nForm1.Bounds=old\r\n;";
+    std::string atLimit = head + std::string(IniFile::maxFileSize - head.size() - 2, 'x') + "\r\n";
+    writeFile(path("game.ini"), atLimit);
+    EXPECT_EQ(IniFile(path("game.ini")).readString("Bounds", "Form1.Bounds", "d"), "old");
+
+    const std::string over = atLimit + "x";
+    writeFile(path("game.ini"), over);
+    IniFile ini(path("game.ini"));
+    EXPECT_EQ(ini.readString("Bounds", "Form1.Bounds", "d"), "d");
+    EXPECT_FALSE(ini.writeString("Bounds", "Form1.Bounds", "new"));
+    EXPECT_EQ(readFile(path("game.ini")), over);
+    EXPECT_EQ(entries(), QStringList{"game.ini"});
 }
