@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QWindow>
+#include <QtTest/qtestkeyboard.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -338,9 +339,9 @@ QAction* menuItem(TForm1& form, const std::string& name)
 }
 
 // The driver's keyboard. Each key event goes to the main window's QWindow, where the game's key
-// path watches it, and on to the widgets as the X11 platform would send it: X11 key code as the
+// path watches it, and on to the widgets, as the X11 platform sends it: X11 key code as the
 // native scan code, keysym as the native virtual key, the X11 state before the key (modifiers
-// held, Lock while Caps Lock is on) and the text the layout types.
+// held, Lock while Caps Lock is on) as the native modifiers, and the text the layout types.
 class Keyboard {
 public:
     void setLayout(KeyboardLayout layout) { layout_ = layout; }
@@ -376,14 +377,24 @@ private:
     void send(QWindow* window, const PcKey& key, QEvent::Type type, bool autoRepeat)
     {
         const KeySymbols symbols = pcKeySymbols(key, layout_, state_);
+        const QString text = QString::fromUcs4(symbols.text.data(), qsizetype(symbols.text.size()));
+        // The state before the key, as X reports it; Qt's key event adds or takes off the
+        // modifier of a modifier key itself.
         Qt::KeyboardModifiers modifiers;
         if (state_ & kX11ShiftMask) modifiers |= Qt::ShiftModifier;
         if (state_ & kX11ControlMask) modifiers |= Qt::ControlModifier;
         if (state_ & kX11Mod1Mask) modifiers |= Qt::AltModifier;
         if (state_ & kX11Mod4Mask) modifiers |= Qt::MetaModifier;
-        QKeyEvent event(type, symbols.qtKey, modifiers, key.keycode, symbols.keysym, state_,
-                        QString::fromUcs4(symbols.text.data(), qsizetype(symbols.text.size())), autoRepeat);
-        QCoreApplication::sendEvent(window, &event);
+        // As Qt handles a key from the window system: a press goes to the shortcut map first
+        // (the menus' access keys), and one the map takes goes no further; the rest reach the
+        // window as spontaneous events.
+        if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(window, 0, symbols.qtKey, modifiers, text, autoRepeat)) {
+            QCoreApplication::processEvents();
+            return;
+        }
+        QKeyEvent event(type, symbols.qtKey, modifiers, key.keycode, symbols.keysym, state_, text, autoRepeat);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QCoreApplication::instance()->notify(window, &event);
         QCoreApplication::processEvents();
     }
 
