@@ -58,16 +58,17 @@ would. One command a line; blank lines and lines starting with # are skipped.
                        Ctrl 17, Alt 18, Esc 27, ...; the left one of a pair)
   type TEXT            presses and releases one key per character: a letter or digit names its
                        key, a blank is Space; trailing blanks are dropped
-  press NAME           presses a key and holds it down; NAME is the key's name on a US keyboard
-                       (case does not matter): A-Z, 0-9, Space, Enter, Esc, Tab, Backspace,
-                       Shift, RShift, Ctrl, RCtrl, Alt, RAlt, Super, Menu, CapsLock, Left, Up,
-                       Right, Down, Home, End, PageUp, PageDown, Insert, Delete, F1-F12, Minus,
-                       Equal, BracketLeft, BracketRight, Semicolon, Apostrophe, Grave, Backslash,
-                       Comma, Period, Slash, NumLock, ScrollLock, Print, Pause
+  press NAME           presses a key (not one down already) and holds it down; NAME is its name
+                       on a US keyboard (case does not matter): A-Z, 0-9, Space, Enter, Esc,
+                       Tab, Backspace, Shift, RShift, Ctrl, RCtrl, Alt, RAlt, Super, Menu,
+                       CapsLock, Left, Up, Right, Down, Home, End, PageUp, PageDown, Insert,
+                       Delete, F1-F12, Minus, Equal, BracketLeft, BracketRight, Semicolon,
+                       Apostrophe, Grave, Backslash, Comma, Period, Slash, NumLock, ScrollLock,
+                       Print, Pause
   release NAME         releases a key (also one that is not down: a release whose press went
                        elsewhere)
   repeat NAME [N]      N auto-repeats of a key held down (each a release and a press marked as
-                       auto-repeat, as X sends them)
+                       auto-repeat, as X sends them); the key must be down
   layout us|ru         the layout whose symbols the keys type from now on (default us): on ru the
                        letter keys type Cyrillic letters, the key named A types "ф"
   focus away|back      another window takes the keyboard from the main window / gives it back
