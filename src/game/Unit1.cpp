@@ -63,7 +63,8 @@ void makeOpaque(QLabel* label, const QColor& text)
 
 // The desktop's style for the menu bar, but while a game runs the bar never takes the keyboard
 // by itself: a lone Alt, or Esc out of a menu, would leave it holding the next letters, which
-// then open menus instead of scoring. Access keys with Alt held still open the menus.
+// then open menus instead of scoring. Access keys with Alt held still open the menus, and on the
+// title screen or with a game armed the bar behaves as the desktop's always does.
 class MenuBarStyle final : public QProxyStyle {
 public:
     MenuBarStyle(std::function<bool()> gameRunning, QObject* owner)
