@@ -22,11 +22,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QWindow>
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <memory>
-#include <utility>
 
 namespace vantorel {
 
@@ -67,20 +69,27 @@ void makeOpaque(QLabel* label, const QColor& text)
 // title screen or with a game armed the bar behaves as the desktop's always does.
 class MenuBarStyle final : public QProxyStyle {
 public:
-    MenuBarStyle(std::function<bool()> gameRunning, QObject* owner)
-        : QProxyStyle(QApplication::style()->name()), gameRunning_(std::move(gameRunning))
+    // A game runs while its countdown timer is enabled. The timers are watched through guarded
+    // pointers: the bar outlives them as the window is taken down.
+    MenuBarStyle(TTimer* typingCountdown, TTimer* hittingCountdown, QObject* owner)
+        : QProxyStyle(QApplication::style()->name()), countdowns_{typingCountdown, hittingCountdown}
     {
         setParent(owner);
     }
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
     {
-        if (hint == SH_MenuBar_AltKeyNavigation && gameRunning_()) return 0;
+        if (hint == SH_MenuBar_AltKeyNavigation && gameRunning()) return 0;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 
 private:
-    std::function<bool()> gameRunning_;
+    bool gameRunning() const
+    {
+        return std::any_of(std::begin(countdowns_), std::end(countdowns_),
+                           [](const QPointer<TTimer>& timer) { return timer && timer->Enabled(); });
+    }
+    QPointer<TTimer> countdowns_[2];
 };
 } // namespace
 
@@ -265,7 +274,7 @@ void TForm1::buildMenu()
     About1 = item(Help1, "About1", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
 
     // Created after the bar, so it is freed after the bar.
-    bar->setStyle(new MenuBarStyle([this] { return gameRunning(); }, this));
+    bar->setStyle(new MenuBarStyle(Timer1, Timer2, this));
     // Keys held as a menu opens belong to it, whatever the menu does with them.
     for (QMenu* menu : {G1, U2, A2, S1, Help1})
         connect(menu, &QMenu::aboutToShow, this, [this] { pressedKeys_.clear(); });
@@ -502,8 +511,6 @@ void TForm1::FormKeyUp(uint16_t key)
         Score -= 1;
     }
 }
-
-bool TForm1::gameRunning() const { return Timer1->Enabled() || Timer2->Enabled(); }
 
 // The window's keys are the game's while it is the active window and no menu, no navigation of
 // the menu bar and no modal box has the keyboard.

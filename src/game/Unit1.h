@@ -135,7 +135,6 @@ private:
     // The key path: presses and releases the window hears, paired by scan code.
     void hearKey(const QKeyEvent& event);
     bool keyboardIsTheGames() const;
-    bool gameRunning() const;
 
     CountdownLine* countdownLine_;
     KeyCodeReader keyCodes_;
