@@ -1,6 +1,7 @@
 // Fuzz harness of the scripted driver's parser: parseScript on any bytes.
 #include "FuzzTarget.h"
 
+#include "replay/PcKeyboard.h"
 #include "replay/ScriptParser.h"
 
 #include <algorithm>
@@ -28,7 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         previousLine = c.line;
         switch (c.kind) {
         case ScriptCommandKind::Clock: FUZZ_CHECK(c.value >= 0 && c.value < 24 * 3600 * 1000); break;
-        case ScriptCommandKind::Key: FUZZ_CHECK(c.keys.size() == 1); break;
+        case ScriptCommandKind::Key: FUZZ_CHECK(c.keys.size() == 1 && pcKeyWithCode(c.keys[0])); break;
+        case ScriptCommandKind::Press:
+        case ScriptCommandKind::Release: FUZZ_CHECK(pcKeyNamed(c.text)); break;
+        case ScriptCommandKind::Repeat: FUZZ_CHECK(pcKeyNamed(c.text) && c.value >= 1 && c.value <= 1000); break;
+        case ScriptCommandKind::Layout: FUZZ_CHECK(c.text == "us" || c.text == "ru"); break;
+        case ScriptCommandKind::Focus: FUZZ_CHECK(c.text == "away" || c.text == "back"); break;
         case ScriptCommandKind::Type:
             FUZZ_CHECK(!c.keys.empty());
             for (const uint16_t key : c.keys)

@@ -286,14 +286,16 @@ def script_seeds():
     t = "script"
     seed_folder(t)
     e2e = os.path.join(TOP, "tests", "e2e")
-    for name in ("typing_keys.replay", "best_store_fault.replay", "interrupt_menus.replay", "best_readonly.replay"):
+    for name in ("typing_keys.replay", "best_store_fault.replay", "interrupt_menus.replay", "best_readonly.replay",
+                 "menu_access_keys.replay"):
         path = os.path.join(e2e, name)
         if os.path.exists(path):
             shutil.copy(path, os.path.join(CORPUS, t, "e2e-" + name))
     seeds = {
         "every-command": "write Best.dat 00000000 0000 0000\nmkdir sub\nchmod 0444 Best.dat\nhexdump Best.dat\n"
-                         "list\necho hello  world\nstart\nclock 23:59:59.999\nmenu U1\nanswer yes\nkey 65535\n"
-                         "type ab c9\nframe\nframe 3\ntick1 61\ntick2\ndump\nshot out.png\nremove sub\n"
+                         "list\necho hello  world\nstart\nclock 23:59:59.999\nmenu U1\nanswer yes\nkey 65\n"
+                         "type ab c9\npress shift\nrepeat Shift 2\nrelease SHIFT\nlayout ru\nfocus away\n"
+                         "focus back\nframe\nframe 3\ntick1 61\ntick2\ndump\nshot out.png\nremove sub\n"
                          "fault open EACCES\nfault write 28 2\nfault shortwrite 3\nfault off\n",
         "crlf": "menu U1\r\nkey 32\r\n\r\n# comment\r\n",
         "blanks": "  \t menu\t U1 \t\n\t# indented comment\n",
@@ -303,6 +305,9 @@ def script_seeds():
         "bad-count-13-digits": "tick1 9999999999999\n",
         "bad-key-too-big": "key 65536\n",
         "bad-key-negative": "key -1\n",
+        "bad-key-no-such-key": "key 255\n",
+        "bad-key-name": "press Hyper\n",
+        "bad-layout": "layout dvorak\n",
         "bad-menu": "menu X1\n",
         "bad-type": "type a-b\n",
         "bad-type-empty": "type\n",

@@ -1,6 +1,7 @@
-// One table from Qt keys to virtual-key codes.
+// One table from Qt keys to virtual-key codes, and the letter keys by position.
 #include "game/KeyCodes.h"
 
+#include <QChar>
 #include <Qt>
 #include <utility>
 
@@ -34,12 +35,48 @@ uint16_t digitFromScanCode(uint32_t scanCode)
     if (scanCode == 19) return '0';
     return 0;
 }
+
+// The script of the character a Qt key stands for: Latin, another one, or none (punctuation,
+// symbols and keys without a character, such as Shift or F1).
+enum class Script { None, Latin, Other };
+
+Script scriptOf(int qtKey)
+{
+    // A Qt key up to U+10FFFF is the key's character in upper case; named keys lie far above.
+    if (qtKey <= 0 || qtKey > 0x10FFFF) return Script::None;
+    const auto ch = static_cast<char32_t>(qtKey);
+    if (!QChar::isLetter(ch) && !QChar::isMark(ch)) return Script::None;
+    switch (QChar::script(ch)) {
+    case QChar::Script_Latin: return Script::Latin;
+    case QChar::Script_Common:
+    case QChar::Script_Inherited: return Script::None;
+    default: return Script::Other;
+    }
+}
+
+// The letter of a US keyboard at an X11 key code, or 0 where that key is not a letter.
+uint16_t usLetterAt(uint32_t scanCode)
+{
+    // The three letter rows of a pc105 keyboard, X11 key codes 24-33, 38-46 and 52-58.
+    static constexpr char top[] = "QWERTYUIOP", middle[] = "ASDFGHJKL", bottom[] = "ZXCVBNM";
+    if (scanCode >= 24 && scanCode <= 33) return static_cast<uint16_t>(top[scanCode - 24]);
+    if (scanCode >= 38 && scanCode <= 46) return static_cast<uint16_t>(middle[scanCode - 38]);
+    if (scanCode >= 52 && scanCode <= 58) return static_cast<uint16_t>(bottom[scanCode - 52]);
+    return 0;
+}
 } // namespace
 
-uint16_t virtualKeyCode(int qtKey, uint32_t nativeScanCode)
+uint16_t KeyCodeReader::read(int qtKey, uint32_t nativeScanCode)
 {
     if (const uint16_t digit = digitFromScanCode(nativeScanCode)) return digit;
-    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return static_cast<uint16_t>(qtKey);
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) {
+        otherScript_ = false;
+        return static_cast<uint16_t>(qtKey);
+    }
+    const Script script = scriptOf(qtKey);
+    if (script != Script::None) otherScript_ = script == Script::Other;
+    if (otherScript_)
+        if (const uint16_t letter = usLetterAt(nativeScanCode)) return letter;
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<uint16_t>(qtKey);
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return static_cast<uint16_t>(112 + (qtKey - Qt::Key_F1));
     for (const auto& [key, code] : keyTable)

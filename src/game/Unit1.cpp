@@ -15,14 +15,19 @@
 #include "sprite/DXDraw.h"
 #include "sprite/DXTimer.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QWindow>
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <memory>
 
 namespace vantorel {
@@ -57,6 +62,35 @@ void makeOpaque(QLabel* label, const QColor& text)
     label->setPalette(palette);
     label->setAutoFillBackground(true);
 }
+
+// The desktop's style for the menu bar, but while a game runs the bar never takes the keyboard
+// by itself: a lone Alt, or Esc out of a menu, would leave it holding the next letters, which
+// then open menus instead of scoring. Access keys with Alt held still open the menus, and on the
+// title screen or with a game armed the bar behaves as the desktop's always does.
+class MenuBarStyle final : public QProxyStyle {
+public:
+    // A game runs while its countdown timer is enabled. The timers are watched through guarded
+    // pointers: the bar outlives them as the window is taken down.
+    MenuBarStyle(TTimer* typingCountdown, TTimer* hittingCountdown, QObject* owner)
+        : QProxyStyle(QApplication::style()->name()), countdowns_{typingCountdown, hittingCountdown}
+    {
+        setParent(owner);
+    }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation && gameRunning()) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+private:
+    bool gameRunning() const
+    {
+        return std::any_of(std::begin(countdowns_), std::end(countdowns_),
+                           [](const QPointer<TTimer>& timer) { return timer && timer->Enabled(); });
+    }
+    QPointer<TTimer> countdowns_[2];
+};
 } // namespace
 
 // The countdown line, written straight onto the strip above the labels. It stays until the
@@ -173,7 +207,7 @@ TForm1::TForm1(QWidget* parent) : TDXForm(parent)
     } catch (...) {
     }
 
-    // Key releases of the whole window, whichever child has the focus, reach FormKeyUp.
+    // The window's key events, whichever child has the focus, pass the key path of eventFilter.
     create();
     windowHandle()->installEventFilter(this);
 
@@ -238,6 +272,12 @@ void TForm1::buildMenu()
     N1 = Help1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
     About1 = item(Help1, "About1", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
+
+    // Created after the bar, so it is freed after the bar.
+    bar->setStyle(new MenuBarStyle(Timer1, Timer2, this));
+    // Keys held as a menu opens belong to it, whatever the menu does with them.
+    for (QMenu* menu : {G1, U2, A2, S1, Help1})
+        connect(menu, &QMenu::aboutToShow, this, [this] { pressedKeys_.clear(); });
 
     connectItem(T1, &TForm1::T1Click);
     connectItem(U1, &TForm1::U1Click);
@@ -385,6 +425,9 @@ void TForm1::startGame(TTimer* countdown, bool withBall)
     Label1->hide();
     DXTimer1->setEnabled(true);
     countdown->setEnabled(true);
+    // Each game starts with nine standing letters: no flag of the last game carries over.
+    ColumnFalling.fill(0);
+    ColumnHit.fill(0);
     TSpriteEngine* root = DXSpriteEngine1.Engine();
     // The engine root owns every sprite; creation order is step and collision order.
     new TType1(root);
@@ -448,10 +491,13 @@ void TForm1::FormKeyUp(uint16_t key)
             return;
         }
     }
+    // Before Space nothing counts: an armed game always starts with the count 0.
+    if ((TypeArmed == 1 && !Timer1->Enabled()) || (HitArmed == 1 && !Timer2->Enabled())) return;
     for (int c = 1; c <= 9; ++c) {
         if (key == static_cast<uint16_t>(ColumnLetter[c])) {
             PlaySound(QStringLiteral("Type"), false);
-            if (TypeArmed == 1) Score += 1;
+            // A letter counts once: typed again while it falls, it sounds and adds nothing.
+            if (TypeArmed == 1 && ColumnFalling[c] != 1) Score += 1;
             ColumnFalling[c] = 1;
             return;
         }
@@ -466,21 +512,45 @@ void TForm1::FormKeyUp(uint16_t key)
     }
 }
 
+// The window's keys are the game's while it is the active window and no menu, no navigation of
+// the menu bar and no modal box has the keyboard.
+bool TForm1::keyboardIsTheGames() const
+{
+    return isActiveWindow() && !QApplication::activePopupWidget() && !QApplication::activeModalWidget() &&
+           QApplication::focusWidget() != menuBar();
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == windowHandle() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-        const auto* keyEvent = static_cast<QKeyEvent*>(event);
-        if (keyEvent->isAutoRepeat()) return false;  // one judgement per release
-        const quint32 scanCode = keyEvent->nativeScanCode();
-        if (event->type() == QEvent::KeyPress) {
-            pressedKeys_.insert(scanCode, virtualKeyCode(keyEvent->key(), scanCode));
-        } else {
-            const int code = pressedKeys_.take(scanCode);
-            const uint16_t key = code ? static_cast<uint16_t>(code) : virtualKeyCode(keyEvent->key(), scanCode);
-            Application.guard([&] { FormKeyUp(key); });
+    if (watched == windowHandle()) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: hearKey(*static_cast<QKeyEvent*>(event)); break;
+        // Keys held as the window loses the keyboard are never judged, even if their releases
+        // come back to it.
+        case QEvent::FocusOut: pressedKeys_.clear(); break;
+        default: break;
         }
     }
     return TDXForm::eventFilter(watched, event);
+}
+
+// A key is judged on its release, once, and only when the game had the keyboard for both its
+// press and its release: a menu's access key, Esc closing a menu, a key pressed in a dialog or
+// in another window is not the player's move.
+void TForm1::hearKey(const QKeyEvent& event)
+{
+    if (event.isAutoRepeat()) return;
+    const quint32 scanCode = event.nativeScanCode();
+    if (event.type() == QEvent::KeyPress) {
+        if (keyboardIsTheGames()) pressedKeys_.insert(scanCode, keyCodes_.read(event.key(), scanCode));
+        return;
+    }
+    const auto pressed = pressedKeys_.constFind(scanCode);
+    if (pressed == pressedKeys_.cend()) return;
+    const uint16_t key = *pressed;
+    pressedKeys_.erase(pressed);
+    if (keyboardIsTheGames()) Application.guard([&] { FormKeyUp(key); });
 }
 
 // ---- Best records ---------------------------------------------------------------------------

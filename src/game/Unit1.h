@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/BestRecords.h"
+#include "game/KeyCodes.h"
 #include "media/DXSound.h"
 #include "media/ImageList.h"
 #include "platform/DXForm.h"
@@ -14,6 +15,7 @@
 #include <QHash>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 
@@ -132,10 +134,15 @@ private:
     void manualFrame();
     void newBanner(const QString& picture);
     void setCaptionForBest(int32_t best, const QString& unit);
+    // The key path: presses and releases the window hears, paired by scan code.
+    void hearKey(const QKeyEvent& event);
+    bool keyboardIsTheGames() const;
 
     CountdownLine* countdownLine_;
-    // Key presses by scan code, so a release reports the key that was pressed.
-    QHash<quint32, int> pressedKeys_;
+    KeyCodeReader keyCodes_;
+    // The game's key presses by scan code, with the code read at the press, so a release
+    // reports the key that was pressed.
+    QHash<quint32, uint16_t> pressedKeys_;
 };
 
 // The one main form; the sprites reach the game state through it.

@@ -9,6 +9,7 @@
 #include "platform/RunTimeRandom.h"
 #include "platform/Timer.h"
 #include "replay/JsonWriter.h"
+#include "replay/PcKeyboard.h"
 #include "replay/RecordingModalUi.h"
 #include "replay/ScriptParser.h"
 #include "sprite/DXDraw.h"
@@ -17,13 +18,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QWindow>
+#include <QtTest/qtestkeyboard.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +44,8 @@ const char* replayUsage()
 
 Starts the game as it always starts, on Qt's offscreen platform, with timers that fire only when
 the script says so, a fixed clock for the letter choice and modal boxes recorded instead of shown.
+Keys reach the main window as the X11 platform delivers them: a press and a release key event
+each, with the key code and keysym of a pc105 keyboard, the modifiers held and the text typed.
 Runs the script's commands in order, prints what happens, then closes the main window as a user
 would. One command a line; blank lines and lines starting with # are skipped.
 
@@ -44,9 +53,25 @@ would. One command a line; blank lines and lines starting with # are skipped.
   menu NAME            chooses T1, U1, I1, A1, I2, OptionSound, ReadmeR1 or About1 (a disabled
                        item does nothing)
   answer yes|no        how confirmation boxes are answered from now on (default no)
-  key CODE             one key-up with the virtual-key code CODE (decimal)
-  type TEXT            one key-up per character: letters as upper-case codes, digits as their
-                       codes, a blank as Space (32); trailing blanks are dropped
+  key CODE             presses and releases the key whose virtual-key code on a US layout is
+                       CODE (decimal: letters 65-90, digits 48-57, Space 32, Enter 13, Shift 16,
+                       Ctrl 17, Alt 18, Esc 27, ...; the left one of a pair)
+  type TEXT            presses and releases one key per character: a letter or digit names its
+                       key, a blank is Space; trailing blanks are dropped
+  press NAME           presses a key (not one down already) and holds it down; NAME is its name
+                       on a US keyboard (case does not matter): A-Z, 0-9, Space, Enter, Esc,
+                       Tab, Backspace, Shift, RShift, Ctrl, RCtrl, Alt, RAlt, Super, Menu,
+                       CapsLock, Left, Up, Right, Down, Home, End, PageUp, PageDown, Insert,
+                       Delete, F1-F12, Minus, Equal, BracketLeft, BracketRight, Semicolon,
+                       Apostrophe, Grave, Backslash, Comma, Period, Slash, NumLock, ScrollLock,
+                       Print, Pause
+  release NAME         releases a key (also one that is not down: a release whose press went
+                       elsewhere)
+  repeat NAME [N]      N auto-repeats of a key held down (each a release and a press marked as
+                       auto-repeat, as X sends them); the key must be down
+  layout us|ru         the layout whose symbols the keys type from now on (default us): on ru the
+                       letter keys type Cyrillic letters, the key named A types "ф"
+  focus away|back      another window takes the keyboard from the main window / gives it back
   frame [N]            N passes of the frame timer DXTimer1 (each runs only while it is enabled)
   tick1 [N], tick2 [N] N ticks of Timer1 / Timer2 (each runs only while that timer is enabled)
   dump                 prints `state` and the game state as a JSON object
@@ -83,6 +108,8 @@ Printed as it happens:
                    usual one ("Vantorel", "確認").
   view [...]       the Readme viewer's lines as a JSON array, just before its `dialog` line
   dialog CLASS     each dialog shown modally (TAboutBox, TOKBottomDlg1), closed at once with OK
+  menu NAME open   each menu of the menu bar as it opens (G1, U2, A2, S1, Help1), and
+  menu NAME closed   as it closes
 
 Exit status: 0 after the script ran; 2 for a line that cannot be parsed (its number on standard
 error, nothing run); 1 when the script cannot be read or a file command or shot fails.
@@ -313,6 +340,83 @@ QAction* menuItem(TForm1& form, const std::string& name)
     return nullptr;
 }
 
+// The driver's keyboard. Each key event goes to the main window's QWindow, where the game's key
+// path watches it, and on to the widgets, as the X11 platform sends it: X11 key code as the
+// native scan code, keysym as the native virtual key, the X11 state before the key (modifiers
+// held, Lock while Caps Lock is on) as the native modifiers, and the text the layout types.
+class Keyboard {
+public:
+    void setLayout(KeyboardLayout layout) { layout_ = layout; }
+
+    void press(QWindow* window, const PcKey& key, const ScriptCommand& c)
+    {
+        if (held_.count(key.keycode)) fail(c, std::string("press ") + key.name + ": the key is down already");
+        send(window, key, QEvent::KeyPress, false);
+        held_.insert(key.keycode);
+        state_ = x11StateAfterPress(key, state_);
+    }
+    void release(QWindow* window, const PcKey& key)
+    {
+        send(window, key, QEvent::KeyRelease, false);
+        held_.erase(key.keycode);
+        state_ = x11StateAfterRelease(key, state_);
+    }
+    void repeat(QWindow* window, const PcKey& key, int64_t times, const ScriptCommand& c)
+    {
+        if (!held_.count(key.keycode)) fail(c, std::string("repeat ") + key.name + ": the key is not down");
+        for (int64_t i = 0; i < times; ++i) {
+            send(window, key, QEvent::KeyRelease, true);
+            send(window, key, QEvent::KeyPress, true);
+        }
+    }
+    void tap(QWindow* window, const PcKey& key, const ScriptCommand& c)
+    {
+        press(window, key, c);
+        release(window, key);
+    }
+
+private:
+    void send(QWindow* window, const PcKey& key, QEvent::Type type, bool autoRepeat)
+    {
+        const KeySymbols symbols = pcKeySymbols(key, layout_, state_);
+        const QString text = QString::fromUcs4(symbols.text.data(), qsizetype(symbols.text.size()));
+        // The state before the key, as X reports it; Qt's key event adds or takes off the
+        // modifier of a modifier key itself.
+        Qt::KeyboardModifiers modifiers;
+        if (state_ & kX11ShiftMask) modifiers |= Qt::ShiftModifier;
+        if (state_ & kX11ControlMask) modifiers |= Qt::ControlModifier;
+        if (state_ & kX11Mod1Mask) modifiers |= Qt::AltModifier;
+        if (state_ & kX11Mod4Mask) modifiers |= Qt::MetaModifier;
+        // As Qt handles a key from the window system: a press goes to the shortcut map first
+        // (the menus' access keys), and one the map takes goes no further; the rest reach the
+        // window as spontaneous events.
+        if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(window, 0, symbols.qtKey, modifiers, text, autoRepeat)) {
+            QCoreApplication::processEvents();
+            return;
+        }
+        QKeyEvent event(type, symbols.qtKey, modifiers, key.keycode, symbols.keysym, state_, text, autoRepeat);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QCoreApplication::instance()->notify(window, &event);
+        QCoreApplication::processEvents();
+    }
+
+    KeyboardLayout layout_ = KeyboardLayout::Us;
+    uint32_t state_ = 0;
+    std::set<uint32_t> held_;  // key codes of the keys down
+};
+
+// Prints each menu of the menu bar as it opens and closes.
+class MenuWatcher final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            if (auto* menu = qobject_cast<QMenu*>(watched))
+                printLine("menu " + menu->objectName().toStdString() + (event->type() == QEvent::Show ? " open" : " closed"));
+        return false;
+    }
+};
+
 class Driver {
 public:
     Driver(uint32_t& clock, RecordingModalUi& ui, FaultInjectingFileSystem& faults)
@@ -320,6 +424,7 @@ public:
 
     void run(TForm1& form, const ScriptCommand& c)
     {
+        QWindow* const window = form.windowHandle();
         switch (c.kind) {
         case ScriptCommandKind::Clock: clock_ = static_cast<uint32_t>(c.value); break;
         case ScriptCommandKind::Answer: ui_.answer = c.yes; break;
@@ -329,7 +434,29 @@ public:
             break;
         case ScriptCommandKind::Key:
         case ScriptCommandKind::Type:
-            for (const uint16_t key : c.keys) Application.guard([&] { form.FormKeyUp(key); });
+            for (const uint16_t code : c.keys) keyboard_.tap(window, *pcKeyWithCode(code), c);
+            break;
+        case ScriptCommandKind::Press: keyboard_.press(window, *pcKeyNamed(c.text), c); break;
+        case ScriptCommandKind::Release: keyboard_.release(window, *pcKeyNamed(c.text)); break;
+        case ScriptCommandKind::Repeat: keyboard_.repeat(window, *pcKeyNamed(c.text), c.value, c); break;
+        case ScriptCommandKind::Layout: {
+            KeyboardLayout layout;
+            keyboardLayoutNamed(c.text, layout);  // checked by the parser
+            keyboard_.setLayout(layout);
+            break;
+        }
+        case ScriptCommandKind::Focus:
+            if (c.text == "away") {
+                if (!otherWindow_) {
+                    otherWindow_ = std::make_unique<QWidget>();
+                    otherWindow_->setWindowTitle(QStringLiteral("another window"));
+                }
+                otherWindow_->show();
+                otherWindow_->activateWindow();
+            } else {
+                if (otherWindow_) otherWindow_->hide();
+                form.activateWindow();
+            }
             break;
         case ScriptCommandKind::Frame:
             for (int64_t i = 0; i < c.value; ++i) form.DXTimer1->trigger();
@@ -361,10 +488,15 @@ public:
         }
     }
 
+    // The windows the driver made go before the program's.
+    void closeWindows() { otherWindow_.reset(); }
+
 private:
     uint32_t& clock_;
     RecordingModalUi& ui_;
     FaultInjectingFileSystem& faults_;
+    Keyboard keyboard_;
+    std::unique_ptr<QWidget> otherWindow_;
 };
 
 } // namespace
@@ -425,6 +557,8 @@ int runReplay(int argc, char** argv)
         {
             ProgramSession session;
             TForm1& form = session.form();
+            MenuWatcher menuWatcher;
+            QCoreApplication::instance()->installEventFilter(&menuWatcher);
             form.show();
             QCoreApplication::processEvents();
 
@@ -437,6 +571,7 @@ int runReplay(int argc, char** argv)
                 std::fprintf(stderr, "vantorel-replay: %s\n", failure.message.c_str());
                 status = 1;
             }
+            driver.closeWindows();
             // Closed as a user would close it; the session then lets the window go.
             form.close();
             QCoreApplication::processEvents();

@@ -2,6 +2,7 @@
 #include "replay/ScriptParser.h"
 
 #include "platform/FileRoutines.h"
+#include "replay/PcKeyboard.h"
 
 #include <cerrno>
 #include <string_view>
@@ -163,7 +164,28 @@ ScriptCommand parseLine(std::string_view raw)
     } else if (name == "key") {
         expectArgs(w, 1, 1, "key CODE");
         c.kind = ScriptCommandKind::Key;
-        c.keys.push_back(static_cast<uint16_t>(decimal(w[1], 0, 65535, "key code")));
+        const auto code = static_cast<uint16_t>(decimal(w[1], 0, 65535, "key code"));
+        if (!pcKeyWithCode(code)) throw ParseError{"key code " + std::to_string(code) + ": no key of the keyboard has it"};
+        c.keys.push_back(code);
+    } else if (name == "press" || name == "release" || name == "repeat") {
+        const bool repeat = name == "repeat";
+        expectArgs(w, 1, repeat ? 2 : 1, repeat ? "repeat NAME [N]" : name == "press" ? "press NAME" : "release NAME");
+        c.kind = repeat ? ScriptCommandKind::Repeat : name == "press" ? ScriptCommandKind::Press : ScriptCommandKind::Release;
+        const PcKey* key = pcKeyNamed(w[1]);
+        if (!key) throw ParseError{"no key named " + std::string(w[1]) + " (A-Z, 0-9, Space, Shift, Ctrl, Alt, Esc, Enter, ...)"};
+        c.text = key->name;
+        if (repeat) c.value = w.size() == 3 ? decimal(w[2], 1, 1000, "count") : 1;
+    } else if (name == "layout") {
+        expectArgs(w, 1, 1, "layout us|ru");
+        c.kind = ScriptCommandKind::Layout;
+        KeyboardLayout layout;
+        if (!keyboardLayoutNamed(w[1], layout)) throw ParseError{"usage: layout us|ru"};
+        c.text = std::string(w[1]);
+    } else if (name == "focus") {
+        expectArgs(w, 1, 1, "focus away|back");
+        c.kind = ScriptCommandKind::Focus;
+        if (w[1] != "away" && w[1] != "back") throw ParseError{"usage: focus away|back"};
+        c.text = std::string(w[1]);
     } else if (name == "type") {
         c.kind = ScriptCommandKind::Type;
         // The text is everything after "type " up to the last non-blank; each blank is Space.

@@ -14,6 +14,11 @@ enum class ScriptCommandKind {
     Answer,   // answer yes|no
     Key,      // key CODE
     Type,     // type TEXT
+    Press,    // press NAME
+    Release,  // release NAME
+    Repeat,   // repeat NAME [N]
+    Layout,   // layout us|ru
+    Focus,    // focus away|back
     Frame,    // frame [N]
     Tick1,    // tick1 [N]
     Tick2,    // tick2 [N]
@@ -33,10 +38,11 @@ enum class ScriptCommandKind {
 struct ScriptCommand {
     ScriptCommandKind kind = ScriptCommandKind::Dump;
     int line = 0;                  // 1-based line in the script
-    std::string text;              // menu name, file name, echo text, fault step ("off" disarms)
+    std::string text;              // menu name, file name, echo text, fault step ("off" disarms),
+                                   // key name (press, release, repeat), layout, focus
     std::vector<uint16_t> keys;    // key, type: the virtual-key codes in order
     std::vector<uint8_t> bytes;    // write: the file's content
-    int64_t value = 0;             // clock: ms of the day; frame/tick: count; chmod: mode; fault: errno
+    int64_t value = 0;             // clock: ms of the day; frame/tick/repeat: count; chmod: mode; fault: errno
     int nth = 1;                   // fault: which call of the step fails
     bool yes = false;              // answer
 };

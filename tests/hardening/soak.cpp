@@ -335,16 +335,26 @@ void Soak::checkRecordsFile()
 void Soak::key(uint16_t code)
 {
     // What the key should do, judged from the state before it.
-    const bool starts = code == 32 && ((form_.TypeArmed == 1 && !form_.Timer1->Enabled()) ||
-                                       (form_.HitArmed == 1 && !form_.Timer2->Enabled()));
-    if (!starts) {
-        bool onShow = false;
-        for (int c = 1; c <= 9; ++c) onShow = onShow || code == form_.ColumnLetter[c];
-        if (onShow) expectedScore_ += form_.TypeArmed;
+    const bool armed = (form_.TypeArmed == 1 && !form_.Timer1->Enabled()) ||
+                       (form_.HitArmed == 1 && !form_.Timer2->Enabled());
+    const bool starts = armed && code == 32;
+    // Before Space nothing counts; a letter on show counts in the typing game unless it is
+    // falling already; any other key costs a point while a game runs.
+    if (!armed) {
+        int column = 0;
+        for (int c = 1; c <= 9 && !column; ++c)
+            if (code == form_.ColumnLetter[c]) column = c;
+        if (column) expectedScore_ += form_.ColumnFalling[column] == 1 ? 0 : form_.TypeArmed;
         else expectedScore_ -= form_.TypeArmed + form_.HitArmed;
     }
     ++keys;
     Application.guard([&] { form_.FormKeyUp(code); });
+    if (starts) {
+        // Each game starts at 0 with nine standing letters.
+        if (form_.Score != 0) fail("a game started with the count " + std::to_string(form_.Score));
+        for (int k = 1; k <= 9; ++k)
+            if (form_.ColumnFalling[k] || form_.ColumnHit[k]) fail("a game started with column " + std::to_string(k) + " flagged");
+    }
     check("key");
 }
 
@@ -425,7 +435,7 @@ void Soak::playOneGame()
     menu(typing ? form_.U1 : form_.A1);
     TTimer* timer = typing ? form_.Timer1 : form_.Timer2;
     int32_t& secondsLeft = typing ? form_.TypeSecondsLeft : form_.HitSecondsLeft;
-    // Keys before Space count already.
+    // Keys before Space, which do nothing.
     for (int n = below(4); n > 0; --n) key(randomKey());
     key(32);
 

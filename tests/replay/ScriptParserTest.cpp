@@ -58,6 +58,12 @@ TEST(ScriptParser, ParsesEachCommandsArguments)
         {"fault off", ScriptCommandKind::Fault, 0, "off"},
         {"list", ScriptCommandKind::List, 0, ""},
         {"start", ScriptCommandKind::Start, 0, ""},
+        {"press shift", ScriptCommandKind::Press, 0, "Shift"},
+        {"release a", ScriptCommandKind::Release, 0, "A"},
+        {"repeat PAGEUP 12", ScriptCommandKind::Repeat, 12, "PageUp"},
+        {"repeat Esc", ScriptCommandKind::Repeat, 1, "Esc"},
+        {"layout ru", ScriptCommandKind::Layout, 0, "ru"},
+        {"focus away", ScriptCommandKind::Focus, 0, "away"},
     };
     for (const auto& row : rows) {
         const auto r = parse(row.line);
@@ -109,6 +115,13 @@ TEST(ScriptParser, ReportsTheFirstBadLine)
         {"key 65536", 1, "key code"},
         {"key -1", 1, "key code"},
         {"key 6a", 1, "key code"},
+        {"key 255", 1, "no key of the keyboard"},
+        {"press Hyper", 1, "no key named Hyper"},
+        {"press", 1, "usage: press NAME"},
+        {"release A B", 1, "usage: release NAME"},
+        {"repeat A 0", 1, "count"},
+        {"layout fr", 1, "layout us|ru"},
+        {"focus left", 1, "focus away|back"},
         {"frame -3", 1, "count"},
         {"frame 1 2", 1, "usage"},
         {"tick1 x", 1, "count"},
