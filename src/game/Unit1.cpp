@@ -172,6 +172,7 @@ TForm1::TForm1(QWidget* parent) : TDXForm(parent)
         DXSound1.StartSound();
     } catch (...) {
     }
+    DXSound1.followApplicationFocus();
 
     // Key releases of the whole window, whichever child has the focus, reach FormKeyUp.
     create();

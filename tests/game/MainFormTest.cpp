@@ -6,6 +6,7 @@
 #include "sprite/DXTimer.h"
 #include "platform/Timer.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -107,4 +108,20 @@ TEST_F(MainForm, StartValues)
     EXPECT_TRUE(form->I1->isEnabled());
     EXPECT_TRUE(form->I2->isEnabled());
     ASSERT_EQ(form->DXSpriteEngine1.Engine()->Children().size(), 1u) << "the title banner";
+}
+
+// The sounds are heard only while a window of the program is active: the main form's sound
+// device follows the application's state as the window system reports it.
+TEST_F(MainForm, SoundsAreHeardOnlyWhileAWindowOfTheProgramIsActive)
+{
+    EXPECT_EQ(form->DXSound1.Audible(), QGuiApplication::applicationState() == Qt::ApplicationActive);
+    form->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+    EXPECT_TRUE(form->DXSound1.Audible());
+    // Another program's window takes the focus, then the player comes back.
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(form->DXSound1.Audible());
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(form->DXSound1.Audible());
 }
