@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <utility>
 
 namespace vantorel {
@@ -112,7 +113,9 @@ void placeByFrame(QWidget& window, FramePlace place) { new FramePlacer(window, s
 
 QPoint centredIn(const QRect& area, const QSize& outer)
 {
-    return area.topLeft() + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
+    // Larger than the area, it keeps its title bar and top-left corner in it.
+    return area.topLeft()
+        + QPoint(std::max(0, (area.width() - outer.width()) / 2), std::max(0, (area.height() - outer.height()) / 2));
 }
 
 void centreByFrame(QWidget& window)

@@ -26,7 +26,8 @@ void placeByFrame(QWidget& window, FramePlace place);
 // primary screen for a window without a parent.
 void centreByFrame(QWidget& window);
 
-// The top-left corner of a rectangle of size `outer` centred in `area` (halves rounded down).
+// The top-left corner of a rectangle of size `outer` centred in `area` (halves rounded down);
+// one larger than the area starts at its left or top edge.
 QPoint centredIn(const QRect& area, const QSize& outer);
 
 // The frame around a top-level window's client area as Qt knows it now: none before the window

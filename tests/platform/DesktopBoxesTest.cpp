@@ -1,6 +1,7 @@
-// The desktop's boxes: one button style in all of them, and the keyboard back with the game
-// once a box or dialog has closed.
+// The desktop's boxes: where they open, one button style in all of them, and the keyboard back
+// with the game once a box or dialog has closed.
 #include "platform/DXForm.h"
+#include "platform/FramePlacement.h"
 #include "platform/ModalUi.h"
 
 #include <QAbstractButton>
@@ -107,4 +108,22 @@ TEST(DesktopBoxes, TextOnlyButtonsAndTheKeyboardBackWithTheMainWindow)
     EXPECT_EQ(ui.execDialog(dialog, "TAboutBox"), QDialog::Accepted);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), &mainWindow) << "after a dialog";
+}
+
+// A box's frame is centred in the screen's available area, halves rounded down; a box larger
+// than the area keeps its title bar and left edge on the screen.
+TEST(DesktopBoxes, CentredByTheFrame)
+{
+    struct Row { const char* name; QRect area; QSize outer; QPoint at; };
+    const Row rows[] = {
+        {"Readme viewer framed on 1024 x 768", {0, 0, 1024, 768}, {533, 386}, {245, 191}},
+        {"an area beside a panel", {100, 50, 800, 600}, {200, 100}, {400, 300}},
+        {"wider than the area", {0, 0, 1024, 768}, {1064, 751}, {0, 8}},
+        {"larger than the area", {10, 20, 500, 300}, {600, 400}, {10, 20}},
+    };
+    for (const Row& row : rows) {
+        const QPoint at = centredIn(row.area, row.outer);
+        EXPECT_EQ(at.x(), row.at.x()) << row.name;
+        EXPECT_EQ(at.y(), row.at.y()) << row.name;
+    }
 }
