@@ -50,6 +50,7 @@ protected:
         switch (event->type()) {
         case QEvent::Show:
             assumed_ = frameOfAnotherWindow(window_);
+            framed_ = false;
             place(assumed_);
             break;
         case QEvent::Move:
@@ -65,16 +66,19 @@ protected:
     }
 
 private:
-    // A new outer size places the window again: its own frame once the manager reports it,
-    // until then the one assumed.
+    // A new outer size places the window again: with its own frame once the manager has
+    // reported it, until then with the one assumed. Only the first frame reported is taken:
+    // a later change of the frame never takes back a window the user has moved.
     void follow()
     {
         if (!window_.isVisible() || (window_.windowState() & specialStates)) return;
-        QMargins frame = frameMarginsOf(window_);
-        if (!laidOut(frame)) return;
-        if (frame.isNull()) frame = assumed_;
-        else assumed_ = frame;
-        if (window_.size().grownBy(frame) != placedFor_) place(frame);
+        const QMargins own = frameMarginsOf(window_);
+        if (!laidOut(own)) return;
+        if (!framed_ && !own.isNull()) {
+            framed_ = true;
+            assumed_ = own;
+        }
+        if (window_.size().grownBy(assumed_) != placedFor_) place(assumed_);
     }
 
     void place(const QMargins& frame)
@@ -89,6 +93,7 @@ private:
     FramePlace place_;
     QMargins assumed_;
     QSize placedFor_;
+    bool framed_ = false;  // assumed_ is the window's own frame
 };
 
 } // namespace

@@ -17,9 +17,9 @@ using FramePlace = std::function<QPoint(const QSize& outer)>;
 // Places the frame of `window` where `place` says each time the window is shown: before it is
 // mapped, with the frame as far as it is known then (under a window manager that frames it
 // only once mapped, the frame of another framed window of the program stands in, else none),
-// and again whenever the window's outer size turns out otherwise: the manager reports a frame
-// of another size, or the window changes its own size (a message box sizes itself as it is
-// shown). A move by the user leaves both as they were and is kept.
+// and again whenever the outer size turns out otherwise: once the manager reports the
+// window's own frame (the first report only), and whenever the window changes its own size
+// (a message box sizes itself as it is shown). A move by the user is kept.
 void placeByFrame(QWidget& window, FramePlace place);
 
 // Centred by its frame on the available area of the screen of the window's parent, or of the
