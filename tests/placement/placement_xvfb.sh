@@ -361,41 +361,27 @@ check_centred() {  # name window
         || fail "$1: at $x,$y (${w}x$h), not centred at $(((1280 - w) / 2)),$(((1024 - h) / 2))"
 }
 keys() { for key in "$@"; do xdotool key "$key"; sleep 0.3; done; }
+# Opens the box titled $1 with the keys after $3, checks it is centred and closes it with the
+# keys $2. $3 tells when the keys are sent.
+through_box() {  # title closing-keys when opening-keys...
+    local title=$1 close=$2 when=$3 box
+    shift 3
+    keys "$@"
+    if box=$(visible_box "$title"); then
+        pass "keys reach the game $when"
+        check_centred "$title" "$box"
+        # shellcheck disable=SC2086  # the closing keys are words
+        keys $close
+        gone "$box" || fail "$title: $close did not close it"
+    else
+        fail "$* $when opened no $title"
+    fi
+}
 if [ -n "${PLACEMENT_DIALOGS:-}" ] && start; then
-    keys alt+h a
-    if box=$(visible_box "Vantorelのﾊﾞｰｼﾞｮﾝ情報"); then
-        pass "keys reach the game at start"
-        check_centred "About box" "$box"
-        keys Return
-        gone "$box" || fail "About box: Return did not close it"
-    else
-        fail "Alt+H A at start opened no About box"
-    fi
-    keys alt+h r
-    if box=$(visible_box "VantorelのReadme"); then
-        pass "keys reach the game after the About box closed"
-        check_centred "Readme viewer" "$box"
-        keys Tab Return
-        gone "$box" || fail "Readme viewer: Tab, Return did not close it"
-    else
-        fail "Alt+H R after the About box opened no Readme viewer"
-    fi
-    keys alt+g u i
-    if box=$(visible_box "確認"); then
-        pass "keys reach the game after the Readme viewer closed"
-        check_centred "confirmation box" "$box"
-        keys alt+n
-        gone "$box" || fail "confirmation box: Alt+N did not close it"
-    else
-        fail "Alt+G U I after the Readme viewer opened no confirmation box"
-    fi
-    keys alt+h a
-    if box=$(visible_box "Vantorelのﾊﾞｰｼﾞｮﾝ情報"); then
-        pass "keys reach the game after the confirmation box closed"
-        keys Return
-    else
-        fail "Alt+H A after the confirmation box opened no About box"
-    fi
+    through_box "Vantorelのﾊﾞｰｼﾞｮﾝ情報" Return "at start" alt+h a
+    through_box "VantorelのReadme" "Tab Return" "after the About box closed" alt+h r
+    through_box "確認" alt+n "after the Readme viewer closed" alt+g u i
+    through_box "Vantorelのﾊﾞｰｼﾞｮﾝ情報" Return "after the confirmation box closed" alt+h a
     stop "dialogs"
     # The error box: without Readme.txt it comes up at start-up, before the main window.
     mv "$work/Readme.txt" "$work/Readme.away"
@@ -408,12 +394,7 @@ if [ -n "${PLACEMENT_DIALOGS:-}" ] && start; then
     else
         fail "no error box for the missing Readme.txt"
     fi
-    window=
-    for _ in $(seq 50); do
-        window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
+    visible_box "Vantorel" >/dev/null || fail "no main window after the error box"
     stop "error box"
     mv "$work/Readme.away" "$work/Readme.txt"
 fi
