@@ -1,5 +1,5 @@
 // One full frame of a running hitting game: nine falling letters and the ball, stepped, swept,
-// filled and drawn into the 288 x 98 back buffer.
+// filled and drawn into the 288 x 98 back buffer; and the picture made for a scaled screen.
 #include "media/ImageList.h"
 #include "sprite/DXDraw.h"
 #include "sprite/Sprite.h"
@@ -143,6 +143,21 @@ void BM_TitleFrame(benchmark::State& state)
     state.counters["presents"] = static_cast<double>(draw.presentCount());
 }
 BENCHMARK(BM_TitleFrame)->Repetitions(10)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+// The picture made for a scaled screen, once per new picture: the whole factor 2 (pixel
+// blocks) and the fractional 1.5 (enlarged to 2, reduced smoothly to the device area).
+void BM_ScaledForScreen(benchmark::State& state)
+{
+    QImage picture(288, 98, QImage::Format_RGB32);
+    for (int y = 0; y < 98; ++y)
+        for (int x = 0; x < 288; ++x)
+            picture.setPixel(x, y, (x / 32 + y / 32) % 2 ? 0xFFFFFF99u : 0xFF000000u);
+    const qreal ratio = static_cast<qreal>(state.range(0)) / 100.0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scaledForScreen(picture, ratio));
+}
+BENCHMARK(BM_ScaledForScreen)->Arg(200)->Arg(150)->Repetitions(10)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,10 +1,10 @@
 // The help dialogs' window: border, size, position and font.
 #include "dialogs/FixedDialog.h"
 
+#include "platform/FramePlacement.h"
+
 #include <QFont>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 
 namespace vantorel {
 
@@ -26,11 +26,7 @@ FixedDialog::FixedDialog(QWidget* owner, const QString& caption, const QSize& cl
     setFont(msPGothicFont(12));
     setFixedSize(clientSize);
     setSizeGripEnabled(false);
-    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(clientSize.width() / 2, clientSize.height() / 2));
-    }
+    centreByFrame(*this);
 }
 
 void FixedDialog::keyPressEvent(QKeyEvent* event)

@@ -16,7 +16,8 @@ QFont msPGothicFont(int pixelHeight);
 class FixedDialog : public QDialog {
     Q_OBJECT
 public:
-    // A dialog owned by `owner` with the given caption and client area, centred on the screen.
+    // A dialog owned by `owner` with the given caption and client area, centred by its frame on
+    // the owner's screen (the primary screen without an owner) whenever it is shown.
     FixedDialog(QWidget* owner, const QString& caption, const QSize& clientSize);
 
 protected:

@@ -206,6 +206,7 @@ TForm1::TForm1(QWidget* parent) : TDXForm(parent)
         DXSound1.StartSound();
     } catch (...) {
     }
+    DXSound1.followApplicationFocus();
 
     // The window's key events, whichever child has the focus, pass the key path of eventFilter.
     create();

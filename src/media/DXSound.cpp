@@ -6,6 +6,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <QGuiApplication>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -290,6 +291,7 @@ void TDXSound::StartSound()
         device_->pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
         device_->resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device, "alcDeviceResumeSOFT"));
     }
+    applyListenerGain();
     try {
         for (TDXWaveList* list : lists_)
             list->items_.initialize(*this);
@@ -298,6 +300,31 @@ void TDXSound::StartSound()
         throw;
     }
     wake(0.0);  // nothing plays yet: the mixer rests until the first play
+}
+
+void TDXSound::followApplicationFocus()
+{
+    if (!qGuiApp) return;
+    if (!focusWatch_) {
+        focusWatch_ = std::make_unique<QObject>();
+        QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, focusWatch_.get(),
+                         [this](Qt::ApplicationState state) { setApplicationActive(state == Qt::ApplicationActive); });
+    }
+    setApplicationActive(QGuiApplication::applicationState() == Qt::ApplicationActive);
+}
+
+void TDXSound::setApplicationActive(bool active)
+{
+    applicationActive_ = active;
+    applyListenerGain();
+}
+
+// The listener's gain scales the whole mix: at 0 nothing is heard, while every voice plays on.
+void TDXSound::applyListenerGain()
+{
+    if (!device_) return;
+    makeCurrent();
+    alListenerf(AL_GAIN, applicationActive_ ? 1.0f : 0.0f);
 }
 
 void TDXSound::StopSound()

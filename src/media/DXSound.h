@@ -6,9 +6,10 @@
 
 #include <QString>
 #include <memory>
-
-class QTimer;
 #include <vector>
+
+class QObject;
+class QTimer;
 
 namespace vantorel {
 
@@ -128,6 +129,15 @@ public:
     void StopSound();
     bool Started() const;
 
+    // With no focus option set the sounds are heard only while a window of the program is
+    // active (a box or dialog of the game counts): while none is, the output is silent, and the
+    // voices play on unheard, to be heard from where they have got to once one is activated.
+    // Follows the application's state from now on.
+    void followApplicationFocus();
+    // The same by hand: whether a window of the program is active. Kept across a restart.
+    void setApplicationActive(bool active);
+    bool Audible() const { return applicationActive_; }
+
 private:
     friend class TDXWaveList;
     friend class TWaveCollectionItem;
@@ -139,10 +149,13 @@ private:
     // a core on the title screen.
     void wake(double seconds);
     void pauseWhenIdle();
+    void applyListenerGain();
     struct Device;
     std::unique_ptr<Device> device_;
     std::vector<TDXWaveList*> lists_;
     std::unique_ptr<QTimer> idleTimer_;
+    bool applicationActive_ = true;
+    std::unique_ptr<QObject> focusWatch_;  // the receiver of the application's state changes
 };
 
 } // namespace vantorel

@@ -7,6 +7,7 @@
 #include "platform/DXForm.h"
 #include "platform/Exception.h"
 #include "platform/FileRoutines.h"
+#include "platform/FramePlacement.h"
 #include "platform/ProgramPath.h"
 
 #include <QEvent>
@@ -14,22 +15,15 @@
 #include <cstdint>
 #include <utility>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
-#include <QWindow>
 
 namespace vantorel {
 namespace {
 constexpr Qt::WindowStates specialStates = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 
 bool inNormalState(const QWidget& form) { return !(form.windowState() & specialStates); }
-
-QMargins frameOf(const QWidget& form)
-{
-    const QRect frame = form.frameGeometry();
-    const QRect client = form.geometry();
-    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-            frame.bottom() - client.bottom()};
-}
 
 // The state codes: 0 normal, 1 minimized, 2 maximized. Other codes count as normal.
 int stateCode(const QWidget& form)
@@ -59,17 +53,6 @@ bool applicationWindowMinimized() { return false; }
 constexpr int64_t coordinateLimit = 1 << 20;
 int coordinateWithin(int value) { return int(std::clamp<int64_t>(value, -coordinateLimit, coordinateLimit)); }
 int sizeWithin(int from, int to) { return int(std::clamp<int64_t>(int64_t{to} - from, 1, coordinateLimit)); }
-
-// A native window made before its first show takes a widget move as its client's place. Ask
-// for the frame's instead, so the window manager puts the frame at pos(); the window's size
-// is set first so that showing the widget finds nothing to change and keeps this request.
-void placeFrameOfNativeWindow(QWidget& form)
-{
-    QWindow* window = form.windowHandle();
-    if (!form.testAttribute(Qt::WA_WState_Created) || !window) return;
-    window->resize(form.size());
-    window->setFramePosition(form.pos());
-}
 } // namespace
 
 TKSaveFormPos::TKSaveFormPos(QWidget* owner) : TKCustomSubWnd(owner) {}
@@ -79,8 +62,24 @@ QWidget* TKSaveFormPos::form() const { return qobject_cast<QWidget*>(parent()); 
 void TKSaveFormPos::Loaded()
 {
     SetHookedForm(form());
+    restored_ = false;
     if (SaveBounds) RestorePlacement();
+    if (!restored_) keepStartPositionOnScreen();
     loading_ = false;
+}
+
+// The form's own start position is made for a screen of some size: on a smaller one (or one
+// scaled up, as at a scale factor of 2) the window could open mostly off it. It goes to the
+// nearest position that shows it whole, by its frame once the window manager has framed it.
+void TKSaveFormPos::keepStartPositionOnScreen()
+{
+    QWidget* f = form();
+    if (!f) return;
+    const QPoint start = f->pos();
+    placeByFrame(*f, [start](const QSize& outer) {
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        return primary ? nearestWholePosition(QRect(start, outer), primary->availableGeometry()) : start;
+    });
 }
 
 bool TKSaveFormPos::FormWndProc(QEvent* event)
@@ -112,7 +111,7 @@ void TKSaveFormPos::noteFrame()
     if (!f || !f->isVisible() || !inNormalState(*f)) return;
     // Just after the window manager takes the window, the frame can be reported before it is
     // sized (a 1x1 frame around the client): a frame never cuts into the client, so wait.
-    const QMargins frame = frameOf(*f);
+    const QMargins frame = frameMarginsOf(*f);
     if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) return;
     frame_ = frame;
     frameKnown_ = true;
@@ -139,7 +138,7 @@ void TKSaveFormPos::noteFrame()
 QMargins TKSaveFormPos::knownFrame() const
 {
     const QWidget* f = form();
-    if (f && f->isVisible() && (inNormalState(*f) || !frameKnown_)) return frameOf(*f);
+    if (f && f->isVisible() && (inNormalState(*f) || !frameKnown_)) return frameMarginsOf(*f);
     return frame_;
 }
 
@@ -244,7 +243,22 @@ void TKSaveFormPos::RestorePlacement()
                            &p.left, &p.top, &p.right, &p.bottom};
     for (size_t i = 0; i < 8; ++i)
         if (const auto value = integerItem(items[i + 1])) *fields[i] = *value;
+
+    // A rectangle off every screen (stored before a change of monitors) would open where it
+    // cannot be seen: it comes onto the primary screen instead, its size kept.
+    const QRect outer(coordinateWithin(p.left), coordinateWithin(p.top), sizeWithin(p.left, p.right),
+                      sizeWithin(p.top, p.bottom));
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) areas << screen->availableGeometry();
+    if (const QScreen* primary = QGuiApplication::primaryScreen(); primary && !meetsAnyArea(outer, areas)) {
+        const QPoint shown = nearestWholePosition(outer, primary->availableGeometry());
+        p.left = shown.x();
+        p.top = shown.y();
+        p.right = shown.x() + outer.width();
+        p.bottom = shown.y() + outer.height();
+    }
     applyPlacement(p);
+    restored_ = true;
 }
 
 TKSavePosIni::TKSavePosIni(QWidget* owner) : TKSaveFormPos(owner) {}
@@ -273,6 +287,19 @@ QString TKSavePosIni::ReadBoundsText()
 {
     const IniFile ini(QFile::encodeName(iniFilePath()).toStdString());
     return QString::fromStdString(ini.readString("Bounds", key(), ""));
+}
+
+bool meetsAnyArea(const QRect& outer, const QList<QRect>& areas)
+{
+    return std::any_of(areas.begin(), areas.end(), [&](const QRect& area) { return area.intersects(outer); });
+}
+
+QPoint nearestWholePosition(const QRect& outer, const QRect& area)
+{
+    // Larger than the area: its top-left corner (with the title bar) in the area's.
+    const int x = std::max(area.left(), std::min(outer.left(), area.left() + area.width() - outer.width()));
+    const int y = std::max(area.top(), std::min(outer.top(), area.top() + area.height() - outer.height()));
+    return {x, y};
 }
 
 QString changeFileExt(const QString& path, const QString& extension)

@@ -4,6 +4,7 @@
 
 #include "placement/KSubWnd.h"
 
+#include <QList>
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
@@ -38,13 +39,17 @@ public:
 
     // The after-load step, run once the owner has built its components, while it is still
     // hidden: hooks the owner and restores its placement (when SaveBounds); ends loading.
+    // Without a kept placement the form's own position is kept where it shows the window whole
+    // on the primary screen, else the window goes to the nearest position that does.
     void Loaded();
     bool loading() const { return loading_; }
 
     // Keep the placement text / return it ("" when there is none).
     virtual void WriteBoundsText(const QString& text) = 0;
     virtual QString ReadBoundsText() = 0;
-    // Saves the owner's current placement / applies the kept one.
+    // Saves the owner's current placement / applies the kept one. A kept rectangle that meets
+    // no screen's available area is moved onto the primary screen, its size kept, to the
+    // nearest position that shows it whole; one partly on a screen is applied unchanged.
     virtual void SavePlacement();
     virtual void RestorePlacement();
 
@@ -57,11 +62,13 @@ protected:
     QWidget* form() const;
 
 private:
+    void keepStartPositionOnScreen();
     void placeFrameOnFirstShow();
     void noteFrame();
     QMargins knownFrame() const;
 
     bool loading_ = true;
+    bool restored_ = false;  // RestorePlacement applied a kept placement
     // Qt keeps no minimized or maximized position: the last ones applied are given back.
     QPoint minPosition_{-1, -1};
     QPoint maxPosition_{-1, -1};
@@ -96,6 +103,12 @@ public:
 private:
     std::string key() const;
 };
+
+// Whether `outer` has a pixel in one of the areas.
+bool meetsAnyArea(const QRect& outer, const QList<QRect>& areas);
+// The position nearest to outer's own at which it lies whole within `area`; for a rectangle
+// larger than the area, its top-left corner at the area's.
+QPoint nearestWholePosition(const QRect& outer, const QRect& area);
 
 // The path with its extension (from the last "." of the file name) replaced by `extension`,
 // or `extension` appended when the file name has none.

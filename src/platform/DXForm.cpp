@@ -2,6 +2,7 @@
 #include "platform/DXForm.h"
 
 #include <QCoreApplication>
+#include <QShowEvent>
 #include <utility>
 
 namespace vantorel {
@@ -12,6 +13,13 @@ QEvent::Type TDXForm::windowDestroyEventType()
 {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
+}
+
+void TDXForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Asked before the window is mapped, the activation is made as soon as it is.
+    if (!event->spontaneous() && !parentWidget()) activateWindow();
 }
 
 void TDXForm::destroyWindowHandle()

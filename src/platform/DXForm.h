@@ -27,6 +27,9 @@ public:
 
 protected:
     bool windowHandleDestroyed() const { return handleDestroyed_; }
+    // Shown by the program, the window takes the keyboard: without a window manager nothing
+    // else would give it, and keys (Alt+G too) would be dead until a click.
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool handleDestroyed_ = false;

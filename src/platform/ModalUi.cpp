@@ -1,15 +1,35 @@
-// Desktop message boxes: the error report and the yes/no confirmation, centred on the screen.
+// Desktop message boxes: the error report and the yes/no confirmation, centred on the screen;
+// the keyboard goes back to the game when a box or dialog closes.
 #include "platform/ModalUi.h"
+
+#include "platform/DXForm.h"
+#include "platform/FramePlacement.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <cstdio>
 
 namespace vantorel {
+namespace {
+
+// Once a box or dialog has closed, the keyboard goes back to the game: to the box or dialog
+// still open beneath it, else to the main window. Without a window manager nothing else gives
+// it back, and keys would be dead until a click.
+struct KeyboardBackToTheGame {
+    ~KeyboardBackToTheGame()
+    {
+        QWidget* next = QApplication::activeModalWidget();
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (auto window = windows.begin(); !next && window != windows.end(); ++window)
+            if (qobject_cast<TDXForm*>(*window) && !(*window)->parentWidget()) next = *window;
+        if (next && next->isVisible()) next->activateWindow();
+    }
+};
+
+} // namespace
 
 void DesktopModalUi::showError(const QString& caption, const QString& text)
 {
@@ -18,7 +38,13 @@ void DesktopModalUi::showError(const QString& caption, const QString& text)
         std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(), text.toLocal8Bit().constData());
         return;
     }
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    // Text-only buttons in every box: a standard button would carry the style's icon.
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    centreByFrame(box);
+    const KeyboardBackToTheGame back;
     box.exec();
 }
 
@@ -29,15 +55,15 @@ bool DesktopModalUi::confirm(const QString& text, const QString& caption)
     QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
-    box.adjustSize();
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        box.move(screen->availableGeometry().center() - box.rect().center());
+    centreByFrame(box);
+    const KeyboardBackToTheGame back;
     box.exec();
     return box.clickedButton() == yes;
 }
 
 int DesktopModalUi::execDialog(QDialog& dialog, const char*)
 {
+    const KeyboardBackToTheGame back;
     return dialog.exec();
 }
 

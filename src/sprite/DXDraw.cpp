@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace vantorel {
 
@@ -159,22 +160,90 @@ void TDXDraw::paintEvent(QPaintEvent*)
         painter.drawImage(0, 0, presented_);
         return;
     }
-    // Pixel-exact on a high-density screen: enlarge by a whole factor, nearest neighbour,
-    // and put the result on whole device pixels, centred; never a smoothing scale.
-    const int factor = std::max(1, static_cast<int>(std::floor(ratio + 1e-6)));
-    if (scaled_.isNull() || scaled_.width() != presented_.width() * factor) {
-        scaled_ = presented_.scaled(presented_.width() * factor, presented_.height() * factor,
-                                    Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (scaled_.isNull() || scaled_.devicePixelRatio() != ratio) {
+        scaled_ = scaledForScreen(presented_, ratio);
+        scaled_.setDevicePixelRatio(ratio);
     }
-    scaled_.setDevicePixelRatio(ratio);
-    const int deviceWidth = static_cast<int>(std::lround(width() * ratio));
-    const int deviceHeight = static_cast<int>(std::lround(height() * ratio));
-    const int offsetX = std::max(0, (deviceWidth - scaled_.width()) / 2);
-    const int offsetY = std::max(0, (deviceHeight - scaled_.height()) / 2);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (offsetX > 0 || offsetY > 0)
-        painter.fillRect(rect(), Qt::black);
-    painter.drawImage(QPointF(offsetX / ratio, offsetY / ratio), scaled_);
+    painter.drawImage(QPointF(0, 0), scaled_);
+}
+
+namespace {
+
+// An enlarged pixel's share of the one or two source pixels it covers, in 256ths that add up
+// to 256, so a run of one colour keeps that colour exactly.
+struct Share {
+    int first;        // the first source pixel covered
+    uint32_t weight;  // its share; the next source pixel has the rest
+};
+
+std::vector<Share> sharesOf(int sourceLength, int length, qreal ratio)
+{
+    std::vector<Share> shares(static_cast<size_t>(length));
+    for (int d = 0; d < length; ++d) {
+        const qreal begin = d / ratio;
+        const qreal end = std::min<qreal>((d + 1) / ratio, sourceLength);
+        const int first = std::min(static_cast<int>(begin), sourceLength - 1);
+        const qreal inFirst = std::min<qreal>(end, first + 1) - begin;
+        const auto weight = first + 1 >= sourceLength || end <= begin
+                                ? 256u
+                                : static_cast<uint32_t>(std::lround(256.0 * inFirst / (end - begin)));
+        shares[static_cast<size_t>(d)] = {first, weight};
+    }
+    return shares;
+}
+
+// weight / 256 of a and the rest of b, channel by channel (red and blue side by side).
+uint32_t mix(uint32_t a, uint32_t b, uint32_t weight)
+{
+    const uint32_t rest = 256 - weight;
+    const uint32_t redBlue = (((a & 0xFF00FFu) * weight + (b & 0xFF00FFu) * rest + 0x800080u) >> 8) & 0xFF00FFu;
+    const uint32_t green = (((a & 0xFF00u) * weight + (b & 0xFF00u) * rest + 0x8000u) >> 8) & 0xFF00u;
+    return kOpaque | redBlue | green;
+}
+
+} // namespace
+
+QImage scaledForScreen(const QImage& picture, qreal ratio)
+{
+    // A whole factor: each pixel becomes a block of factor x factor device pixels, pixel-exact.
+    const int whole = static_cast<int>(std::lround(ratio));
+    if (whole >= 1 && std::abs(ratio - whole) < 1e-6) {
+        return picture.scaled(picture.width() * whole, picture.height() * whole, Qt::IgnoreAspectRatio,
+                              Qt::FastTransformation);
+    }
+    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
+    const int width = static_cast<int>(std::ceil(source.width() * ratio - 1e-6));
+    const int height = static_cast<int>(std::ceil(source.height() * ratio - 1e-6));
+    if (ratio < 1.0)  // smaller than the picture: Qt's smooth scale averages the pixels
+        return source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    // A fractional factor covers the whole device area. Nearest neighbour would give pixels of
+    // uneven sizes (at 1.5 every other tile border twice as thick, a moving ball that changes
+    // width) and a bilinear scale blurs every edge: here each device pixel takes the colours
+    // of the picture pixels it covers by the area it covers of each, so every pixel keeps an
+    // even share and only the device pixels on an edge between two pixels blend.
+    const std::vector<Share> across = sharesOf(source.width(), width, ratio);
+    const std::vector<Share> down = sharesOf(source.height(), height, ratio);
+    QImage wide(width, source.height(), QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(source.constScanLine(y));
+        auto* out = reinterpret_cast<uint32_t*>(wide.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const Share& share = across[static_cast<size_t>(x)];
+            const uint32_t next = in[std::min(share.first + 1, source.width() - 1)];
+            out[x] = mix(in[share.first], next, share.weight);
+        }
+    }
+    QImage result(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const Share& share = down[static_cast<size_t>(y)];
+        const auto* upper = reinterpret_cast<const uint32_t*>(wide.constScanLine(share.first));
+        const auto* lower = reinterpret_cast<const uint32_t*>(
+            wide.constScanLine(std::min(share.first + 1, source.height() - 1)));
+        auto* out = reinterpret_cast<uint32_t*>(result.scanLine(y));
+        for (int x = 0; x < width; ++x) out[x] = mix(upper[x], lower[x], share.weight);
+    }
+    return result;
 }
 
 } // namespace vantorel

@@ -1,4 +1,4 @@
-// The drawing surface: a 288 x 98 back buffer shown pixel-exact in its widget.
+// The drawing surface: a 288 x 98 back buffer shown in its widget, pixel-exact at whole scale factors.
 #pragma once
 
 #include <QImage>
@@ -76,9 +76,14 @@ private:
     bool busy_ = false;  // starting, restoring or stopping
     QImage surface_;
     QImage presented_;
-    QImage scaled_;  // presented_ enlarged by a whole factor for a high-density screen
+    QImage scaled_;  // presented_ as shown on a scaled screen, made once per picture
     uint64_t presentCount_ = 0;
     TColorTable palette_{};
 };
+
+// The picture as a screen of the given device pixel ratio shows it: at a whole factor each pixel
+// a square block (nearest neighbour); at a fractional factor covering ceil(size x ratio) device
+// pixels, each device pixel mixed from the picture pixels it covers by their areas.
+QImage scaledForScreen(const QImage& picture, qreal ratio);
 
 } // namespace vantorel

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -149,4 +150,20 @@ TEST(StartUp, HiddenViewerReadsTheReadmeButKeepsNoText)
     }
     Application.steppedByHand = false;
     QDir::setCurrent(previous);
+}
+
+// The sounds are heard only while a window of the program is active: the main form's sound
+// device follows the application's state as the window system reports it.
+TEST_F(MainForm, SoundsAreHeardOnlyWhileAWindowOfTheProgramIsActive)
+{
+    EXPECT_EQ(form->DXSound1.Audible(), QGuiApplication::applicationState() == Qt::ApplicationActive);
+    form->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+    EXPECT_TRUE(form->DXSound1.Audible());
+    // Another program's window takes the focus, then the player comes back.
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(form->DXSound1.Audible());
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(form->DXSound1.Audible());
 }

@@ -10,15 +10,19 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
 
-// Failure messages show texts as text.
+// Failure messages show texts as text, points as x,y.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QPoint& point, std::ostream* out) { *out << point.x() << ',' << point.y(); }
 
 using namespace vantorel;
 
@@ -191,12 +195,18 @@ TEST(SavePos, ResizableFormTakesTheStoredOuterSize)
 
 // Hand-written values: anything but nine items is ignored whole; an item that is not an
 // integer keeps the form's own value; state 2 opens maximized, state 1 only with ResumeIconic.
+// A rectangle off every screen comes onto the primary screen at the nearest position that
+// shows it whole (a larger one at its top-left corner); one partly on it is kept.
 TEST(SavePos, HandWrittenValues)
 {
     const QPoint formFile(390, 130);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int areaRight = area.left() + area.width(), areaBottom = area.top() + area.height();
+    const QByteArray pastTheRight = QByteArray::number(areaRight) + ",50," + QByteArray::number(areaRight + 288) + ",180";
+    const QByteArray partlyOn = QByteArray::number(areaRight - 100) + ",50," + QByteArray::number(areaRight + 188) + ",180";
     struct Row {
         const char* name;
-        const char* text;
+        QByteArray text;
         bool resumeIconic;
         QPoint framePos;
         Qt::WindowStates state;
@@ -209,7 +219,10 @@ TEST(SavePos, HandWrittenValues)
         {"left not numeric", "0,-1,-1,-1,-1,x,50,388,180", false, {390, 50}, Qt::WindowNoState},
         {"top empty", "0,-1,-1,-1,-1,100,,388,180", false, {100, 130}, Qt::WindowNoState},
         {"blanks, quotes and hex", " 0 -1 -1 -1 -1 \"$64\" ,  \" 50\",388,180", false, {100, 50}, Qt::WindowNoState},
-        {"outside the screen", "0,-1,-1,-1,-1,-3000,5000,-2712,5130", false, {-3000, 5000}, Qt::WindowNoState},
+        {"off the screen, below left", "0,-1,-1,-1,-1,-3000,5000,-2712,5130", false, {area.left(), areaBottom - 130}, Qt::WindowNoState},
+        {"just past the right edge", "0,-1,-1,-1,-1," + pastTheRight, false, {areaRight - 288, 50}, Qt::WindowNoState},
+        {"partly on the screen", "0,-1,-1,-1,-1," + partlyOn, false, {areaRight - 100, 50}, Qt::WindowNoState},
+        {"off the screen and larger", "0,-1,-1,-1,-1,20000,20000,30000,30000", false, area.topLeft(), Qt::WindowNoState},
         {"state 2", "2,-1,-1,-1,-1,100,50,388,180", false, {}, Qt::WindowMaximized},
         {"state 1 without ResumeIconic", "1,-1,-1,-1,-1,100,50,388,180", false, {100, 50}, Qt::WindowNoState},
         {"state 1 with ResumeIconic", "1,-1,-1,-1,-1,100,50,388,180", true, {}, Qt::WindowMinimized},
@@ -218,12 +231,35 @@ TEST(SavePos, HandWrittenValues)
     };
     for (const Row& row : rows) {
         Started s = start(QString::fromLatin1(row.text), row.resumeIconic);
+        SCOPED_TRACE(row.text.constData());
         EXPECT_FALSE(s.visibleAfterLoad) << row.name;
         EXPECT_EQ(s.form->windowState(), row.state) << row.name;
         if (row.state == Qt::WindowNoState) {
             EXPECT_EQ(s.form->frameGeometry().topLeft(), row.framePos) << row.name;
             EXPECT_EQ(s.form->size(), QSize(288, 130)) << row.name << ": a fixed-size form keeps its size";
         }
+    }
+}
+
+// Without a kept placement the form's own position stands where the window shows whole on
+// the primary screen; elsewhere the window goes to the nearest position that shows it whole.
+TEST(SavePos, StartPositionShowsTheWindowWhole)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int areaRight = area.left() + area.width();
+    const struct { const char* name; QPoint start; std::function<QPoint(QSize)> expected; } rows[] = {
+        {"whole on the screen", {390, 130}, [](QSize) { return QPoint(390, 130); }},
+        {"past the right edge", {areaRight - 100, 130}, [&](QSize outer) { return QPoint(areaRight - outer.width(), 130); }},
+        {"above and left of it", {area.left() - 50, area.top() - 20}, [&](QSize) { return area.topLeft(); }},
+    };
+    for (const auto& row : rows) {
+        auto form = std::make_unique<TestForm>();
+        form->move(row.start);
+        auto* store = new MemoryStore(form.get());
+        store->Loaded();
+        form->show();
+        settle();
+        EXPECT_EQ(form->frameGeometry().topLeft(), row.expected(form->frameGeometry().size())) << row.name;
     }
 }
 

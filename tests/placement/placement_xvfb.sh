@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # End-to-end check under Xvfb: the main window comes back where it was closed, and the INI file
-# beside the program keeps its placement as section "Bounds", key "Form1.Bounds".
+# beside the program keeps its placement as section "Bounds", key "Form1.Bounds". A window
+# stored off every screen comes back on the screen, and at a scale factor of 2 the start
+# position still shows the window whole.
 #
 # Usage: placement_xvfb.sh PROGRAM
 # PROGRAM is the game (or the test stand-in placement_probe): a fixed-size main window that
 # starts at (390, 130) without a stored placement and closes normally on SIGTERM.
+# PLACEMENT_DIALOGS=1 (for the game) checks its boxes and dialogs too: each opens centred on
+# the screen by its frame, and the keyboard reaches the game at start and after each closes.
 # Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool, xwininfo, xprop or, with a
 # window manager, xev or the manager asked for).
 # PLACEMENT_WM=<command> runs a window manager (e.g. openbox) on the server, to check the frame
@@ -174,6 +178,11 @@ frame_position() {
     [ -n "$window" ] || return
     xwininfo -id "$(outer_window "$window")" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x "," y}'
 }
+# "x y w h" of the outer rectangle of window $1.
+outer_rect() {
+    xwininfo -id "$(outer_window "$1")" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
 client_size() {
     xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "," h}'
 }
@@ -244,6 +253,15 @@ check_start "10 items ignored" "0,-1,-1,-1,-1,$(rect 200 100),0" "390,130"; stop
 r=$(rect 200 60)
 check_start "non-numeric left kept" "0,-1,-1,-1,-1,x,$(item "$r" 2),$(item "$r" 3),$(item "$r" 4)" "390,60"; stop "non-numeric"
 
+# Stored before a change of monitors: off every screen it comes onto the screen, its size
+# kept, at the nearest position that shows it whole; partly on the screen it stays.
+check_start "off the screen, right and below" "0,-1,-1,-1,-1,$(rect 3000 2000)" "$((1280 - outer_w)),$((1024 - outer_h))"
+stop "off the screen"
+[ "$(stored_value)" = "0,-1,-1,-1,-1,$(rect $((1280 - outer_w)) $((1024 - outer_h)))" ] && pass "the mended rectangle is stored" \
+    || fail "off the screen: stored $(stored_value)"
+check_start "off the screen, left and above" "0,-1,-1,-1,-1,$(rect -5000 -400)" "0,0"; stop "off the screen"
+check_start "partly on the screen" "0,-1,-1,-1,-1,$(rect 1200 -50)" "1200,-50"; stop "partly on the screen"
+
 check_start "state 1 opens normal" "1,-1,-1,-1,-1,$(rect 200 100)" "200,100"
 xwininfo -id "$window" | grep -q 'Map State: IsViewable' || fail "state 1: window not viewable"
 net_wm_state | grep -q '_NET_WM_STATE_HIDDEN' && fail "state 1: window is minimized"
@@ -290,6 +308,95 @@ if start; then
     [ "$status" -eq 0 ] || fail "write failure: exit status $status"
     [ "$reported" != no ] && pass "write failure reported ($reported), exit status $status" \
         || fail "write failure not reported: $(cat "$work/stderr.log")"
+fi
+
+rm -rf "$ini"
+
+# 5. At a scale factor of 2 the screen is 640 x 512 device-independent pixels: the window at
+# its start position (390, 130), 780 device pixels from the left, would stand partly off it.
+# It goes to the nearest position that shows it whole: against the right edge, as high as it
+# was (the frame in device-independent pixels may round a border pixel either way).
+export QT_SCALE_FACTOR=2
+if start; then
+    read -r x y w h <<<"$(outer_rect "$window")"
+    if [ "$x" -ge 0 ] && [ "$y" -eq 260 ] && [ $((x + w)) -le 1280 ] && [ $((x + w)) -ge 1277 ]; then
+        pass "scale 2: opens whole on the screen at $x,$y (${w}x$h)"
+    else
+        fail "scale 2: opened at $x,$y (${w}x$h), not whole against the right edge at y 260"
+    fi
+    stop "scale 2"
+fi
+unset QT_SCALE_FACTOR
+rm -rf "$ini"
+
+# 6. The game's boxes and dialogs: each opens with its frame centred on the 1280 x 1024 screen.
+# The keys are sent to whatever window has the keyboard: the menus open only while the game
+# has it, at start and after each box closes, also without a window manager.
+visible_box() {  # the visible window of the program whose title is $1, after waiting for it
+    for _ in $(seq 50); do
+        for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w" && return 0
+        done
+        sleep 0.1
+    done
+    return 1
+}
+gone() {  # waits until window $1 is no longer shown
+    for _ in $(seq 50); do
+        xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
+        sleep 0.1
+    done
+    return 1
+}
+check_centred() {  # name window
+    local x y w h
+    read -r x y w h <<<"$(outer_rect "$2")"
+    # Settled once the window manager has framed it and it was centred by that frame.
+    for _ in $(seq 20); do
+        [ "$x,$y" = "$(((1280 - w) / 2)),$(((1024 - h) / 2))" ] && break
+        sleep 0.1
+        read -r x y w h <<<"$(outer_rect "$2")"
+    done
+    [ "$x,$y" = "$(((1280 - w) / 2)),$(((1024 - h) / 2))" ] && pass "$1: centred at $x,$y (${w}x$h)" \
+        || fail "$1: at $x,$y (${w}x$h), not centred at $(((1280 - w) / 2)),$(((1024 - h) / 2))"
+}
+keys() { for key in "$@"; do xdotool key "$key"; sleep 0.3; done; }
+# Opens the box titled $1 with the keys after $3, checks it is centred and closes it with the
+# keys $2. $3 tells when the keys are sent.
+through_box() {  # title closing-keys when opening-keys...
+    local title=$1 close=$2 when=$3 box
+    shift 3
+    keys "$@"
+    if box=$(visible_box "$title"); then
+        pass "keys reach the game $when"
+        check_centred "$title" "$box"
+        # shellcheck disable=SC2086  # the closing keys are words
+        keys $close
+        gone "$box" || fail "$title: $close did not close it"
+    else
+        fail "$* $when opened no $title"
+    fi
+}
+if [ -n "${PLACEMENT_DIALOGS:-}" ] && start; then
+    through_box "Vantorelのﾊﾞｰｼﾞｮﾝ情報" Return "at start" alt+h a
+    through_box "VantorelのReadme" "Tab Return" "after the About box closed" alt+h r
+    through_box "確認" alt+n "after the Readme viewer closed" alt+g u i
+    through_box "Vantorelのﾊﾞｰｼﾞｮﾝ情報" Return "after the confirmation box closed" alt+h a
+    stop "dialogs"
+    # The error box: without Readme.txt it comes up at start-up, before the main window.
+    mv "$work/Readme.txt" "$work/Readme.away"
+    ./vantorel >"$work/stdout.log" 2>"$work/stderr.log" &
+    app_pid=$!
+    if box=$(visible_box "Vantorel") && is_dialog "$box"; then
+        check_centred "error box" "$box"
+        keys Return
+        gone "$box" || fail "error box: Return did not close it"
+    else
+        fail "no error box for the missing Readme.txt"
+    fi
+    visible_box "Vantorel" >/dev/null || fail "no main window after the error box"
+    stop "error box"
+    mv "$work/Readme.away" "$work/Readme.txt"
 fi
 
 if [ "$failures" -gt 0 ]; then

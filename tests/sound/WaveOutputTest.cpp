@@ -191,5 +191,37 @@ TEST_F(WaveOutput, StopSoundWhileBestPlaysSilencesAtOnce)
     EXPECT_GE(again.firstSound() / again.rate, 0.08) << "something sounded before the play";
 }
 
+// While no window of the program is active the output is silent, yet the voices go on: the
+// long "Best", played while inactive, is heard from the moment of activation, from where it has
+// got to, and ends when it would have ended anyway. Set before the device starts, the state
+// holds once it has started.
+TEST_F(WaveOutput, SilentWhileInactiveAndHeardOnActivation)
+{
+    TWaveCollectionItem& best = *list_.FindSound("Best");
+    const double bestSeconds = best.Wave().Size() / double(best.Wave().Format().AvgBytesPerSec);
+    sound_.setApplicationActive(false);
+    sound_.StartSound();
+    const auto opened = Clock::now();
+    auto since = [&](Clock::time_point t) { return std::chrono::duration<double>(t - opened).count(); };
+    std::this_thread::sleep_for(50ms);
+    const auto played = Clock::now();
+    best.Play(false);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(best.playingCount(), 1) << "the voice must go on while unheard";
+    const auto activated = Clock::now();
+    sound_.setApplicationActive(true);
+    EXPECT_TRUE(sound_.Audible());
+    waitUntilIdle(best);
+    const Capture capture = stopAndCapture();
+
+    // The writer's file starts when the device opens and runs in real time, a period at a time.
+    ASSERT_GE(capture.firstSound(), 0) << "nothing was heard after activation";
+    const double heardFrom = capture.firstSound() / capture.rate;
+    const double heardTo = (capture.lastSound() + 1) / capture.rate;
+    EXPECT_GT(heardFrom, since(activated) - 0.03) << "heard while inactive";
+    EXPECT_LT(heardFrom, since(activated) + 0.08) << "not heard at once on activation";
+    EXPECT_NEAR(heardTo, since(played) + bestSeconds, 0.08) << "the voice did not play on from where it was";
+}
+
 } // namespace
 } // namespace vantorel

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -306,6 +307,52 @@ TEST_F(Playfield, ShowStartsAndPaintsPixelExact)
         for (int x = 0; x < shown.width(); ++x)
             wrong += shown.pixel(x, y) != draw.Presented().pixel(x / ratio, y / ratio);
     EXPECT_EQ(wrong, 0) << "device pixel ratio " << ratio;
+}
+
+// At a fractional scale factor (run with QT_SCALE_FACTOR=1.5, see CMakeLists.txt) the picture
+// covers the widget's whole device area: no margin, nothing shifted. Wherever the picture is of
+// one colour the screen shows exactly that colour, and every pixel keeps an even share: a
+// one-pixel line weighs the same wherever it stands, which nearest neighbour would break.
+TEST_F(Playfield, FractionalScaleCoversTheWholeArea)
+{
+    // Blocks of 2 x 2 pixels, each of one colour: at 1.5 a block is 3 x 3 device pixels. The
+    // block colour is a function of the block's column and row, so a shift shows too.
+    auto blockColour = [](int bx, int by) -> uint8_t { return (bx * 7 + by * 3) % 4; };
+    auto* blocks = add(makeItem(288, 98, clWhite, [&](int x, int y) { return blockColour(x / 2, y / 2); }));
+    engine.setDXDraw(&draw);
+    draw.OnInitialize.push_back([&] { blocks->Restore(); });
+    draw.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(draw.IsReady());
+    const qreal ratio = draw.devicePixelRatioF();
+    if (ratio != 1.5) GTEST_SKIP() << "runs at device pixel ratio 1.5, not " << ratio;
+
+    auto* banner = sprite(blocks, 144, 49, 0, 0);
+    frame();
+    draw.Present();
+    const QImage shown = draw.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(432, 147));
+    int wrong = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            wrong += shown.pixel(x, y) != draw.Presented().pixel(x / 3 * 2, y / 3 * 2);
+    EXPECT_EQ(wrong, 0) << "of " << shown.width() * shown.height() << " device pixels";
+
+    // White lines one pixel wide on black, at every column phase: the light each one spreads
+    // over its device columns adds up to 1.5 columns of white, for each of them alike.
+    auto* lines = add(makeItem(288, 98, clBlack, [](int x, int) { return x % 8 == 3 || x % 8 == 6 ? kWhite : kBlack; }));
+    lines->Restore();
+    banner->PictureItem = lines;
+    frame();
+    draw.Present();
+    const QImage lined = draw.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int line = 3; line < 288; line += line % 8 == 3 ? 3 : 5) {
+        // The device columns this line's light can reach, between its black neighbours.
+        const int first = (line * 3) / 2 - 1, last = ((line + 1) * 3 + 1) / 2;
+        double weight = 0;
+        for (int x = std::max(0, first); x <= std::min(431, last); ++x) weight += qGreen(lined.pixel(x, 70)) / 255.0;
+        EXPECT_NEAR(weight, 1.5, 0.02) << "line at x = " << line;
+    }
 }
 
 // An item whose pixel data is shorter than its size is refused with an error, not read past.
