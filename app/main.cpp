@@ -1,4 +1,4 @@
 // The game: starts the application and its main window.
-#include "game/Program.h"
+#include "ui/Program.h"
 
 int main(int argc, char** argv) { return vantorel::runProgram(argc, argv); }

@@ -1,4 +1,4 @@
 // The scripted driver: runs the game headless from a script and prints what happens.
-#include "replay/Replay.h"
+#include "replay/Driver.h"
 
 int main(int argc, char** argv) { return vantorel::runReplay(argc, argv); }

@@ -1,7 +1,7 @@
 // One full frame of a running hitting game: nine falling letters and the ball, stepped, swept,
 // filled and drawn into the 288 x 98 back buffer; and the picture made for a scaled screen.
-#include "media/ImageList.h"
-#include "sprite/DXDraw.h"
+#include "pictures/PictureList.h"
+#include "surface/DrawingSurface.h"
 #include "sprite/Sprite.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // How long the Readme viewer takes to open a 20 MB "Readme.txt": the loader alone, and the whole dialog.
-#include "dialogs/ReadmeText.h"
-#include "dialogs/Unit3.h"
+#include "ui/ReadmeText.h"
+#include "ui/ReadmeDialog.h"
 
 #include "platform/Application.h"
 #include "platform/ModalUi.h"

@@ -11,7 +11,7 @@
 # folders are fixed names rather than GNUInstallDirs variables.
 
 set(VANTOREL_APP_ID example.vantorel.Vantorel)
-set(VANTOREL_ASSET_DIR ${CMAKE_SOURCE_DIR}/src/media/assets)
+set(VANTOREL_ASSET_DIR ${CMAKE_SOURCE_DIR}/src/assets)
 set(VANTOREL_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 
 install(TARGETS vantorel RUNTIME DESTINATION lib/vantorel)

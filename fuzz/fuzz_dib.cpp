@@ -1,9 +1,9 @@
 // Fuzz harness of the bitmap reader: readDib, readBmpFile and the icon reader on any bytes.
 #include "FuzzTarget.h"
 
-#include "media/Dib.h"
-#include "media/ProgramIcon.h"
-#include "media/StoredAssets.h"
+#include "pictures/Bitmap.h"
+#include "pictures/ProgramIcon.h"
+#include "assets/StoredAssets.h"
 #include "platform/Exception.h"
 
 // The icon reader's file shares a unit with the stored icon, which the harness never asks for.

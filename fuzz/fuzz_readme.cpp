@@ -1,7 +1,7 @@
 // Fuzz harness of the Readme text reader: line rules and code page 932 decoding on any file.
 #include "FuzzTarget.h"
 
-#include "dialogs/ReadmeText.h"
+#include "ui/ReadmeText.h"
 #include "platform/Exception.h"
 #include "platform/FileRoutines.h"
 

@@ -1,7 +1,7 @@
 // Fuzz harness of the RIFF WAVE reader: TWave::LoadFromBytes on any bytes.
 #include "FuzzTarget.h"
 
-#include "media/Wave.h"
+#include "sound/Wave.h"
 #include "platform/Exception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

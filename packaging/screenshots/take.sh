@@ -27,7 +27,7 @@ sleep 0.5
 shot=$bench_scratch/window.ppm
 letters=$bench_scratch/letters
 mkdir -p "$letters"
-for letter in {A..Z}; do convert "$bench_top/src/media/assets/$letter.bmp" -depth 8 "$letters/$letter.ppm"; done
+for letter in {A..Z}; do convert "$bench_top/src/assets/$letter.bmp" -depth 8 "$letters/$letter.ppm"; done
 
 # The letters standing at rest at the top of the playfield, read by comparing each 32 x 32 tile
 # with the stored letter pictures.

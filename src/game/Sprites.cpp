@@ -1,7 +1,7 @@
 // The letter columns, the ball and the banner.
 #include "game/Sprites.h"
 
-#include "game/Unit1.h"
+#include "ui/MainWindow.h"
 #include "platform/RunTimeRandom.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 // the keyboard goes back to the game when a box or dialog closes.
 #include "platform/ModalUi.h"
 
-#include "platform/DXForm.h"
+#include "platform/MainWindowBase.h"
 #include "platform/FramePlacement.h"
 
 #include <QApplication>

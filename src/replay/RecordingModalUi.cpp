@@ -1,7 +1,7 @@
 // The driver's modal seam: error boxes, confirmations and dialogs as printed lines.
 #include "replay/RecordingModalUi.h"
 
-#include "dialogs/Unit3.h"
+#include "ui/ReadmeDialog.h"
 #include "replay/JsonWriter.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
 // The sprite layer: sprite tree, draw list, stepping, collisions and drawing.
 #include "sprite/Sprite.h"
 
-#include "media/ImageList.h"
-#include "sprite/DXDraw.h"
+#include "pictures/PictureList.h"
+#include "surface/DrawingSurface.h"
 
 #include <algorithm>
 #include <cmath>

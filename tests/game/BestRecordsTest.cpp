@@ -2,7 +2,7 @@
 #include "game/BestRecords.h"
 #include "platform/Exception.h"
 #include "platform/FileRoutines.h"
-#include "support/MainFormFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Stores killed at random moments and stores of two copies at once: "Best.dat" always holds one
 // whole pair, and no copy undoes another's record.
 #include "game/BestRecords.h"
-#include "support/MainFormFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 // File faults at every step of loading and storing "Best.dat", through the game's own handlers.
 #include "game/Sprites.h"
-#include "game/Unit1.h"
-#include "media/ImageList.h"
+#include "ui/MainWindow.h"
+#include "pictures/PictureList.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/FileRoutines.h"
-#include "platform/Timer.h"
-#include "sprite/DXTimer.h"
-#include "support/MainFormFixture.h"
+#include "platform/IntervalTimer.h"
+#include "surface/FrameTimer.h"
+#include "support/MainWindowFixture.h"
 
 #include <QAction>
 #include <QDir>

@@ -15,15 +15,15 @@
 // device started; --memory-profile (sanitizer builds) prints the heap by allocation site at
 // both ends of the window.
 #include "game/BestRecords.h"
-#include "game/Program.h"
+#include "ui/Program.h"
 #include "game/Sprites.h"
-#include "game/Unit1.h"
-#include "media/ImageList.h"
+#include "ui/MainWindow.h"
+#include "pictures/PictureList.h"
 #include "platform/Application.h"
 #include "platform/ModalUi.h"
 #include "platform/RunTimeRandom.h"
-#include "platform/Timer.h"
-#include "sprite/DXTimer.h"
+#include "platform/IntervalTimer.h"
+#include "surface/FrameTimer.h"
 
 #include <QAction>
 #include <QApplication>

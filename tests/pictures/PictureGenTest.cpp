@@ -1,5 +1,5 @@
 // The picture generator is deterministic: run again, it writes exactly the committed files.
-#include "media/Dib.h"
+#include "pictures/Bitmap.h"
 #include "support/RunGenerator.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The pictures stored with the program: format, sizes, colour tables and the colours they use.
-#include "media/Dib.h"
-#include "media/ProgramIcon.h"
-#include "media/StoredAssets.h"
+#include "pictures/Bitmap.h"
+#include "pictures/ProgramIcon.h"
+#include "assets/StoredAssets.h"
 #include "platform/Exception.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // Where the INI file lies: the program path as started, its ".ini" name, and the X11 choice
 // on Wayland that lets the window be placed at all.
-#include "placement/KSavePos.h"
-#include "placement/PlatformChoice.h"
+#include "placement/PlacementStore.h"
+#include "platform/PlatformChoice.h"
 #include "platform/ProgramPath.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // A stand-in main window for placement_xvfb.sh: a fixed-size TDXForm "Form1" with its
 // TKSavePosIni, started at (390, 130) and closed by SIGTERM, as the game's main window is.
-#include "placement/KSavePos.h"
-#include "placement/PlatformChoice.h"
+#include "placement/PlacementStore.h"
+#include "platform/PlatformChoice.h"
 #include "platform/Application.h"
-#include "platform/DXForm.h"
+#include "platform/MainWindowBase.h"
 #include "platform/ProgramPath.h"
 
 #include <QApplication>

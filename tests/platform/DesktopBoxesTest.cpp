@@ -1,6 +1,6 @@
 // The desktop's boxes: where they open, one button style in all of them, and the keyboard back
 // with the game once a box or dialog has closed.
-#include "platform/DXForm.h"
+#include "platform/MainWindowBase.h"
 #include "platform/FramePlacement.h"
 #include "platform/ModalUi.h"
 

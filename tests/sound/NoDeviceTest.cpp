@@ -1,5 +1,5 @@
 // Tests of the sound list on a machine where no sound device can be opened.
-#include "media/DXSound.h"
+#include "sound/SoundDevice.h"
 
 #include <gtest/gtest.h>
 

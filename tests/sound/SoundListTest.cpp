@@ -1,5 +1,5 @@
 // Tests of the sound list and the device's start and stop, on OpenAL's silent null device.
-#include "media/DXSound.h"
+#include "sound/SoundDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tests of the seven stored sounds and of the generator that makes them.
-#include "media/StoredAssets.h"
-#include "media/Wave.h"
+#include "assets/StoredAssets.h"
+#include "sound/Wave.h"
 #include "support/RunGenerator.h"
 
 #include <gtest/gtest.h>

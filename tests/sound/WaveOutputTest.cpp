@@ -1,5 +1,5 @@
 // Tests of playback through OpenAL's real mixer, captured by its wave-file writer.
-#include "media/DXSound.h"
+#include "sound/SoundDevice.h"
 
 #include <gtest/gtest.h>
 

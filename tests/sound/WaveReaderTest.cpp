@@ -1,5 +1,5 @@
 // Tests of the RIFF WAVE reader: what it takes, what it skips, what it rejects.
-#include "media/Wave.h"
+#include "sound/Wave.h"
 #include "platform/Exception.h"
 
 #include <gtest/gtest.h>

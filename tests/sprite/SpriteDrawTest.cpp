@@ -1,6 +1,6 @@
 // Drawing: the surface's start and present, picture placement, clipping and the colour key.
-#include "media/ImageList.h"
-#include "sprite/DXDraw.h"
+#include "pictures/PictureList.h"
+#include "surface/DrawingSurface.h"
 #include "sprite/Sprite.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 //
 // Everything is drawn from our own stroke shapes sampled on a fixed grid, so the output is the
 // same bytes on every run and every machine (no system fonts, no painter).
-#include "media/Dib.h"
+#include "pictures/Bitmap.h"
 #include "platform/Exception.h"
 
 #include <QByteArray>

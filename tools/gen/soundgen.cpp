@@ -1,6 +1,6 @@
 // soundgen: synthesises the seven stored sound effects as 8-bit mono RIFF WAVE files.
 //
-// Usage: soundgen OUTPUT_FOLDER   (the committed files live in src/media/assets)
+// Usage: soundgen OUTPUT_FOLDER   (the committed files live in src/assets)
 //
 // The output is the same bytes on every run and every machine: only + - * / and floor are
 // used on doubles (sine and exp are our own series, noise is an integer generator), so no

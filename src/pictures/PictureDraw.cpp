@@ -1,0 +1,158 @@
+// The picture items' drawable copies and the colour-keyed blitter that draws them.
+#include "pictures/PictureList.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VANTOREL_HAVE_AVX2_PATH 1
+#endif
+
+namespace vantorel {
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000u;  // RGB32 keeps its top byte at 0xFF
+
+uint32_t pixelOf(const TRGBQuad& c)
+{
+    return kOpaque | (uint32_t{c.Red} << 16) | (uint32_t{c.Green} << 8) | c.Blue;
+}
+
+// A colour value 0x00BBGGRR as the 32-bit surface stores it.
+uint32_t pixelOfColor(uint32_t color)
+{
+    const uint32_t red = color & 0xFF, green = (color >> 8) & 0xFF, blue = (color >> 16) & 0xFF;
+    return kOpaque | (red << 16) | (green << 8) | blue;
+}
+
+// One row: every source pixel that is not the key replaces the target pixel.
+void keyedRowBasic(uint32_t* dst, const uint32_t* src, int count, uint32_t key)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i isKey = _mm_cmpeq_epi32(s, keys);
+        const __m128i out = _mm_or_si128(_mm_and_si128(isKey, d), _mm_andnot_si128(isKey, s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
+#endif
+    for (; i < count; ++i)
+        if (src[i] != key)
+            dst[i] = src[i];
+}
+
+#if VANTOREL_HAVE_AVX2_PATH
+// The same with eight pixels a step, for processors that have AVX2.
+__attribute__((target("avx2"))) void keyedRowAvx2(uint32_t* dst, const uint32_t* src, int count, uint32_t key)
+{
+    int i = 0;
+    const __m256i keys = _mm256_set1_epi32(static_cast<int>(key));
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i isKey = _mm256_cmpeq_epi32(s, keys);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(s, d, isKey));
+    }
+    keyedRowBasic(dst + i, src + i, count - i, key);
+}
+#endif
+
+using KeyedRow = void (*)(uint32_t*, const uint32_t*, int, uint32_t);
+
+KeyedRow pickKeyedRow()
+{
+#if VANTOREL_HAVE_AVX2_PATH
+    __builtin_cpu_init();  // this runs among the static constructors
+    if (__builtin_cpu_supports("avx2"))
+        return keyedRowAvx2;
+#endif
+    return keyedRowBasic;
+}
+
+const KeyedRow keyedRow = pickKeyedRow();
+
+} // namespace
+
+void TPictureCollectionItem::Restore()
+{
+    copy_ = QImage();
+    key_ = 0;
+    if (Picture.Width <= 0 || Picture.Height <= 0 || Picture.Pixels.empty())
+        return;  // no picture data, no copy
+    const size_t pixelCount = static_cast<size_t>(Picture.Width) * static_cast<size_t>(Picture.Height);
+    if (Picture.Pixels.size() < pixelCount)
+        throw Exception(QStringLiteral("画像 '%1' の画素が足りません").arg(Name));
+
+    QImage copy(Picture.Width, Picture.Height, QImage::Format_RGB32);
+    if (copy.isNull())
+        throw Exception(QStringLiteral("%1 を作成できません").arg(QStringLiteral("サーフェース")));
+
+    std::array<uint32_t, 256> lookup;
+    for (size_t i = 0; i < lookup.size(); ++i)
+        lookup[i] = pixelOf(Picture.ColorTable[i]);
+    const uint8_t* index = Picture.Pixels.data();
+    for (int y = 0; y < Picture.Height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(copy.scanLine(y));
+        for (int x = 0; x < Picture.Width; ++x)
+            row[x] = lookup[*index++];
+    }
+    // The key as this surface stores it; on a 32-bit surface the conversion is exact.
+    key_ = pixelOfColor(TransparentColor);
+    copy_ = std::move(copy);
+}
+
+void TPictureCollectionItem::Finalize()
+{
+    copy_ = QImage();
+    key_ = 0;
+}
+
+void TPictureCollectionItem::Draw(QImage& target, int x, int y, int patternIndex) const
+{
+    if (copy_.isNull() || target.isNull() || target.depth() != 32 || patternIndex < 0)
+        return;
+
+    // The pattern's rectangle in the copy; with no pattern size the whole picture is pattern 0.
+    const int w = Width(), h = Height();
+    if (w <= 0 || h <= 0)
+        return;
+    const int stepX = w + std::max(SkipWidth, 0), stepY = h + std::max(SkipHeight, 0);
+    const int columns = std::max(1, (copy_.width() + std::max(SkipWidth, 0)) / stepX);
+    const int sx = (patternIndex % columns) * stepX;
+    const int sy = (patternIndex / columns) * stepY;
+    if (sx + w > copy_.width() || sy + h > copy_.height())
+        return;
+
+    // Cut at the target's edges (64-bit so far-away positions cannot overflow).
+    const long long left = std::max<long long>(x, 0);
+    const long long top = std::max<long long>(y, 0);
+    const long long right = std::min<long long>(static_cast<long long>(x) + w, target.width());
+    const long long bottom = std::min<long long>(static_cast<long long>(y) + h, target.height());
+    if (left >= right || top >= bottom)
+        return;
+    const int count = static_cast<int>(right - left);
+    const int srcX = sx + static_cast<int>(left - x);
+    const int srcY = sy + static_cast<int>(top - y);
+
+    const qsizetype srcStride = copy_.bytesPerLine();
+    const qsizetype dstStride = target.bytesPerLine();
+    const uchar* src = copy_.constBits() + srcY * srcStride + srcX * 4;
+    uchar* dst = target.bits() + top * dstStride + left * 4;
+    for (long long row = top; row < bottom; ++row, src += srcStride, dst += dstStride) {
+        if (Transparent)
+            keyedRow(reinterpret_cast<uint32_t*>(dst), reinterpret_cast<const uint32_t*>(src), count, key_);
+        else
+            std::memcpy(dst, src, static_cast<size_t>(count) * 4);
+    }
+}
+
+} // namespace vantorel

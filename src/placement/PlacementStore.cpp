@@ -1,0 +1,312 @@
+// TKSaveFormPos and TKSavePosIni: the form's window placement, restored after loading and saved
+// when the window is destroyed.
+#include "placement/PlacementStore.h"
+
+#include "placement/IniFile.h"
+#include "placement/PlacementText.h"
+#include "platform/MainWindowBase.h"
+#include "platform/Exception.h"
+#include "platform/FileRoutines.h"
+#include "platform/FramePlacement.h"
+#include "platform/ProgramPath.h"
+
+#include <QEvent>
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace vantorel {
+namespace {
+constexpr Qt::WindowStates specialStates = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+
+bool inNormalState(const QWidget& form) { return !(form.windowState() & specialStates); }
+
+// The state codes: 0 normal, 1 minimized, 2 maximized. Other codes count as normal.
+int stateCode(const QWidget& form)
+{
+    if (form.windowState() & Qt::WindowMinimized) return 1;
+    if (form.windowState() & Qt::WindowMaximized) return 2;
+    return 0;
+}
+
+void setStateCode(QWidget& form, int state)
+{
+    Qt::WindowStates states = form.windowState() & ~specialStates;
+    if (state == 1) states |= Qt::WindowMinimized;
+    else if (state == 2) states |= Qt::WindowMaximized;
+    form.setWindowState(states);
+}
+
+// The main window carries its own task-bar entry: there is no separate application window
+// that minimizing the application would minimize, so for the main form the test is false.
+bool isApplicationMainForm(const QWidget& form)
+{
+    return qobject_cast<const TDXForm*>(&form) && !form.parentWidget();
+}
+bool applicationWindowMinimized() { return false; }
+
+// Far beyond any screen, and far from overflowing the window system's arithmetic.
+constexpr int64_t coordinateLimit = 1 << 20;
+int coordinateWithin(int value) { return int(std::clamp<int64_t>(value, -coordinateLimit, coordinateLimit)); }
+int sizeWithin(int from, int to) { return int(std::clamp<int64_t>(int64_t{to} - from, 1, coordinateLimit)); }
+} // namespace
+
+TKSaveFormPos::TKSaveFormPos(QWidget* owner) : TKCustomSubWnd(owner) {}
+
+QWidget* TKSaveFormPos::form() const { return qobject_cast<QWidget*>(parent()); }
+
+void TKSaveFormPos::Loaded()
+{
+    SetHookedForm(form());
+    restored_ = false;
+    if (SaveBounds) RestorePlacement();
+    if (!restored_) keepStartPositionOnScreen();
+    loading_ = false;
+}
+
+// The form's own start position is made for a screen of some size: on a smaller one (or one
+// scaled up, as at a scale factor of 2) the window could open mostly off it. It goes to the
+// nearest position that shows it whole, by its frame once the window manager has framed it.
+void TKSaveFormPos::keepStartPositionOnScreen()
+{
+    QWidget* f = form();
+    if (!f) return;
+    const QPoint start = f->pos();
+    placeByFrame(*f, [start](const QSize& outer) {
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        return primary ? nearestWholePosition(QRect(start, outer), primary->availableGeometry()) : start;
+    });
+}
+
+bool TKSaveFormPos::FormWndProc(QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == TDXForm::windowDestroyEventType()) {
+        if (SaveBounds) SavePlacement();  // before the form's own handling
+    } else if (type == QEvent::Show) {
+        // Not noted: a window shown maximized is still in the normal state at this moment.
+        placeFrameOnFirstShow();
+    } else if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange
+               || type == QEvent::ActivationChange) {
+        noteFrame();
+    }
+    return TKCustomSubWnd::FormWndProc(event);
+}
+
+// Runs as the window is shown, before it is mapped: the first time, its position is the
+// frame's also for a native window made early and moved or resized since.
+void TKSaveFormPos::placeFrameOnFirstShow()
+{
+    QWidget* f = form();
+    if (!frameKnown_ && f && inNormalState(*f)) placeFrameOfNativeWindow(*f);
+}
+
+void TKSaveFormPos::noteFrame()
+{
+    QWidget* f = form();
+    if (!f || !f->isVisible() || !inNormalState(*f)) return;
+    // Just after the window manager takes the window, the frame can be reported before it is
+    // sized (a 1x1 frame around the client): a frame never cuts into the client, so wait.
+    const QMargins frame = frameMarginsOf(*f);
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) return;
+    frame_ = frame;
+    frameKnown_ = true;
+    const QRect outer = f->frameGeometry();
+    normalOuter_[0] = outer.left();
+    normalOuter_[1] = outer.top();
+    normalOuter_[2] = outer.left() + outer.width();
+    normalOuter_[3] = outer.top() + outer.height();
+    normalClient_ = f->geometry();
+    normalOuterKnown_ = true;
+    // The window manager framed the window after its size was set from the outer rectangle:
+    // fit the client in. A resize sends the frame's place as last reported along, and the
+    // first reports of a new frame may be from before the manager laid it out (the frame
+    // still at 0,0, the client not yet moved into it), which would pin the window there. So
+    // wait until the frame is reported where it was asked to be or, should the manager have
+    // put it elsewhere, until the window is active: only a window in place is given focus.
+    if (pendingOuter_.isValid() && !frame_.isNull()
+        && (outer.topLeft() == pendingOuter_.topLeft() || f->isActiveWindow())) {
+        const QSize applied = std::exchange(pendingOuter_, QRect()).size();
+        f->resize(applied.shrunkBy(frame_).expandedTo(QSize(1, 1)));
+    }
+}
+
+QMargins TKSaveFormPos::knownFrame() const
+{
+    const QWidget* f = form();
+    if (f && f->isVisible() && (inNormalState(*f) || !frameKnown_)) return frameMarginsOf(*f);
+    return frame_;
+}
+
+WindowPlacement TKSaveFormPos::queryPlacement() const
+{
+    WindowPlacement p;
+    const QWidget* f = form();
+    if (!f) return p;
+    const Qt::WindowStates states = f->windowState();
+    p.showCmd = states & Qt::WindowMinimized   ? WindowPlacement::ShowMinimized
+                : states & Qt::WindowMaximized ? WindowPlacement::ShowMaximized
+                                               : WindowPlacement::ShowNormal;
+    p.minPosition = minPosition_;
+    p.maxPosition = maxPosition_;
+    // Shown in the normal state, the frame is the rectangle. Otherwise the one last applied or
+    // seen in that state still is: while minimized or maximized, and while hidden as long as
+    // the window has not been moved or resized since.
+    const bool normal = inNormalState(*f);
+    QRect client = normal ? f->geometry() : f->normalGeometry();
+    if (!client.isValid()) client = f->geometry();
+    if (normalOuterKnown_ && !(f->isVisible() && normal) && (!normal || client == normalClient_)) {
+        p.left = normalOuter_[0];
+        p.top = normalOuter_[1];
+        p.right = normalOuter_[2];
+        p.bottom = normalOuter_[3];
+        return p;
+    }
+    const QRect outer = f->isVisible() && normal ? f->frameGeometry() : client.marginsAdded(knownFrame());
+    p.left = outer.left();
+    p.top = outer.top();
+    p.right = outer.left() + outer.width();
+    p.bottom = outer.top() + outer.height();
+    return p;
+}
+
+void TKSaveFormPos::applyPlacement(const WindowPlacement& p)
+{
+    QWidget* f = form();
+    if (!f) return;
+    if (p.flags & WindowPlacement::SetMinPosition) minPosition_ = p.minPosition;
+    maxPosition_ = p.maxPosition;
+
+    const Qt::WindowStates now = f->windowState();
+    Qt::WindowStates final = now & ~specialStates;
+    if (p.showCmd == WindowPlacement::Hide) final = now;  // a hidden form takes its state on when shown
+    else if (p.showCmd == WindowPlacement::ShowMinimized) final |= Qt::WindowMinimized;
+    else if (p.showCmd == WindowPlacement::ShowMaximized) final |= Qt::WindowMaximized;
+
+    // The rectangle is the normal state's: set it in that state, then take on the final one.
+    if (now & specialStates) f->setWindowState(now & ~specialStates);
+    const bool frameUnknown = !f->isVisible() && !frameKnown_;
+    const QMargins frame = knownFrame();
+    // Hand-written numbers may be anything: the window system gets them within its reach.
+    const QSize outer(sizeWithin(p.left, p.right), sizeWithin(p.top, p.bottom));
+    f->resize(outer.shrunkBy(frame).expandedTo(QSize(1, 1)));
+    const QPoint position(coordinateWithin(p.left), coordinateWithin(p.top));
+    f->move(position);  // a window's position is its frame's
+    if (!f->isVisible()) placeFrameOfNativeWindow(*f);
+    pendingOuter_ = frameUnknown ? QRect(position, outer) : QRect();
+    normalOuter_[0] = p.left;
+    normalOuter_[1] = p.top;
+    normalOuter_[2] = p.right;
+    normalOuter_[3] = p.bottom;
+    normalClient_ = f->geometry();
+    normalOuterKnown_ = true;
+    if (f->windowState() != final) f->setWindowState(final);
+
+    if (p.showCmd == WindowPlacement::Hide) {
+        if (f->isVisible()) f->hide();
+    } else if (!f->isVisible()) {
+        f->show();
+    }
+}
+
+void TKSaveFormPos::SavePlacement()
+{
+    QWidget* f = form();
+    if (!f) return;
+    const WindowPlacement p = queryPlacement();
+    int state = p.showCmd == WindowPlacement::ShowMaximized ? 2 : 0;
+    if (isApplicationMainForm(*f) ? applicationWindowMinimized() : f->isMinimized()) state = 1;
+    const std::string text = formatPlacementText({state, p.minPosition.x(), p.minPosition.y(), p.maxPosition.x(),
+                                                  p.maxPosition.y(), p.left, p.top, p.right, p.bottom});
+    WriteBoundsText(QString::fromStdString(text));
+}
+
+void TKSaveFormPos::RestorePlacement()
+{
+    QWidget* f = form();
+    if (!f) return;
+    const std::vector<std::string> items = splitPlacementItems(ReadBoundsText().toStdString());
+    if (items.size() != 9) return;
+
+    WindowPlacement p = queryPlacement();
+    p.flags = WindowPlacement::SetMinPosition;
+    const int state = integerItem(items[0]).value_or(stateCode(*f));
+    if (ResumeIconic || state != 1) setStateCode(*f, state);
+    if (loading_) p.showCmd = WindowPlacement::Hide;  // the still hidden window stays hidden
+
+    // An item that is not an integer leaves its field as queried.
+    int* const fields[] = {&p.minPosition.rx(), &p.minPosition.ry(), &p.maxPosition.rx(), &p.maxPosition.ry(),
+                           &p.left, &p.top, &p.right, &p.bottom};
+    for (size_t i = 0; i < 8; ++i)
+        if (const auto value = integerItem(items[i + 1])) *fields[i] = *value;
+
+    // A rectangle off every screen (stored before a change of monitors) would open where it
+    // cannot be seen: it comes onto the primary screen instead, its size kept.
+    const QRect outer(coordinateWithin(p.left), coordinateWithin(p.top), sizeWithin(p.left, p.right),
+                      sizeWithin(p.top, p.bottom));
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) areas << screen->availableGeometry();
+    if (const QScreen* primary = QGuiApplication::primaryScreen(); primary && !meetsAnyArea(outer, areas)) {
+        const QPoint shown = nearestWholePosition(outer, primary->availableGeometry());
+        p.left = shown.x();
+        p.top = shown.y();
+        p.right = shown.x() + outer.width();
+        p.bottom = shown.y() + outer.height();
+    }
+    applyPlacement(p);
+    restored_ = true;
+}
+
+TKSavePosIni::TKSavePosIni(QWidget* owner) : TKSaveFormPos(owner) {}
+
+QString TKSavePosIni::iniFilePath() { return changeFileExt(programFilePath(), QStringLiteral(".ini")); }
+
+std::string TKSavePosIni::key() const
+{
+    const QObject* owner = parent();
+    return ((owner ? owner->objectName() : QString()) + QStringLiteral(".Bounds")).toStdString();
+}
+
+void TKSavePosIni::WriteBoundsText(const QString& text)
+{
+    const QString path = iniFilePath();
+    IniFile ini(QFile::encodeName(path).toStdString());
+    if (!ini.writeString("Bounds", key(), text.toStdString())) {
+        // A full disk or quota is said as for every other file ("ﾃﾞｨｽｸがいっぱいです").
+        const int code = inOutCodeFromErrno(ini.lastError());
+        throw Exception(QStringLiteral("%1 に書き込めません").arg(path) +
+                        (code == 101 ? QStringLiteral(": ") + inOutMessage(code) : QString()));
+    }
+}
+
+QString TKSavePosIni::ReadBoundsText()
+{
+    const IniFile ini(QFile::encodeName(iniFilePath()).toStdString());
+    return QString::fromStdString(ini.readString("Bounds", key(), ""));
+}
+
+bool meetsAnyArea(const QRect& outer, const QList<QRect>& areas)
+{
+    return std::any_of(areas.begin(), areas.end(), [&](const QRect& area) { return area.intersects(outer); });
+}
+
+QPoint nearestWholePosition(const QRect& outer, const QRect& area)
+{
+    // Larger than the area: its top-left corner (with the title bar) in the area's.
+    const int x = std::max(area.left(), std::min(outer.left(), area.left() + area.width() - outer.width()));
+    const int y = std::max(area.top(), std::min(outer.top(), area.top() + area.height() - outer.height()));
+    return {x, y};
+}
+
+QString changeFileExt(const QString& path, const QString& extension)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot < path.lastIndexOf(QLatin1Char('/'))) return path + extension;
+    return path.left(dot) + extension;
+}
+
+} // namespace vantorel

@@ -1,0 +1,117 @@
+// TKSaveFormPos and TKSavePosIni: the form's window placement, restored after loading and saved
+// when the window is destroyed.
+#pragma once
+
+#include "placement/WindowHook.h"
+
+#include <QList>
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <string>
+#include <QString>
+
+namespace vantorel {
+
+// A window's placement as the nine numbers of the placement text describe it.
+struct WindowPlacement {
+    enum ShowCommand { Hide = 0, ShowNormal = 1, ShowMinimized = 2, ShowMaximized = 3 };
+    enum Flags { SetMinPosition = 1 };
+    int flags = 0;
+    int showCmd = ShowNormal;
+    QPoint minPosition{-1, -1};
+    QPoint maxPosition{-1, -1};
+    // The outer (frame) rectangle in the normal state, right and bottom exclusive.
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class TKSaveFormPos : public TKCustomSubWnd {
+    Q_OBJECT
+public:
+    // The owner is the form whose placement is kept.
+    explicit TKSaveFormPos(QWidget* owner);
+
+    // Restore after loading and save when the window is destroyed.
+    bool SaveBounds = true;
+    // Apply a stored minimized state when restoring.
+    bool ResumeIconic = false;
+
+    // The after-load step, run once the owner has built its components, while it is still
+    // hidden: hooks the owner and restores its placement (when SaveBounds); ends loading.
+    // Without a kept placement the form's own position is kept where it shows the window whole
+    // on the primary screen, else the window goes to the nearest position that does.
+    void Loaded();
+    bool loading() const { return loading_; }
+
+    // Keep the placement text / return it ("" when there is none).
+    virtual void WriteBoundsText(const QString& text) = 0;
+    virtual QString ReadBoundsText() = 0;
+    // Saves the owner's current placement / applies the kept one. A kept rectangle that meets
+    // no screen's available area is moved onto the primary screen, its size kept, to the
+    // nearest position that shows it whole; one partly on a screen is applied unchanged.
+    virtual void SavePlacement();
+    virtual void RestorePlacement();
+
+    // The owner's placement now, and applying one: the Qt side of the nine numbers.
+    WindowPlacement queryPlacement() const;
+    void applyPlacement(const WindowPlacement& placement);
+
+protected:
+    bool FormWndProc(QEvent* event) override;
+    QWidget* form() const;
+
+private:
+    void keepStartPositionOnScreen();
+    void placeFrameOnFirstShow();
+    void noteFrame();
+    QMargins knownFrame() const;
+
+    bool loading_ = true;
+    bool restored_ = false;  // RestorePlacement applied a kept placement
+    // Qt keeps no minimized or maximized position: the last ones applied are given back.
+    QPoint minPosition_{-1, -1};
+    QPoint maxPosition_{-1, -1};
+    // The frame as last seen on show: a closed window may already have lost it.
+    QMargins frame_;
+    bool frameKnown_ = false;
+    // The outer rectangle last applied or seen in the normal state, with the client rectangle
+    // it went with: the normal rectangle of a minimized or maximized window, and of a hidden
+    // one whose client is still there, as the window system keeps it.
+    int normalOuter_[4] = {};  // left, top, right, bottom as applied: any 32-bit values
+    QRect normalClient_;
+    bool normalOuterKnown_ = false;
+    // An outer rectangle applied before the frame was known, its size to be fitted once it is.
+    QRect pendingOuter_;
+};
+
+// Keeps the placement text in the INI file beside the program: section "Bounds", key
+// "<owner's objectName>.Bounds".
+class TKSavePosIni final : public TKSaveFormPos {
+    Q_OBJECT
+public:
+    explicit TKSavePosIni(QWidget* owner);
+
+    // The program file's path with its extension replaced by ".ini".
+    static QString iniFilePath();
+
+    // Raises vantorel::Exception "<path> に書き込めません" when the file cannot be written, with
+    // ": ﾃﾞｨｽｸがいっぱいです" after it when the disk or the quota is full.
+    void WriteBoundsText(const QString& text) override;
+    QString ReadBoundsText() override;
+
+private:
+    std::string key() const;
+};
+
+// Whether `outer` has a pixel in one of the areas.
+bool meetsAnyArea(const QRect& outer, const QList<QRect>& areas);
+// The position nearest to outer's own at which it lies whole within `area`; for a rectangle
+// larger than the area, its top-left corner at the area's.
+QPoint nearestWholePosition(const QRect& outer, const QRect& area);
+
+// The path with its extension (from the last "." of the file name) replaced by `extension`,
+// or `extension` appended when the file name has none.
+QString changeFileExt(const QString& path, const QString& extension);
+
+} // namespace vantorel

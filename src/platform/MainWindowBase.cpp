@@ -1,0 +1,35 @@
+// The form base class.
+#include "platform/MainWindowBase.h"
+
+#include <QCoreApplication>
+#include <QShowEvent>
+#include <utility>
+
+namespace vantorel {
+
+TDXForm::TDXForm(QWidget* parent) : QMainWindow(parent) {}
+
+QEvent::Type TDXForm::windowDestroyEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+void TDXForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Asked before the window is mapped, the activation is made as soon as it is.
+    if (!event->spontaneous() && !parentWidget()) activateWindow();
+}
+
+void TDXForm::destroyWindowHandle()
+{
+    if (handleDestroyed_) return;
+    handleDestroyed_ = true;
+    QEvent event(windowDestroyEventType());
+    QCoreApplication::sendEvent(this, &event);
+    destroy();
+    if (std::exception_ptr error = std::exchange(postponedError_, nullptr)) std::rethrow_exception(error);
+}
+
+} // namespace vantorel

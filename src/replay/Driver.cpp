@@ -1,0 +1,589 @@
+// The scripted driver: starts the program as the game does, runs a script against it, prints lines.
+#include "replay/Driver.h"
+
+#include "ui/Program.h"
+#include "game/Sprites.h"
+#include "ui/MainWindow.h"
+#include "platform/Application.h"
+#include "platform/FileRoutines.h"
+#include "platform/RunTimeRandom.h"
+#include "platform/IntervalTimer.h"
+#include "replay/JsonWriter.h"
+#include "replay/PcKeyboard.h"
+#include "replay/RecordingModalUi.h"
+#include "replay/ScriptParser.h"
+#include "surface/DrawingSurface.h"
+#include "surface/FrameTimer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QWindow>
+#include <QtTest/qtestkeyboard.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vantorel {
+
+const char* replayUsage()
+{
+    return R"usage(usage: vantorel-replay SCRIPT     (SCRIPT a file, or - for standard input)
+
+Starts the game as it always starts, on Qt's offscreen platform, with timers that fire only when
+the script says so, a fixed clock for the letter choice and modal boxes recorded instead of shown.
+Keys reach the main window as the X11 platform delivers them: a press and a release key event
+each, with the key code and keysym of a pc105 keyboard, the modifiers held and the text typed.
+Runs the script's commands in order, prints what happens, then closes the main window as a user
+would. One command a line; blank lines and lines starting with # are skipped.
+
+  clock HH:MM:SS.mmm   UTC time of day the letter choice reseeds from (default 00:00:00.000)
+  menu NAME            chooses T1, U1, I1, A1, I2, OptionSound, ReadmeR1 or About1 (a disabled
+                       item does nothing)
+  answer yes|no        how confirmation boxes are answered from now on (default no)
+  key CODE             presses and releases the key whose virtual-key code on a US layout is
+                       CODE (decimal: letters 65-90, digits 48-57, Space 32, Enter 13, Shift 16,
+                       Ctrl 17, Alt 18, Esc 27, ...; the left one of a pair)
+  type TEXT            presses and releases one key per character: a letter or digit names its
+                       key, a blank is Space; trailing blanks are dropped
+  press NAME           presses a key (not one down already) and holds it down; NAME is its name
+                       on a US keyboard (case does not matter): A-Z, 0-9, Space, Enter, Esc,
+                       Tab, Backspace, Shift, RShift, Ctrl, RCtrl, Alt, RAlt, Super, Menu,
+                       CapsLock, Left, Up, Right, Down, Home, End, PageUp, PageDown, Insert,
+                       Delete, F1-F12, Minus, Equal, BracketLeft, BracketRight, Semicolon,
+                       Apostrophe, Grave, Backslash, Comma, Period, Slash, NumLock, ScrollLock,
+                       Print, Pause
+  release NAME         releases a key (also one that is not down: a release whose press went
+                       elsewhere)
+  repeat NAME [N]      N auto-repeats of a key held down (each a release and a press marked as
+                       auto-repeat, as X sends them); the key must be down
+  layout us|ru         the layout whose symbols the keys type from now on (default us): on ru the
+                       letter keys type Cyrillic letters, the key named A types "ф"
+  focus away|back      another window takes the keyboard from the main window / gives it back
+  frame [N]            N passes of the frame timer DXTimer1 (each runs only while it is enabled)
+  tick1 [N], tick2 [N] N ticks of Timer1 / Timer2 (each runs only while that timer is enabled)
+  dump                 prints `state` and the game state as a JSON object
+  shot FILE            writes the last presented playfield (288 x 98) as a PNG file
+
+File commands, for setting up the current folder (names relative to it, never leaving it):
+  write FILE [HEX...]  makes FILE with these bytes (hex, blanks between bytes allowed)
+  remove FILE          removes a file or an empty folder (nothing if it is missing)
+  mkdir DIR            makes a folder
+  chmod MODE FILE      sets the permission bits (octal)
+  hexdump FILE         prints `file FILE` and its bytes (hex, 4 bytes a group), or `empty`,
+                       `missing`, `folder`
+  list                 prints `files` and the current folder's entries, sorted (folders end in /)
+  echo TEXT            prints `# TEXT`, a marker in the output
+  start                starts the program here, so the files that start-up reads ("Readme.txt")
+                       can be made first; only file commands may come before it. Without it the
+                       program starts before the first command.
+
+  fault STEP ERRNO [NTH]  makes the NTH (default 1st) call of a file step from now on fail with
+                       ERRNO (a number or EACCES, EIO, ENOSPC, EROFS, EPERM, ENOENT, EISDIR,
+                       EDQUOT, ...). STEP: open, create, read, write, fsync, rename, close, unlink,
+                       lock (flock), truncate (ftruncate); write counts pwrite too
+  fault shortwrite [NTH]  makes the NTH write write one byte less than asked
+  fault off            disarms the fault
+                       A fault counts the calls of every file routine of the program ("Best.dat",
+                       "Readme.txt", the placement store's INI file at the close) and stays armed
+                       until it fires; the file commands above never go through it.
+
+Printed as it happens:
+  sound NAME       each time PlaySound passes the sound switch, the start-up "Title" included
+  error TEXT       each box of the default error report, as it would show (full stop included)
+  confirm TEXT     each confirmation box (answered as `answer` says)
+                   Either line ends in " (caption: ...)" when the box's caption is not the
+                   usual one ("Vantorel", "確認").
+  view [...]       the Readme viewer's lines as a JSON array, just before its `dialog` line
+  dialog CLASS     each dialog shown modally (TAboutBox, TOKBottomDlg1), closed at once with OK
+  menu NAME open   each menu of the menu bar as it opens (G1, U2, A2, S1, Help1), and
+  menu NAME closed   as it closes
+
+Exit status: 0 after the script ran; 2 for a line that cannot be parsed (its number on standard
+error, nothing run); 1 when the script cannot be read or a file command or shot fails.
+)usage";
+}
+
+namespace {
+
+void printLine(const std::string& line)
+{
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// A driver command that could not be carried out; the run stops.
+struct DriverFailure {
+    std::string message;
+};
+
+[[noreturn]] void fail(const ScriptCommand& command, const std::string& what)
+{
+    throw DriverFailure{"line " + std::to_string(command.line) + ": " + what};
+}
+
+bool readAll(const char* name, std::string& out)
+{
+    FILE* file = std::strcmp(name, "-") == 0 ? stdin : std::fopen(name, "rb");
+    if (!file) return false;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, n);
+    const bool good = !std::ferror(file);
+    if (file != stdin) std::fclose(file);
+    return good;
+}
+
+std::string errnoText() { return std::strerror(errno); }
+
+// ---- File commands (straight to the system, never through the fault seam) --------------------
+
+void writeFixture(const ScriptCommand& c)
+{
+    const int fd = ::open(c.text.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) fail(c, "write " + c.text + ": " + errnoText());
+    size_t done = 0;
+    while (done < c.bytes.size()) {
+        const ssize_t n = ::write(fd, c.bytes.data() + done, c.bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const std::string why = errnoText();
+            ::close(fd);
+            fail(c, "write " + c.text + ": " + why);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) fail(c, "write " + c.text + ": " + errnoText());
+}
+
+void removeFixture(const ScriptCommand& c)
+{
+    struct stat st;
+    if (::lstat(c.text.c_str(), &st) != 0) {
+        if (errno == ENOENT) return;
+        fail(c, "remove " + c.text + ": " + errnoText());
+    }
+    const int r = S_ISDIR(st.st_mode) ? ::rmdir(c.text.c_str()) : ::unlink(c.text.c_str());
+    if (r != 0) fail(c, "remove " + c.text + ": " + errnoText());
+}
+
+void mkdirFixture(const ScriptCommand& c)
+{
+    if (::mkdir(c.text.c_str(), 0755) == 0) return;
+    struct stat st;
+    if (errno == EEXIST && ::stat(c.text.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+    fail(c, "mkdir " + c.text + ": " + errnoText());
+}
+
+void chmodFixture(const ScriptCommand& c)
+{
+    if (::chmod(c.text.c_str(), static_cast<mode_t>(c.value)) != 0) fail(c, "chmod " + c.text + ": " + errnoText());
+}
+
+void hexdumpFixture(const ScriptCommand& c)
+{
+    struct stat st;
+    if (::stat(c.text.c_str(), &st) != 0) {
+        if (errno != ENOENT) fail(c, "hexdump " + c.text + ": " + errnoText());
+        printLine("file " + c.text + " missing");
+        return;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        printLine("file " + c.text + " folder");
+        return;
+    }
+    std::string bytes;
+    if (!readAll(c.text.c_str(), bytes)) fail(c, "hexdump " + c.text + ": " + errnoText());
+    if (bytes.empty()) {
+        printLine("file " + c.text + " empty");
+        return;
+    }
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string line = "file " + c.text;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i % 4 == 0) line += ' ';
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        line += hex[b >> 4];
+        line += hex[b & 15];
+    }
+    printLine(line);
+}
+
+void listFixture(const ScriptCommand& c)
+{
+    DIR* dir = ::opendir(".");
+    if (!dir) fail(c, "list: " + errnoText());
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st;
+        const bool folder = ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        names.push_back(folder ? name + "/" : name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    std::string line = "files";
+    for (const auto& name : names) line += " " + name;
+    printLine(line);
+}
+
+void runFileCommand(const ScriptCommand& c)
+{
+    switch (c.kind) {
+    case ScriptCommandKind::Write: writeFixture(c); break;
+    case ScriptCommandKind::Remove: removeFixture(c); break;
+    case ScriptCommandKind::Mkdir: mkdirFixture(c); break;
+    case ScriptCommandKind::Chmod: chmodFixture(c); break;
+    case ScriptCommandKind::Hexdump: hexdumpFixture(c); break;
+    case ScriptCommandKind::List: listFixture(c); break;
+    case ScriptCommandKind::Echo: printLine("# " + c.text); break;
+    default: break;
+    }
+}
+
+// ---- The state dump ----------------------------------------------------------------------------
+
+std::string flags(const OneBased<uint8_t, 9>& column)
+{
+    std::string out;
+    for (int k = 1; k <= 9; ++k) out += column[k] == 0 ? '0' : column[k] == 1 ? '1' : '?';
+    return out;
+}
+
+std::string letters(const OneBased<uint8_t, 9>& column)
+{
+    std::string out;
+    for (int k = 1; k <= 9; ++k) {
+        const uint8_t code = column[k];
+        out += code == 0 ? '.' : (code > 32 && code < 127) ? static_cast<char>(code) : '?';
+    }
+    return out;
+}
+
+std::string stateLine(TForm1& form)
+{
+    JsonWriter w;
+    w.beginObject();
+    w.key("caption").value(form.windowTitle().toStdString());
+    w.key("label1").value(!form.Label1->isHidden());
+    w.key("label2").value(!form.Label2->isHidden());
+    w.key("line").value(form.countdownLine().toStdString());
+    w.key("I1").value(form.I1->isEnabled());
+    w.key("I2").value(form.I2->isEnabled());
+    w.key("OptionSound").value(form.OptionSound->isChecked());
+    w.key("DXTimer1").value(form.DXTimer1->Enabled());
+    w.key("Timer1").value(form.Timer1->Enabled());
+    w.key("Timer2").value(form.Timer2->Enabled());
+    w.key("ColumnLetter").value(letters(form.ColumnLetter));
+    w.key("ColumnFalling").value(flags(form.ColumnFalling));
+    w.key("ColumnHit").value(flags(form.ColumnHit));
+    w.key("TypeBest").value(int64_t(form.TypeBest));
+    w.key("HitBest").value(int64_t(form.HitBest));
+    w.key("TypeSecondsLeft").value(int64_t(form.TypeSecondsLeft));
+    w.key("HitSecondsLeft").value(int64_t(form.HitSecondsLeft));
+    w.key("Score").value(int64_t(form.Score));
+    w.key("TamaToRight").value(int64_t(form.TamaToRight));
+    w.key("TypeArmed").value(int64_t(form.TypeArmed));
+    w.key("HitArmed").value(int64_t(form.HitArmed));
+
+    const TSpriteEngine* root = form.DXSpriteEngine1.Engine();
+    w.key("sprites").beginArray();
+    for (const auto& child : root->Children()) {
+        const TSprite& s = *child;
+        w.beginObject();
+        w.key("class").value(spriteClassName(s));
+        w.key("x").value(s.X);
+        w.key("y").value(s.Y);
+        w.key("w").value(s.Width);
+        w.key("h").value(s.Height);
+        w.key("z").value(s.ZOrder());
+        w.key("picture");
+        const auto* image = dynamic_cast<const TImageSprite*>(&s);
+        if (image && image->PictureItem)
+            w.value(image->PictureItem->Name.toStdString());
+        else
+            w.null();
+        w.endObject();
+    }
+    w.endArray();
+    w.key("draw").beginArray();
+    for (const TSprite* s : root->DrawList()) w.value(spriteClassName(*s));
+    w.endArray();
+    w.endObject();
+    return "state " + w.text();
+}
+
+// ---- Commands that need the program ------------------------------------------------------------
+
+QAction* menuItem(TForm1& form, const std::string& name)
+{
+    const std::pair<const char*, QAction*> items[] = {
+        {"T1", form.T1}, {"U1", form.U1}, {"I1", form.I1}, {"A1", form.A1}, {"I2", form.I2},
+        {"OptionSound", form.OptionSound}, {"ReadmeR1", form.ReadmeR1}, {"About1", form.About1},
+    };
+    for (const auto& [itemName, action] : items)
+        if (name == itemName) return action;
+    return nullptr;
+}
+
+// The driver's keyboard. Each key event goes to the main window's QWindow, where the game's key
+// path watches it, and on to the widgets, as the X11 platform sends it: X11 key code as the
+// native scan code, keysym as the native virtual key, the X11 state before the key (modifiers
+// held, Lock while Caps Lock is on) as the native modifiers, and the text the layout types.
+class Keyboard {
+public:
+    void setLayout(KeyboardLayout layout) { layout_ = layout; }
+
+    void press(QWindow* window, const PcKey& key, const ScriptCommand& c)
+    {
+        if (held_.count(key.keycode)) fail(c, std::string("press ") + key.name + ": the key is down already");
+        send(window, key, QEvent::KeyPress, false);
+        held_.insert(key.keycode);
+        state_ = x11StateAfterPress(key, state_);
+    }
+    void release(QWindow* window, const PcKey& key)
+    {
+        send(window, key, QEvent::KeyRelease, false);
+        held_.erase(key.keycode);
+        state_ = x11StateAfterRelease(key, state_);
+    }
+    void repeat(QWindow* window, const PcKey& key, int64_t times, const ScriptCommand& c)
+    {
+        if (!held_.count(key.keycode)) fail(c, std::string("repeat ") + key.name + ": the key is not down");
+        for (int64_t i = 0; i < times; ++i) {
+            send(window, key, QEvent::KeyRelease, true);
+            send(window, key, QEvent::KeyPress, true);
+        }
+    }
+    void tap(QWindow* window, const PcKey& key, const ScriptCommand& c)
+    {
+        press(window, key, c);
+        release(window, key);
+    }
+
+private:
+    void send(QWindow* window, const PcKey& key, QEvent::Type type, bool autoRepeat)
+    {
+        const KeySymbols symbols = pcKeySymbols(key, layout_, state_);
+        const QString text = QString::fromUcs4(symbols.text.data(), qsizetype(symbols.text.size()));
+        // The state before the key, as X reports it; Qt's key event adds or takes off the
+        // modifier of a modifier key itself.
+        Qt::KeyboardModifiers modifiers;
+        if (state_ & kX11ShiftMask) modifiers |= Qt::ShiftModifier;
+        if (state_ & kX11ControlMask) modifiers |= Qt::ControlModifier;
+        if (state_ & kX11Mod1Mask) modifiers |= Qt::AltModifier;
+        if (state_ & kX11Mod4Mask) modifiers |= Qt::MetaModifier;
+        // As Qt handles a key from the window system: a press goes to the shortcut map first
+        // (the menus' access keys), and one the map takes goes no further; the rest reach the
+        // window as spontaneous events.
+        if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(window, 0, symbols.qtKey, modifiers, text, autoRepeat)) {
+            QCoreApplication::processEvents();
+            return;
+        }
+        QKeyEvent event(type, symbols.qtKey, modifiers, key.keycode, symbols.keysym, state_, text, autoRepeat);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QCoreApplication::instance()->notify(window, &event);
+        QCoreApplication::processEvents();
+    }
+
+    KeyboardLayout layout_ = KeyboardLayout::Us;
+    uint32_t state_ = 0;
+    std::set<uint32_t> held_;  // key codes of the keys down
+};
+
+// Prints each menu of the menu bar as it opens and closes.
+class MenuWatcher final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            if (auto* menu = qobject_cast<QMenu*>(watched))
+                printLine("menu " + menu->objectName().toStdString() + (event->type() == QEvent::Show ? " open" : " closed"));
+        return false;
+    }
+};
+
+class Driver {
+public:
+    Driver(uint32_t& clock, RecordingModalUi& ui, FaultInjectingFileSystem& faults)
+        : clock_(clock), ui_(ui), faults_(faults) {}
+
+    void run(TForm1& form, const ScriptCommand& c)
+    {
+        QWindow* const window = form.windowHandle();
+        switch (c.kind) {
+        case ScriptCommandKind::Clock: clock_ = static_cast<uint32_t>(c.value); break;
+        case ScriptCommandKind::Answer: ui_.answer = c.yes; break;
+        case ScriptCommandKind::Menu:
+            // A disabled item ignores the trigger, as a click on it would be ignored.
+            if (QAction* item = menuItem(form, c.text)) item->trigger();
+            break;
+        case ScriptCommandKind::Key:
+        case ScriptCommandKind::Type:
+            for (const uint16_t code : c.keys) keyboard_.tap(window, *pcKeyWithCode(code), c);
+            break;
+        case ScriptCommandKind::Press: keyboard_.press(window, *pcKeyNamed(c.text), c); break;
+        case ScriptCommandKind::Release: keyboard_.release(window, *pcKeyNamed(c.text)); break;
+        case ScriptCommandKind::Repeat: keyboard_.repeat(window, *pcKeyNamed(c.text), c.value, c); break;
+        case ScriptCommandKind::Layout: {
+            KeyboardLayout layout;
+            keyboardLayoutNamed(c.text, layout);  // checked by the parser
+            keyboard_.setLayout(layout);
+            break;
+        }
+        case ScriptCommandKind::Focus:
+            if (c.text == "away") {
+                if (!otherWindow_) {
+                    otherWindow_ = std::make_unique<QWidget>();
+                    otherWindow_->setWindowTitle(QStringLiteral("another window"));
+                }
+                otherWindow_->show();
+                otherWindow_->activateWindow();
+            } else {
+                if (otherWindow_) otherWindow_->hide();
+                form.activateWindow();
+            }
+            break;
+        case ScriptCommandKind::Frame:
+            for (int64_t i = 0; i < c.value; ++i) form.DXTimer1->trigger();
+            break;
+        case ScriptCommandKind::Tick1:
+            for (int64_t i = 0; i < c.value; ++i) form.Timer1->trigger();
+            break;
+        case ScriptCommandKind::Tick2:
+            for (int64_t i = 0; i < c.value; ++i) form.Timer2->trigger();
+            break;
+        case ScriptCommandKind::Dump: printLine(stateLine(form)); break;
+        case ScriptCommandKind::Shot: {
+            const QImage& picture = form.DXDraw1->Presented();
+            if (picture.isNull() || !picture.save(QString::fromStdString(c.text), "PNG"))
+                fail(c, "shot " + c.text + ": cannot write the picture");
+            break;
+        }
+        case ScriptCommandKind::Fault:
+            if (c.text == "off") {
+                faults_.disarm();
+            } else {
+                FileStep step;
+                fileStepFromName(c.text, step);  // checked by the parser
+                faults_.arm(step, static_cast<int>(c.value), c.nth);
+            }
+            break;
+        case ScriptCommandKind::Start: break;
+        default: runFileCommand(c); break;
+        }
+    }
+
+    // The windows the driver made go before the program's.
+    void closeWindows() { otherWindow_.reset(); }
+
+private:
+    uint32_t& clock_;
+    RecordingModalUi& ui_;
+    FaultInjectingFileSystem& faults_;
+    Keyboard keyboard_;
+    std::unique_ptr<QWidget> otherWindow_;
+};
+
+} // namespace
+
+int runReplay(int argc, char** argv)
+{
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(replayUsage(), stdout);
+        return 0;
+    }
+    if (argc != 2) {
+        std::fputs(replayUsage(), stderr);
+        return 2;
+    }
+    const char* scriptName = argv[1];
+    std::string script;
+    if (!readAll(scriptName, script)) {
+        std::fprintf(stderr, "vantorel-replay: cannot read %s: %s\n", scriptName, std::strerror(errno));
+        return 1;
+    }
+    const ScriptParseResult parsed = parseScript(script.data(), script.size());
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "vantorel-replay: %s:%d: %s\n", std::strcmp(scriptName, "-") == 0 ? "<stdin>" : scriptName,
+                     parsed.errorLine, parsed.error.c_str());
+        return 2;
+    }
+
+    // No display, no timer that fires by itself, a clock that reads what the script says,
+    // modal boxes printed, and the file routines behind a seam the script can make fail.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application.steppedByHand = true;
+    uint32_t clock = 0;
+    setTimeOfDaySource([&clock] { return clock; });
+    RecordingModalUi ui(printLine);
+    Application.setModalUi(&ui);
+    FaultInjectingFileSystem faults;
+    ScopedFileSystem faultSeam(faults);
+    Driver driver(clock, ui, faults);
+
+    int status = 0;
+    size_t next = 0;
+    const auto& commands = parsed.commands;
+    const bool hasStart = std::any_of(commands.begin(), commands.end(),
+                                      [](const ScriptCommand& c) { return c.kind == ScriptCommandKind::Start; });
+    try {
+        // The file commands before `start` set up the folder the program starts in.
+        if (hasStart) {
+            while (commands[next].kind != ScriptCommandKind::Start) runFileCommand(commands[next++]);
+            ++next;
+        }
+
+        // The game's own start-up.
+        prepareProcess(argc, argv);
+        int qtArgc = 1;  // Qt sees no argument of ours
+        QApplication app(qtArgc, argv);
+        prepareApplication();
+        TForm1::onPlaySound = [](const QString& name) { printLine("sound " + name.toStdString()); };
+        {
+            ProgramSession session;
+            TForm1& form = session.form();
+            MenuWatcher menuWatcher;
+            QCoreApplication::instance()->installEventFilter(&menuWatcher);
+            form.show();
+            QCoreApplication::processEvents();
+
+            try {
+                for (; next < commands.size(); ++next) {
+                    driver.run(form, commands[next]);
+                    QCoreApplication::processEvents();
+                }
+            } catch (const DriverFailure& failure) {
+                std::fprintf(stderr, "vantorel-replay: %s\n", failure.message.c_str());
+                status = 1;
+            }
+            driver.closeWindows();
+            // Closed as a user would close it; the session then lets the window go.
+            form.close();
+            QCoreApplication::processEvents();
+        }
+        TForm1::onPlaySound = nullptr;
+    } catch (const DriverFailure& failure) {
+        std::fprintf(stderr, "vantorel-replay: %s\n", failure.message.c_str());
+        status = 1;
+    }
+    Application.setModalUi(nullptr);
+    setTimeOfDaySource({});
+    return status;
+}
+
+} // namespace vantorel

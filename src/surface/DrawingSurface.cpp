@@ -1,0 +1,249 @@
+// The drawing surface: back buffer, presented picture, colour tables and the widget showing them.
+#include "surface/DrawingSurface.h"
+
+#include "platform/Application.h"
+#include "platform/Exception.h"
+#include "surface/FrameStats.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QShowEvent>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace vantorel {
+
+namespace {
+constexpr uint32_t kOpaque = 0xFF000000u;  // RGB32 keeps its top byte at 0xFF
+uint64_t allPresents = 0;
+}
+
+uint64_t TDXDraw::presentSerial() { return allPresents; }
+
+TDXDraw::TDXDraw(QWidget* parent) : QWidget(parent)
+{
+    setFixedSize(SurfaceWidth, SurfaceHeight);
+    move(0, 32);
+    // paintEvent covers every pixel itself.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+}
+
+TDXDraw::~TDXDraw() { dropSurfaces(); }
+
+void TDXDraw::Initialize()
+{
+    if (started_)
+        return;
+    busy_ = true;
+    try {
+        surface_ = QImage(SurfaceWidth, SurfaceHeight, QImage::Format_RGB32);
+        presented_ = QImage(SurfaceWidth, SurfaceHeight, QImage::Format_RGB32);
+        if (surface_.isNull() || presented_.isNull())
+            throw Exception(QStringLiteral("%1 を作成できません").arg(QStringLiteral("サーフェース")));
+        started_ = true;
+        // Restore: both surfaces black, the default table, the copies remade, the current table.
+        surface_.fill(kOpaque);
+        presented_.fill(kOpaque);
+        scaled_ = QImage();
+        applyTable(DefaultColorTable);
+        const auto callbacks = OnInitialize;  // a callback may register more
+        for (const auto& callback : callbacks)
+            if (callback)
+                callback();
+        applyTable(ColorTable);
+    } catch (...) {
+        // Whatever had taken the back buffer lets go of it again; the surface stays stopped.
+        const auto callbacks = OnFinalize;
+        for (const auto& callback : callbacks) {
+            try {
+                if (callback)
+                    callback();
+            } catch (...) {
+            }
+        }
+        dropSurfaces();
+        busy_ = false;
+        throw;
+    }
+    busy_ = false;
+    update();
+}
+
+void TDXDraw::Finalize()
+{
+    if (!started_)
+        return;
+    busy_ = true;
+    struct Drop {
+        TDXDraw* self;
+        ~Drop()
+        {
+            self->dropSurfaces();
+            self->busy_ = false;
+            self->update();
+        }
+    } drop{this};
+    const auto callbacks = OnFinalize;
+    for (const auto& callback : callbacks)
+        if (callback)
+            callback();
+}
+
+void TDXDraw::dropSurfaces()
+{
+    started_ = false;
+    surface_ = QImage();
+    presented_ = QImage();
+    scaled_ = QImage();
+}
+
+bool TDXDraw::IsReady() const { return started_ && !busy_ && !surface_.isNull(); }
+
+void TDXDraw::FillColor(uint32_t value)
+{
+    if (surface_.isNull())
+        return;
+    // QImage's fill writes the raw value with Qt's vectorised fill.
+    surface_.fill(value | kOpaque);
+}
+
+void TDXDraw::Present()
+{
+    if (!IsReady())
+        return;
+    // An unchanged picture is not shown again: an idle title screen then costs next to nothing.
+    const auto bytes = static_cast<size_t>(surface_.sizeInBytes());
+    if (std::memcmp(surface_.constBits(), presented_.constBits(), bytes) == 0)
+        return;
+    std::memcpy(presented_.bits(), surface_.constBits(), bytes);
+    scaled_ = QImage();
+    ++presentCount_;
+    ++allPresents;
+    if (FrameStats* stats = FrameStats::instance())
+        stats->presented();
+    update();
+}
+
+void TDXDraw::ApplyPalette()
+{
+    if (started_)
+        applyTable(ColorTable);
+}
+
+void TDXDraw::applyTable(const TColorTable& table)
+{
+    // A 32-bit surface has no palette to set; the table is kept for what asks after it.
+    palette_ = table;
+}
+
+void TDXDraw::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    Application.guard([this] { Initialize(); });
+}
+
+void TDXDraw::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (presented_.isNull()) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == 1.0) {
+        painter.drawImage(0, 0, presented_);
+        return;
+    }
+    if (scaled_.isNull() || scaled_.devicePixelRatio() != ratio) {
+        scaled_ = scaledForScreen(presented_, ratio);
+        scaled_.setDevicePixelRatio(ratio);
+    }
+    painter.drawImage(QPointF(0, 0), scaled_);
+}
+
+namespace {
+
+// An enlarged pixel's share of the one or two source pixels it covers, in 256ths that add up
+// to 256, so a run of one colour keeps that colour exactly.
+struct Share {
+    int first;        // the first source pixel covered
+    uint32_t weight;  // its share; the next source pixel has the rest
+};
+
+std::vector<Share> sharesOf(int sourceLength, int length, qreal ratio)
+{
+    std::vector<Share> shares(static_cast<size_t>(length));
+    for (int d = 0; d < length; ++d) {
+        const qreal begin = d / ratio;
+        const qreal end = std::min<qreal>((d + 1) / ratio, sourceLength);
+        const int first = std::min(static_cast<int>(begin), sourceLength - 1);
+        const qreal inFirst = std::min<qreal>(end, first + 1) - begin;
+        const auto weight = first + 1 >= sourceLength || end <= begin
+                                ? 256u
+                                : static_cast<uint32_t>(std::lround(256.0 * inFirst / (end - begin)));
+        shares[static_cast<size_t>(d)] = {first, weight};
+    }
+    return shares;
+}
+
+// weight / 256 of a and the rest of b, channel by channel (red and blue side by side).
+uint32_t mix(uint32_t a, uint32_t b, uint32_t weight)
+{
+    const uint32_t rest = 256 - weight;
+    const uint32_t redBlue = (((a & 0xFF00FFu) * weight + (b & 0xFF00FFu) * rest + 0x800080u) >> 8) & 0xFF00FFu;
+    const uint32_t green = (((a & 0xFF00u) * weight + (b & 0xFF00u) * rest + 0x8000u) >> 8) & 0xFF00u;
+    return kOpaque | redBlue | green;
+}
+
+} // namespace
+
+QImage scaledForScreen(const QImage& picture, qreal ratio)
+{
+    // A whole factor: each pixel becomes a block of factor x factor device pixels, pixel-exact.
+    const int whole = static_cast<int>(std::lround(ratio));
+    if (whole >= 1 && std::abs(ratio - whole) < 1e-6) {
+        return picture.scaled(picture.width() * whole, picture.height() * whole, Qt::IgnoreAspectRatio,
+                              Qt::FastTransformation);
+    }
+    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
+    const int width = static_cast<int>(std::ceil(source.width() * ratio - 1e-6));
+    const int height = static_cast<int>(std::ceil(source.height() * ratio - 1e-6));
+    if (ratio < 1.0)  // smaller than the picture: Qt's smooth scale averages the pixels
+        return source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    // A fractional factor covers the whole device area. Nearest neighbour would give pixels of
+    // uneven sizes (at 1.5 every other tile border twice as thick, a moving ball that changes
+    // width) and a bilinear scale blurs every edge: here each device pixel takes the colours
+    // of the picture pixels it covers by the area it covers of each, so every pixel keeps an
+    // even share and only the device pixels on an edge between two pixels blend.
+    const std::vector<Share> across = sharesOf(source.width(), width, ratio);
+    const std::vector<Share> down = sharesOf(source.height(), height, ratio);
+    QImage wide(width, source.height(), QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(source.constScanLine(y));
+        auto* out = reinterpret_cast<uint32_t*>(wide.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const Share& share = across[static_cast<size_t>(x)];
+            const uint32_t next = in[std::min(share.first + 1, source.width() - 1)];
+            out[x] = mix(in[share.first], next, share.weight);
+        }
+    }
+    QImage result(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const Share& share = down[static_cast<size_t>(y)];
+        const auto* upper = reinterpret_cast<const uint32_t*>(wide.constScanLine(share.first));
+        const auto* lower = reinterpret_cast<const uint32_t*>(
+            wide.constScanLine(std::min(share.first + 1, source.height() - 1)));
+        auto* out = reinterpret_cast<uint32_t*>(result.scanLine(y));
+        for (int x = 0; x < width; ++x) out[x] = mix(upper[x], lower[x], share.weight);
+    }
+    return result;
+}
+
+} // namespace vantorel

@@ -1,0 +1,131 @@
+// The frame timer: a single-shot precise timer re-armed to absolute 60 fps deadlines.
+#include "surface/FrameTimer.h"
+
+#include "platform/Application.h"
+#include "surface/DrawingSurface.h"
+#include "surface/FrameStats.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <algorithm>
+
+namespace vantorel {
+
+namespace {
+
+int64_t toNs(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TDXTimer::TDXTimer(QObject* owner) : QObject(owner), timer_(new QTimer(this))
+{
+    timer_->setSingleShot(true);
+    timer_->setTimerType(Qt::PreciseTimer);
+    connect(timer_, &QTimer::timeout, this, [this] { onWake(); });
+    // Input may change the picture soon: it ends a batched wait.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+void TDXTimer::setEnabled(bool enabled)
+{
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    ++generation_;
+    timer_->stop();
+    batchArmed_ = false;
+    quietFrames_ = 0;
+    if (enabled_)
+        restartSchedule();
+}
+
+void TDXTimer::restartSchedule()
+{
+    // Starting resets the time base: the first frame comes one period from now.
+    lastFrame_ = std::chrono::steady_clock::now();
+    pacer_.reset(toNs(lastFrame_));
+    if (FrameStats* stats = FrameStats::instance())
+        stats->timerRestarted();
+    scheduleNext();
+}
+
+void TDXTimer::scheduleNext()
+{
+    batchArmed_ = false;
+    if (!enabled_ || Application.steppedByHand)
+        return;
+    const bool idle = IdleBatching && quietFrames_ >= FramePacer::kQuietFramesBeforeBatch;
+    const int ahead = idle ? FramePacer::kIdleBatch - 1 : 0;
+    batchArmed_ = ahead > 0;
+    timer_->start(pacer_.armMilliseconds(toNs(std::chrono::steady_clock::now()), ahead));
+}
+
+void TDXTimer::onWake()
+{
+    batchArmed_ = false;
+    if (!enabled_ || Application.steppedByHand)
+        return;
+    const uint64_t generation = generation_;
+    const uint64_t presentsBefore = TDXDraw::presentSerial();
+    const int due = pacer_.wake(toNs(std::chrono::steady_clock::now()));
+    int ran = 0;
+    for (; ran < due && enabled_ && generation == generation_; ++ran)
+        trigger();
+    if (FrameStats* stats = FrameStats::instance()) {
+        stats->wokeUp();
+        stats->writeIfDue(toNs(std::chrono::steady_clock::now()));
+    }
+    // A handler that stopped or restarted the timer has already dealt with the schedule.
+    if (!enabled_ || generation != generation_)
+        return;
+    quietFrames_ = TDXDraw::presentSerial() == presentsBefore ? quietFrames_ + ran : 0;
+    scheduleNext();
+}
+
+bool TDXTimer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (batchArmed_ && isInput(event->type())) {
+        // Back to one frame per wake-up; frames already due run at once.
+        quietFrames_ = 0;
+        scheduleNext();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TDXTimer::trigger()
+{
+    if (!enabled_)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastFrame_).count();
+    lastFrame_ = now;
+    const int lagCount = static_cast<int>(std::clamp<long long>(elapsedMs / std::max(interval_, 1), 1, 0x7FFFFFFF));
+    if (FrameStats* stats = FrameStats::instance()) {
+        stats->frameFired(toNs(now));
+        if (Application.steppedByHand)
+            stats->writeIfDue(toNs(now));
+    }
+    if (OnTimer)
+        Application.guard([&] { OnTimer(lagCount); });
+}
+
+} // namespace vantorel

@@ -1,0 +1,62 @@
+// The frame timer: fires OnTimer at 60 frames per second from a drift-free deadline schedule.
+#pragma once
+
+#include "surface/FramePacer.h"
+
+#include <QObject>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+class QTimer;
+
+namespace vantorel {
+
+class TDXTimer : public QObject {
+    Q_OBJECT
+public:
+    explicit TDXTimer(QObject* owner = nullptr);
+
+    // OnTimer(lagCount): lagCount is the milliseconds since the previous frame, at least 1.
+    std::function<void(int lagCount)> OnTimer;
+
+    bool Enabled() const { return enabled_; }
+    // Enabling resets the time base; disabling stops frames at once.
+    void setEnabled(bool enabled);
+    int Interval() const { return interval_; }
+    void setInterval(int milliseconds) { interval_ = milliseconds; }
+    bool ActiveOnly = false;
+
+    // One frame as the timer would fire it (through the error report), if enabled. While
+    // Application.steppedByHand is set the timer never fires by itself; this is the only way.
+    void trigger();
+
+    // The schedule of the running timer (for tests and the statistics).
+    const FramePacer& pacer() const { return pacer_; }
+
+    // While the picture on screen has not changed for half a second, one wake-up runs a few
+    // frames of the same schedule back to back: 60 frames a second still, fewer wake-ups.
+    // Any key or mouse input goes back to one frame per wake-up at once.
+    bool IdleBatching = true;
+    bool batching() const { return batchArmed_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void restartSchedule();
+    void scheduleNext();
+    void onWake();
+    QTimer* timer_;
+    bool enabled_ = false;
+    int interval_ = 0;
+    FramePacer pacer_;
+    std::chrono::steady_clock::time_point lastFrame_;
+    // Bumped by every start and stop, so a wake-up running frames notices that a frame
+    // handler restarted or stopped the timer.
+    uint64_t generation_ = 0;
+    int quietFrames_ = 0;  // frames in a row that changed nothing on screen
+    bool batchArmed_ = false;
+};
+
+} // namespace vantorel

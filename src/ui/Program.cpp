@@ -1,0 +1,148 @@
+// Start-up and shut-down: the application object, the main form, the hidden dialogs, signals.
+#include "ui/Program.h"
+
+#include "ui/AboutBox.h"
+#include "ui/ReadmeDialog.h"
+#include "ui/MainWindow.h"
+#include "pictures/ProgramIcon.h"
+#include "platform/PlatformChoice.h"
+#include "platform/Application.h"
+#include "platform/Fonts.h"
+#include "platform/ProgramPath.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace vantorel {
+namespace {
+bool startingQt = false;
+QtMessageHandler defaultMessageHandler = nullptr;
+
+// While the window platform starts, its complaints are held back: when it cannot start at all
+// the user gets one clear line and exit status 1 instead of a trace.
+void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg && startingQt) {
+        std::fprintf(stderr, "vantorel: cannot open a window: no usable display (%s)\n",
+                     qgetenv("DISPLAY").isEmpty() ? "DISPLAY is not set" : "DISPLAY cannot be reached");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (startingQt && type != QtFatalMsg && context.category && QByteArray(context.category).startsWith("qt.qpa"))
+        return;
+    defaultMessageHandler(type, context, message);
+}
+
+int signalPipe[2] = {-1, -1};
+
+void onQuitSignal(int)
+{
+    const char byte = 1;
+    // The pipe never blocks: a burst of signals cannot hold the handler once it is full.
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+// What a quit signal does, on the user-interface thread: from now on no box waits for the user,
+// every box and dialog on show closes as if cancelled (the code that opened it goes on with that
+// answer: a reset stores nothing), and the main window closes as a user would close it.
+void endBySignal()
+{
+    Application.endingBySignal = true;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) dialog->reject();
+    if (Form1) Form1->close();
+}
+
+// SIGTERM, SIGINT and SIGHUP end the program through endBySignal().
+void closeOnQuitSignals(QObject* owner)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
+        char bytes[64];
+        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {}
+        endBySignal();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
+// Standard input, output and error must be open before anything else is: a closed one would be
+// taken by the next file or connection opened (the X connection), and diagnostics written to
+// standard error would land in it. A closed one is opened on /dev/null; each open takes the
+// lowest free number, which is the one being filled.
+void openStandardStreams()
+{
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) ::open("/dev/null", O_RDWR);
+}
+} // namespace
+
+void prepareProcess(int argc, char** argv)
+{
+    openStandardStreams();
+    // A sound output that goes away (a pipe whose reader ended) fails its writes instead of
+    // ending the program; sound failures stay silent.
+    ::signal(SIGPIPE, SIG_IGN);
+    if (argc > 0) setProgramArgv0(argv[0]);
+    preferX11WhereWaylandCannotPlaceWindows();
+    defaultMessageHandler = qInstallMessageHandler(messageHandler);
+    startingQt = true;
+}
+
+ProgramSession::ProgramSession()
+{
+    Application.Title = QStringLiteral("Vantorel");
+    form_ = std::make_unique<TForm1>();
+    aboutBox_ = std::make_unique<TAboutBox>(form_.get());
+    viewer_ = std::make_unique<TOKBottomDlg1>(form_.get(), TOKBottomDlg1::Text::ReadThrough);
+}
+
+ProgramSession::~ProgramSession()
+{
+    viewer_.reset();
+    aboutBox_.reset();
+    // Destroying the window saves its placement; a failure there is reported, and the program
+    // still ends normally.
+    Application.guard([this] { form_->destroyWindowHandle(); });
+    form_.reset();
+}
+
+void prepareApplication()
+{
+    startingQt = false;
+    installJapaneseFontSubstitution();
+    QApplication::setWindowIcon(programIcon());
+}
+
+int runProgram(int argc, char** argv)
+{
+    prepareProcess(argc, argv);
+    QApplication app(argc, argv);
+    prepareApplication();
+    closeOnQuitSignals(&app);
+
+    int status = 0;
+    {
+        ProgramSession session;
+        // A signal during start-up (while a start-up error box was open) ends the program here.
+        if (!Application.endingBySignal) {
+            session.form().show();
+            status = QApplication::exec();
+        }
+    }
+    return status;
+}
+
+} // namespace vantorel

@@ -1,0 +1,217 @@
+// The frame timer: its deadline schedule, the stepped mode and the frame statistics.
+#include "platform/Application.h"
+#include "support/RecordingUi.h"
+#include "surface/FrameTimer.h"
+#include "surface/FramePacer.h"
+#include "surface/FrameStats.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <vector>
+
+using namespace vantorel;
+
+namespace {
+
+constexpr int64_t P = FramePacer::kFramePeriodNs;
+constexpr int64_t ms = 1'000'000;
+
+// Runs the event loop until `done` or the time limit (a safety net, not a measurement).
+template <typename F> void runEventsUntil(F done, int limitMs = 3000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+}
+
+
+} // namespace
+
+// Frame n is due at base + n * period. A wake-up runs the frames whose deadlines have come
+// (a few at most) and keeps to the original grid; a longer stall starts the grid afresh.
+TEST(FramePacer, WakeUpsTable)
+{
+    struct Row { const char* name; int64_t wakeAt; int frames; int64_t nextDeadline; };
+    const int64_t base = 1'000 * ms;
+    const Row rows[] = {
+        {"on time", base + P, 1, base + 2 * P},
+        {"slightly late keeps the grid", base + P + 3 * ms, 1, base + 2 * P},
+        {"within the early tolerance", base + P - 400'000, 1, base + 2 * P},
+        {"too early", base + P - 2 * ms, 0, base + P},
+        {"two and a half periods late", base + 2 * P + P / 2, 2, base + 3 * P},
+        {"four periods due", base + 4 * P, 4, base + 5 * P},
+        {"stall: a few frames, then afresh", base + 100 * P + 5 * ms, FramePacer::kMaxCatchUp,
+         base + 100 * P + 5 * ms + P},
+    };
+    for (const Row& row : rows) {
+        FramePacer pacer;
+        pacer.reset(base);
+        EXPECT_EQ(pacer.wake(row.wakeAt), row.frames) << row.name;
+        EXPECT_EQ(pacer.deadline(), row.nextDeadline) << row.name;
+    }
+}
+
+TEST(FramePacer, ArmsWholeMillisecondsNeverEarly)
+{
+    struct Row { const char* name; int64_t untilDeadline; int armed; };
+    const Row rows[] = {
+        {"a full period rounds up", P, 17},
+        {"whole milliseconds stay", 16 * ms, 16},
+        {"a little left", 1, 1},
+        {"due now", 0, 0},
+        {"overdue", -5 * ms, 0},
+    };
+    for (const Row& row : rows) {
+        FramePacer pacer;
+        pacer.reset(0);
+        EXPECT_EQ(pacer.armMilliseconds(P - row.untilDeadline), row.armed) << row.name;
+    }
+}
+
+// A batched wait arms for a later deadline of the same grid; the wake-up then runs the
+// frames due up to it, and the grid goes on unchanged.
+TEST(FramePacer, BatchStaysOnTheGrid)
+{
+    FramePacer pacer;
+    pacer.reset(0);
+    const int ahead = FramePacer::kIdleBatch - 1;
+    EXPECT_EQ(pacer.armMilliseconds(0, ahead), (FramePacer::kIdleBatch * P + ms - 1) / ms);
+    EXPECT_EQ(pacer.wake(pacer.armMilliseconds(0, ahead) * ms), FramePacer::kIdleBatch);
+    EXPECT_EQ(pacer.deadline(), (FramePacer::kIdleBatch + 1) * P);
+    EXPECT_EQ(pacer.base(), 0);
+}
+
+// Late wake-ups do not add up: with jittery and now and then very late wake-ups (as a
+// millisecond timer on a busy machine gives them) 60 s still hold 3600 frames.
+TEST(FramePacer, NoDriftOverAMinute)
+{
+    FramePacer pacer;
+    const int64_t start = 5 * ms;
+    pacer.reset(start);
+    uint32_t seed = 12345;
+    int64_t now = start;
+    long frames = 0;
+    while (true) {
+        // The timer wakes at the armed whole millisecond plus 0..2 ms, sometimes 40 ms late.
+        seed = seed * 1664525u + 1013904223u;
+        int64_t late = static_cast<int64_t>(seed >> 8) % (2 * ms);
+        if (seed % 97 == 0)
+            late += 40 * ms;
+        now += pacer.armMilliseconds(now) * ms + late;
+        if (now > start + 60'000 * ms)
+            break;
+        frames += pacer.wake(now);
+    }
+    EXPECT_NEAR(frames, 3600, 2);
+}
+
+// In stepped mode the timer never fires by itself; trigger() runs one frame while enabled.
+TEST(DXTimer, SteppedByHand)
+{
+    Application.steppedByHand = true;
+    TDXTimer timer;
+    std::vector<int> lags;
+    timer.OnTimer = [&](int lagCount) { lags.push_back(lagCount); };
+    timer.trigger();
+    EXPECT_TRUE(lags.empty()) << "not enabled";
+
+    timer.setEnabled(true);
+    int spins = 0;
+    runEventsUntil([&] { return ++spins > 8; });  // a few passes of the event loop
+    EXPECT_TRUE(lags.empty()) << "fired by itself";
+
+    timer.trigger();
+    timer.trigger();
+    ASSERT_EQ(lags.size(), 2u);
+    for (int lag : lags)
+        EXPECT_GE(lag, 1);
+    timer.setEnabled(false);
+    timer.trigger();
+    EXPECT_EQ(lags.size(), 2u);
+    Application.steppedByHand = false;
+}
+
+// An error escaping a frame goes to the default error report; the next frame runs again.
+TEST(DXTimer, FrameErrorGoesToTheErrorReport)
+{
+    testing_support::RecordingUi ui;
+    Application.Title = "Vantorel";
+    Application.steppedByHand = true;
+    TDXTimer timer;
+    int frames = 0;
+    timer.OnTimer = [&](int) {
+        if (++frames == 1)
+            throw std::runtime_error("frame failed");
+    };
+    timer.setEnabled(true);
+    timer.trigger();
+    timer.trigger();
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(ui.errors, QStringList{"Vantorel|frame failed."});
+    Application.steppedByHand = false;
+}
+
+// Left to run, the timer fires frames from the event loop; disabling it in a frame stops at once.
+TEST(DXTimer, RunsFromTheEventLoopAndStopsAtOnce)
+{
+    TDXTimer timer;
+    int frames = 0;
+    timer.OnTimer = [&](int) {
+        if (++frames == 3)
+            timer.setEnabled(false);
+    };
+    timer.setEnabled(true);
+    runEventsUntil([&] { return frames >= 3; });
+    ASSERT_EQ(frames, 3);
+    int spins = 0;
+    runEventsUntil([&] { return ++spins > 5; });
+    EXPECT_EQ(frames, 3);
+    EXPECT_FALSE(timer.Enabled());
+}
+
+// Frames that change nothing on screen let the timer batch its wake-ups; input ends that.
+TEST(DXTimer, IdleBatchingEndsOnInput)
+{
+    TDXTimer timer;
+    int frames = 0;
+    timer.OnTimer = [&](int) { ++frames; };
+    timer.setEnabled(true);
+    runEventsUntil([&] { return timer.batching(); }, 5000);
+    ASSERT_TRUE(timer.batching());
+    EXPECT_GE(frames, FramePacer::kQuietFramesBeforeBatch);
+    QObject target;
+    QKeyEvent key(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &key);
+    EXPECT_FALSE(timer.batching());
+
+    timer.IdleBatching = false;
+    const int before = frames;
+    runEventsUntil([&] { return frames >= before + 40 || timer.batching(); }, 5000);
+    EXPECT_FALSE(timer.batching());
+}
+
+// The statistics text: counts, and interval percentiles from 0.1 ms bins; intervals across
+// a restart of the timer are not counted.
+TEST(FrameStats, CountsAndPercentiles)
+{
+    FrameStats stats("");
+    int64_t t = 0;
+    for (int i = 0; i < 99; ++i)
+        stats.frameFired(t += 16'650'000);  // 99 frames, 98 intervals of 16.65 ms
+    stats.frameFired(t += 40 * ms);          // one slow one
+    stats.timerRestarted();
+    stats.frameFired(t += 5'000 * ms);       // not an interval
+    stats.presented();
+    EXPECT_EQ(stats.frames(), 101u);
+    EXPECT_EQ(stats.presents(), 1u);
+    EXPECT_DOUBLE_EQ(stats.intervalPercentileMs(0.5), 16.65);
+    EXPECT_DOUBLE_EQ(stats.intervalPercentileMs(1.0), 40.05);
+    const std::string text = stats.text(t);
+    EXPECT_NE(text.find("frames 101\npresents 1\nwakeups 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("interval_p50_ms 16.65\n"), std::string::npos) << text;
+}

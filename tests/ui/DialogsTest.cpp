@@ -1,0 +1,214 @@
+// The Readme viewer and the About box: what they show, their layout, their keys and their errors.
+#include "ui/AboutBox.h"
+#include "ui/ReadmeDialog.h"
+
+#include "ui/ReadmeView.h"
+
+#include "platform/Application.h"
+#include "platform/FileRoutines.h"
+#include "support/RecordingUi.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <gtest/gtest.h>
+
+using namespace vantorel;
+
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+
+// Each test runs in an empty current directory with the error report recorded.
+class DialogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        previousDir_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        Application.Title = "Vantorel";
+    }
+    void TearDown() override
+    {
+        QDir::setCurrent(previousDir_);
+    }
+    void writeReadme(const QByteArray& bytes)
+    {
+        QFile file(dir_.filePath("Readme.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    // The next widget Tab moves to: the next one in the focus chain that takes tab focus.
+    static QWidget* nextTabStop(QWidget* from)
+    {
+        QWidget* next = from->nextInFocusChain();
+        while (next != from && !(next->focusPolicy() & Qt::TabFocus && next->isEnabled()))
+            next = next->nextInFocusChain();
+        return next;
+    }
+    static void press(QWidget* target, int key)
+    {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Return ? "\r" : QString());
+        QCoreApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &up);
+    }
+
+    QTemporaryDir dir_;
+    QString previousDir_;
+    testing_support::RecordingUi ui_;
+};
+
+// The viewer starts with one empty line; each file line follows on its own view line, and the
+// view ends with a break. The file is read by every new viewer, so edits show at the next one.
+TEST_F(DialogTest, ViewerShowsTheFileAfterAnEmptyLine)
+{
+    writeReadme("\x83\x51\x81\x5b\x83\x80\r\nsecond\nhalf\r\n");
+    TOKBottomDlg1 first(nullptr);
+    EXPECT_TRUE(ui_.errors.isEmpty());
+    EXPECT_EQ(first.viewLines(), QStringList({"", u("ゲーム"), "second\nhalf"}));
+    EXPECT_EQ(first.RichEdit1->paragraphs(), first.viewLines());
+
+    writeReadme("changed\r\n");
+    TOKBottomDlg1 second(nullptr);
+    EXPECT_EQ(second.viewLines(), QStringList({"", "changed"}));
+}
+
+// A missing file goes to the default error report with a full stop added; the viewer is still
+// made and shows only its empty first line.
+TEST_F(DialogTest, ViewerWithoutReadmeReportsAndShowsEmptyLine)
+{
+    TOKBottomDlg1 dialog(nullptr);
+    EXPECT_EQ(ui_.errors, QStringList{u("Vantorel|ﾌｧｲﾙが見つかりません.")});
+    EXPECT_EQ(dialog.viewLines(), QStringList{QString()});
+    EXPECT_EQ(dialog.RichEdit1->paragraphs(), QStringList{QString()});
+}
+
+// A read error part-way is reported once, and the lines read before it are on show.
+TEST_F(DialogTest, ViewerKeepsLinesReadBeforeAFailure)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 40'000; ++i) bytes += "line " + QByteArray::number(i) + "\r\n";
+    writeReadme(bytes);
+    FaultInjectingFileSystem faults;
+    ScopedFileSystem scope(faults);
+    faults.arm(FileStep::Read, EIO, 2);
+    TOKBottomDlg1 dialog(nullptr);
+    EXPECT_EQ(ui_.errors, QStringList{u("Vantorel|I/O ｴﾗｰ (1117)")});
+    ASSERT_GT(dialog.viewLines().size(), 1);
+    EXPECT_EQ(dialog.viewLines().at(1), "line 0");
+    EXPECT_EQ(dialog.RichEdit1->paragraphs(), dialog.viewLines());
+}
+
+// Both dialogs: fixed size, a close box but no minimize, maximize or help button, and the
+// dialog font resolving to a face that has Japanese.
+void expectFixedDialog(const QDialog& dialog, QSize size)
+{
+    EXPECT_EQ(dialog.size(), size);
+    EXPECT_EQ(dialog.minimumSize(), size);
+    EXPECT_EQ(dialog.maximumSize(), size);
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint));
+    EXPECT_EQ(dialog.font().pixelSize(), 12);
+    EXPECT_TRUE(dialog.font().families().contains(u("ＭＳ Ｐゴシック")));
+    const QString face = QFontInfo(dialog.font()).family();
+    EXPECT_TRUE(face == u("ＭＳ Ｐゴシック") || face == "IPAPGothic") << face.toStdString();
+}
+
+TEST_F(DialogTest, ViewerLayout)
+{
+    writeReadme("a\r\n");
+    TOKBottomDlg1 dialog(nullptr);
+    EXPECT_EQ(dialog.objectName(), "OKBottomDlg1");
+    EXPECT_EQ(dialog.windowTitle(), u("VantorelのReadme"));
+    expectFixedDialog(dialog, {531, 365});
+
+    ReadmeView* view = dialog.RichEdit1;
+    EXPECT_EQ(view->objectName(), "RichEdit1");
+    EXPECT_EQ(view->geometry(), QRect(0, 0, 531, 324));
+    EXPECT_EQ(view->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_EQ(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(view->font(), dialog.font());
+
+    EXPECT_EQ(dialog.Panel1->geometry(), QRect(0, 324, 531, 41));
+    EXPECT_EQ(dialog.OKBtn->parentWidget(), dialog.Panel1);
+    EXPECT_EQ(dialog.OKBtn->geometry(), QRect(231, 8, 75, 25));
+    EXPECT_EQ(dialog.OKBtn->text(), "OK");
+    EXPECT_TRUE(dialog.OKBtn->isDefault());
+
+    // The view comes first in tab order and has the focus when the dialog opens.
+    EXPECT_EQ(nextTabStop(view), dialog.OKBtn);
+    EXPECT_EQ(nextTabStop(dialog.OKBtn), view);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.focusWidget(), view);
+}
+
+// Enter in the view stays there; Enter on OK closes with result 1; Esc does not close.
+TEST_F(DialogTest, ViewerKeys)
+{
+    writeReadme("a\r\n");
+    TOKBottomDlg1 dialog(nullptr);
+    dialog.show();
+    QApplication::processEvents();
+    press(dialog.RichEdit1, Qt::Key_Return);
+    press(dialog.RichEdit1, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+
+    dialog.OKBtn->setFocus();
+    press(dialog.OKBtn, Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 1);
+}
+
+TEST_F(DialogTest, AboutBoxLayout)
+{
+    TAboutBox dialog(nullptr);
+    EXPECT_EQ(dialog.objectName(), "AboutBox");
+    EXPECT_EQ(dialog.windowTitle(), u("Vantorelのﾊﾞｰｼﾞｮﾝ情報"));
+    expectFixedDialog(dialog, {188, 67});
+
+    EXPECT_EQ(dialog.ProgramIcon->geometry(), QRect(8, 5, 33, 33));
+    EXPECT_EQ(dialog.ProgramIcon->pixmap().size(), QSize(32, 32));
+    EXPECT_EQ(dialog.ProductName->text(), "Vantorel var0.3");
+    EXPECT_EQ(dialog.ProductName->pos(), QPoint(48, 8));
+    EXPECT_EQ(dialog.Comments->pos(), QPoint(48, 24));
+    EXPECT_FALSE(dialog.Comments->text().isEmpty());
+    EXPECT_FALSE(dialog.Comments->text().contains('\n'));
+    EXPECT_LE(dialog.Comments->geometry().right(), 188) << "the line must fit the box";
+    EXPECT_LE(dialog.ProductName->geometry().right(), 188);
+
+    EXPECT_EQ(dialog.OKButton->geometry(), QRect(56, 44, 82, 21));
+    EXPECT_EQ(dialog.OKButton->text(), "OK");
+    EXPECT_TRUE(dialog.OKButton->isDefault());
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.focusWidget(), dialog.OKButton);
+}
+
+// The About box closes with OK (Enter or Space on it) and result 1, not with Esc.
+TEST_F(DialogTest, AboutBoxKeys)
+{
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Space)}) {
+        TAboutBox dialog(nullptr);
+        dialog.show();
+        QApplication::processEvents();
+        press(dialog.OKButton, Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible());
+        press(dialog.OKButton, key);
+        EXPECT_FALSE(dialog.isVisible()) << key;
+        EXPECT_EQ(dialog.result(), 1) << key;
+    }
+}
+
+} // namespace
