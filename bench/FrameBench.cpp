@@ -16,50 +16,50 @@ namespace {
 constexpr uint8_t kBlack = 0, kLightYellow = 1, kYellow = 2;
 
 // A 32 x 32 tile: one-pixel black frame, black strokes of a glyph on the tile colour.
-std::unique_ptr<TPictureCollectionItem> tile(int w, int h, uint8_t background, int glyph)
+std::unique_ptr<Picture> tile(int w, int h, uint8_t background, int glyph)
 {
-    auto item = std::make_unique<TPictureCollectionItem>();
-    item->TransparentColor = clWhite;
-    TDIB& dib = item->Picture;
-    dib.Width = w;
-    dib.Height = h;
-    dib.ColorTable[kLightYellow] = {153, 255, 255, 0};
-    dib.ColorTable[kYellow] = {0, 255, 255, 0};
+    auto item = std::make_unique<Picture>();
+    item->transparentColor = kColorWhite;
+    Bitmap& dib = item->bitmap;
+    dib.width = w;
+    dib.height = h;
+    dib.colorTable[kLightYellow] = {153, 255, 255, 0};
+    dib.colorTable[kYellow] = {0, 255, 255, 0};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const bool frame = x == 0 || y == 0 || x == w - 1 || y == h - 1;
             const bool stroke = x > 8 && x < w - 8 && y > 6 && y < h - 6 && (x * 7 + y * glyph) % 11 < 3;
-            dib.Pixels.push_back(frame || stroke ? kBlack : background);
+            dib.pixels.push_back(frame || stroke ? kBlack : background);
         }
     return item;
 }
 
 // A letter column: falls 2 pixels per frame and comes back at the top below the playfield.
-struct Letter final : TImageSprite {
-    using TImageSprite::TImageSprite;
-    void Step(int moveCount) override
+struct Letter final : ImageSprite {
+    using ImageSprite::ImageSprite;
+    void step(int moveCount) override
     {
-        TImageSprite::Step(moveCount);
-        Y += 2;
-        if (Y >= 98)
-            Y = -32;
+        ImageSprite::step(moveCount);
+        y += 2;
+        if (y >= 98)
+            y = -32;
     }
 };
 
 // The ball: sweeps 1 pixel per frame between the walls and looks for letters it meets.
-struct Ball final : TImageSprite {
-    using TImageSprite::TImageSprite;
+struct Ball final : ImageSprite {
+    using ImageSprite::ImageSprite;
     bool toRight = true;
     int hits = 0;
-    void Step(int moveCount) override
+    void step(int moveCount) override
     {
-        TImageSprite::Step(moveCount);
-        X += toRight ? 1 : -1;
-        if (X >= 288 - 33 || X <= 0)
+        ImageSprite::step(moveCount);
+        x += toRight ? 1 : -1;
+        if (x >= 288 - 33 || x <= 0)
             toRight = !toRight;
-        CheckCollisions();
+        checkCollisions();
     }
-    void OnCollide(TSprite*, bool& done) override
+    void onCollide(Sprite*, bool& done) override
     {
         ++hits;
         done = true;
@@ -68,42 +68,42 @@ struct Ball final : TImageSprite {
 
 void BM_FullFrame(benchmark::State& state)
 {
-    TDXDraw draw;
-    TDXSpriteEngine engine;
-    std::vector<std::unique_ptr<TPictureCollectionItem>> items;
+    DrawingSurface draw;
+    SpriteEngine engine;
+    std::vector<std::unique_ptr<Picture>> items;
     for (int k = 0; k < 9; ++k)
         items.push_back(tile(32, 32, kLightYellow, 3 + k));
     items.push_back(tile(33, 32, kYellow, 5));
-    draw.OnInitialize.push_back([&] {
+    draw.onStarted.push_back([&] {
         for (auto& item : items)
-            item->Restore();
+            item->makeDrawableCopy();
     });
-    engine.setDXDraw(&draw);
-    draw.Initialize();
+    followBackBuffer(draw, [&](QImage* target) { engine.setTarget(target); });
+    draw.start();
 
     for (int k = 0; k < 9; ++k) {
-        auto* letter = new Letter(engine.Engine());
-        letter->PictureItem = items[k].get();
-        letter->Width = 32;
-        letter->Height = 32;
-        letter->X = k * 32;
-        letter->Y = -32 + (k * 13) % 130;
+        auto* letter = new Letter(&engine);
+        letter->picture = items[k].get();
+        letter->width = 32;
+        letter->height = 32;
+        letter->x = k * 32;
+        letter->y = -32 + (k * 13) % 130;
         letter->setZOrder(2);
     }
-    auto* ball = new Ball(engine.Engine());
-    ball->PictureItem = items[9].get();
-    ball->Width = 33;
-    ball->Height = 32;
-    ball->X = 100;
-    ball->Y = 60;
+    auto* ball = new Ball(&engine);
+    ball->picture = items[9].get();
+    ball->width = 33;
+    ball->height = 32;
+    ball->x = 100;
+    ball->y = 60;
     ball->setZOrder(3);
 
     for (auto _ : state) {
-        engine.StepAll(1);
-        engine.SweepDead();
-        draw.FillColor(0);
-        engine.DrawAll();
-        benchmark::DoNotOptimize(draw.Surface()->constBits());
+        engine.stepAll(1);
+        engine.sweepDead();
+        draw.fill(0);
+        engine.drawAll();
+        benchmark::DoNotOptimize(draw.backBuffer()->constBits());
         benchmark::ClobberMemory();
     }
     state.counters["hits"] = ball->hits;
@@ -113,32 +113,32 @@ BENCHMARK(BM_FullFrame)->Repetitions(10)->ReportAggregatesOnly(true)->Unit(bench
 // The idle title screen: one playfield-sized banner, colour keyed, and the present test.
 void BM_TitleFrame(benchmark::State& state)
 {
-    TDXDraw draw;
-    TDXSpriteEngine engine;
-    auto banner = std::make_unique<TPictureCollectionItem>();
-    banner->TransparentColor = clBlack;
-    TDIB& dib = banner->Picture;
-    dib.Width = 288;
-    dib.Height = 98;
-    dib.ColorTable[1] = {0, 0, 255, 0};
-    dib.ColorTable[2] = {0, 255, 255, 0};
+    DrawingSurface draw;
+    SpriteEngine engine;
+    auto banner = std::make_unique<Picture>();
+    banner->transparentColor = kColorBlack;
+    Bitmap& dib = banner->bitmap;
+    dib.width = 288;
+    dib.height = 98;
+    dib.colorTable[1] = {0, 0, 255, 0};
+    dib.colorTable[2] = {0, 255, 255, 0};
     for (int y = 0; y < 98; ++y)
         for (int x = 0; x < 288; ++x)
-            dib.Pixels.push_back(x > 200 - y ? ((x + y) % 9 < 2 ? 2 : 1) : ((x * y) % 13 == 0 ? 1 : 0));
-    draw.OnInitialize.push_back([&] { banner->Restore(); });
-    engine.setDXDraw(&draw);
-    draw.Initialize();
-    auto* title = new TImageSprite(engine.Engine());
-    title->PictureItem = banner.get();
-    title->X = 144;
-    title->Y = 49;
+            dib.pixels.push_back(x > 200 - y ? ((x + y) % 9 < 2 ? 2 : 1) : ((x * y) % 13 == 0 ? 1 : 0));
+    draw.onStarted.push_back([&] { banner->makeDrawableCopy(); });
+    followBackBuffer(draw, [&](QImage* target) { engine.setTarget(target); });
+    draw.start();
+    auto* title = new ImageSprite(&engine);
+    title->picture = banner.get();
+    title->x = 144;
+    title->y = 49;
 
     for (auto _ : state) {
-        engine.StepAll(1);
-        engine.SweepDead();
-        draw.FillColor(0);
-        engine.DrawAll();
-        draw.Present();
+        engine.stepAll(1);
+        engine.sweepDead();
+        draw.fill(0);
+        engine.drawAll();
+        draw.present();
     }
     state.counters["presents"] = static_cast<double>(draw.presentCount());
 }

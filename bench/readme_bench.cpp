@@ -3,7 +3,7 @@
 #include "ui/ReadmeDialog.h"
 
 #include "platform/Application.h"
-#include "platform/ModalUi.h"
+#include "replay/RecordingModalUi.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,25 +47,19 @@ public:
         file.write(readmeBytes(lineBytes, end));
         file.close();
         QDir::setCurrent(dir_.path());
-        Application.setModalUi(&ui_);
+        application().setModalUi(&ui_);
     }
     ~ReadmeFolder()
     {
-        Application.setModalUi(nullptr);
+        application().setModalUi(nullptr);
         QDir::setCurrent(previous_);
     }
-    int errors() const { return ui_.errors; }
+    int errors() const { return int(ui_.errors.size()); }
 
 private:
-    struct CountingUi final : ModalUi {
-        int errors = 0;
-        void showError(const QString&, const QString&) override { ++errors; }
-        bool confirm(const QString&, const QString&) override { return false; }
-        int execDialog(QDialog&, const char*) override { return 0; }
-    };
     QTemporaryDir dir_;
     QString previous_;
-    CountingUi ui_;
+    RecordingModalUi ui_;
 };
 
 void setCounters(benchmark::State& state, qsizetype lines)
@@ -94,7 +88,7 @@ void BM_OpenReadmeViewer(benchmark::State& state)
     ReadmeFolder folder(state.range(0), LineEnd(state.range(1)));
     qsizetype lines = 0;
     for (auto _ : state) {
-        TOKBottomDlg1 dialog(nullptr);
+        ReadmeDialog dialog(nullptr);
         dialog.show();
         QApplication::processEvents();
         lines = dialog.viewLines().size() - 1;

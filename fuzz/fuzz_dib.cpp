@@ -13,35 +13,35 @@ QByteArray vantorel::storedAsset(const QString& fileName)
 }
 
 namespace {
-using vantorel::TDIB;
+using vantorel::Bitmap;
 
 // What a decoded bitmap promises its users (the picture list and the icon).
-void checkDecoded(const TDIB& dib)
+void checkDecoded(const Bitmap& dib)
 {
-    FUZZ_CHECK(dib.Width >= 1 && dib.Width <= 16384);
-    FUZZ_CHECK(dib.Height >= 1 && dib.Height <= 16384);
-    FUZZ_CHECK(dib.BitCount == 1 || dib.BitCount == 4 || dib.BitCount == 8);
-    FUZZ_CHECK(dib.Pixels.size() == static_cast<size_t>(dib.Width) * static_cast<size_t>(dib.Height));
-    const unsigned limit = 1u << dib.BitCount;
-    for (const uint8_t index : dib.Pixels) FUZZ_CHECK(index < limit);
+    FUZZ_CHECK(dib.width >= 1 && dib.width <= 16384);
+    FUZZ_CHECK(dib.height >= 1 && dib.height <= 16384);
+    FUZZ_CHECK(dib.bitCount == 1 || dib.bitCount == 4 || dib.bitCount == 8);
+    FUZZ_CHECK(dib.pixels.size() == static_cast<size_t>(dib.width) * static_cast<size_t>(dib.height));
+    const unsigned limit = 1u << dib.bitCount;
+    for (const uint8_t index : dib.pixels) FUZZ_CHECK(index < limit);
 }
 
 // A decoded bitmap written as a file reads back the same.
-void checkRoundTrip(const TDIB& dib)
+void checkRoundTrip(const Bitmap& dib)
 {
-    const TDIB again = vantorel::readBmpFile(vantorel::writeBmpFile(dib));
-    FUZZ_CHECK(again.Width == dib.Width && again.Height == dib.Height);
-    FUZZ_CHECK(again.Pixels == dib.Pixels);
-    FUZZ_CHECK(again.ColorTable == dib.ColorTable);
+    const Bitmap again = vantorel::readBmpFile(vantorel::writeBmpFile(dib));
+    FUZZ_CHECK(again.width == dib.width && again.height == dib.height);
+    FUZZ_CHECK(again.pixels == dib.pixels);
+    FUZZ_CHECK(again.colorTable == dib.colorTable);
 }
 
 template <typename Reader> void tryReader(Reader read, const QByteArray& bytes)
 {
     try {
-        const TDIB dib = read(bytes);
+        const Bitmap dib = read(bytes);
         checkDecoded(dib);
         // Keep each run short: the round trip of a large picture adds nothing new.
-        if (dib.Pixels.size() <= 65536) checkRoundTrip(dib);
+        if (dib.pixels.size() <= 65536) checkRoundTrip(dib);
     } catch (const vantorel::Exception&) {
         // Refused with a message: what bad data must get. Anything else escapes and is a finding.
     }

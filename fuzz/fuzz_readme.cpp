@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ScopedFileSystem seam(file);
         try {
             appendTextFileLines("Readme.txt", lines);
-        } catch (const EInOutError& error) {
+        } catch (const InOutError& error) {
             FUZZ_CHECK(failingRead > 0 && error.code() == inOutCodeFromErrno(EIO));
             failed = true;
         }

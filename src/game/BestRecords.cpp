@@ -18,7 +18,7 @@ constexpr size_t kPairSize = 2 * kRecordSize;
 // How long a store or a read waits for another copy of the game to let go of the file.
 constexpr std::chrono::milliseconds kLockPatience{5000};
 
-[[noreturn]] void raiseSystem(long result) { throw EInOutError(inOutCodeFromErrno(static_cast<int>(-result))); }
+[[noreturn]] void raiseSystem(long result) { throw InOutError(inOutCodeFromErrno(static_cast<int>(-result))); }
 
 // One open file, closed on every way out. A failing close is an error of its own only when
 // nothing failed before it.
@@ -103,7 +103,7 @@ size_t readUpTo(int fd, unsigned char* bytes, size_t size)
 int32_t readRecord(int fd)
 {
     unsigned char bytes[kRecordSize];
-    if (readUpTo(fd, bytes, sizeof bytes) < sizeof bytes) throw EInOutError(100);
+    if (readUpTo(fd, bytes, sizeof bytes) < sizeof bytes) throw InOutError(100);
     return decode(bytes);
 }
 
@@ -117,18 +117,18 @@ void restore(int fd, const unsigned char* old, size_t size)
 }
 } // namespace
 
-void readBestRecords(const std::string& path, int32_t& typeBest, int32_t& hitBest)
+void readBestRecords(const std::string& path, int32_t& typingBest, int32_t& hittingBest)
 {
     // Read and write access, as the records file has always been opened: a file that may not
     // be written is refused here already.
     OpenFile file(fileSystem().open(path, O_RDWR, 0));
     lock(file.fd(), LOCK_SH);  // never half of another copy's store
-    typeBest = readRecord(file.fd());
-    hitBest = readRecord(file.fd());
+    typingBest = readRecord(file.fd());
+    hittingBest = readRecord(file.fd());
     file.close();
 }
 
-void writeBestRecords(const std::string& path, BestGame game, int32_t& typeBest, int32_t& hitBest)
+void writeBestRecords(const std::string& path, GameKind game, int32_t& typingBest, int32_t& hittingBest)
 {
     OpenFile file(openForStore(path));
     lock(file.fd(), LOCK_EX);
@@ -136,19 +136,19 @@ void writeBestRecords(const std::string& path, BestGame game, int32_t& typeBest,
     // The pair as stored now; a ninth byte tells a longer file.
     unsigned char old[kPairSize + 1];
     const size_t had = readUpTo(file.fd(), old, sizeof old);
-    if (game == BestGame::Hitting && had >= kRecordSize) typeBest = decode(old);
-    if (game == BestGame::Typing && had >= kPairSize) hitBest = decode(old + kRecordSize);
+    if (game == GameKind::Hitting && had >= kRecordSize) typingBest = decode(old);
+    if (game == GameKind::Typing && had >= kPairSize) hittingBest = decode(old + kRecordSize);
 
     unsigned char pair[kPairSize];
-    encode(typeBest, pair);
-    encode(hitBest, pair + kRecordSize);
+    encode(typingBest, pair);
+    encode(hittingBest, pair + kRecordSize);
     // Cut a longer file before writing, so a store killed in between leaves the old pair whole.
     if (had > kPairSize)
         if (const int r = fileSystem().ftruncate(file.fd(), kPairSize); r < 0) raiseSystem(r);
     try {
         const ssize_t n = fileSystem().pwrite(file.fd(), pair, kPairSize, 0);
         if (n < 0) raiseSystem(n);
-        if (static_cast<size_t>(n) < kPairSize) throw EInOutError(101);
+        if (static_cast<size_t>(n) < kPairSize) throw InOutError(101);
         if (const int r = fileSystem().fsync(file.fd()); r < 0) raiseSystem(r);
     } catch (...) {
         restore(file.fd(), old, std::min(had, kPairSize));

@@ -1,24 +1,23 @@
 // "Best.dat": the two best counts, signed 32-bit little-endian, 8 bytes in all.
 #pragma once
 
+#include "game/GameKind.h"
+
 #include <cstdint>
 #include <string>
 
 namespace vantorel {
 
 inline const std::string kBestRecordsFile = "Best.dat";
-constexpr int32_t kTypeBestReset = 35;
-constexpr int32_t kHitBestReset = 25;
-
-// The game whose record a store changes.
-enum class BestGame { Typing, Hitting };
+constexpr int32_t kTypingBestReset = 35;
+constexpr int32_t kHittingBestReset = 25;
 
 // Reads the records one by one, under a shared lock; a record read in full is stored before a
-// later step fails. Every failing step raises EInOutError: the open with its system code (2
+// later step fails. Every failing step raises InOutError: the open with its system code (2
 // when missing), a record cut short with 100.
-void readBestRecords(const std::string& path, int32_t& typeBest, int32_t& hitBest);
+void readBestRecords(const std::string& path, int32_t& typingBest, int32_t& hittingBest);
 
-// Stores `game`'s record (typeBest or hitBest) and keeps the other game's record as the file
+// Stores `game`'s record (typingBest or hittingBest) and keeps the other game's record as the file
 // holds it, so copies of the game sharing the file never undo each other's records. The file
 // itself is rewritten in place: opened for reading and writing (created when missing, never
 // through a link that points nowhere), locked exclusively, its pair read again, the new pair
@@ -27,9 +26,9 @@ void readBestRecords(const std::string& path, int32_t& typeBest, int32_t& hitBes
 // and owner stay. The other game's field takes the value read from the file; when the file is
 // too short to hold that record, the field's own value is stored.
 //
-// Every failing step raises EInOutError (5 for a file or folder that may not be written, 101
+// Every failing step raises InOutError (5 for a file or folder that may not be written, 101
 // for a short write or a full disk, the system's code otherwise) and leaves the old bytes: a
 // write that went wrong after the pair was read is undone.
-void writeBestRecords(const std::string& path, BestGame game, int32_t& typeBest, int32_t& hitBest);
+void writeBestRecords(const std::string& path, GameKind game, int32_t& typingBest, int32_t& hittingBest);
 
 } // namespace vantorel

@@ -42,7 +42,7 @@ int64_t rowStride(int64_t width, int bitCount) { return (width * bitCount + 31) 
 
 // Parses the info header at data[0..size). pixelOffset, when not negative, is where the rows
 // start (counted from data); otherwise they follow the colour table.
-TDIB parseDib(const uint8_t* data, int64_t size, int64_t pixelOffset)
+Bitmap parseDib(const uint8_t* data, int64_t size, int64_t pixelOffset)
 {
     if (size < 4)
         fail(QStringLiteral("truncated info header"));
@@ -82,13 +82,13 @@ TDIB parseDib(const uint8_t* data, int64_t size, int64_t pixelOffset)
     if (size < tableEnd)
         fail(QStringLiteral("truncated colour table"));
 
-    TDIB dib;
-    dib.Width = static_cast<int>(width);
-    dib.Height = static_cast<int>(height);
-    dib.BitCount = bitCount;
+    Bitmap dib;
+    dib.width = static_cast<int>(width);
+    dib.height = static_cast<int>(height);
+    dib.bitCount = bitCount;
     for (int64_t i = 0; i < tableEntries; ++i) {
         const uint8_t* q = data + headerSize + i * 4;
-        dib.ColorTable[static_cast<size_t>(i)] = TRGBQuad{q[0], q[1], q[2], q[3]};
+        dib.colorTable[static_cast<size_t>(i)] = RgbQuad{q[0], q[1], q[2], q[3]};
     }
 
     const int64_t start = pixelOffset < 0 ? tableEnd : pixelOffset;
@@ -98,13 +98,13 @@ TDIB parseDib(const uint8_t* data, int64_t size, int64_t pixelOffset)
     if (start > size || size - start < stride * height)
         fail(QStringLiteral("truncated pixel data"));
 
-    dib.Pixels.resize(static_cast<size_t>(width * height));
+    dib.pixels.resize(static_cast<size_t>(width * height));
     const int pixelsPerByte = 8 / bitCount;
     const int mask = (1 << bitCount) - 1;
     for (int64_t y = 0; y < height; ++y) {
         const int64_t fileRow = topDown ? y : height - 1 - y;
         const uint8_t* row = data + start + fileRow * stride;
-        uint8_t* out = dib.Pixels.data() + y * width;
+        uint8_t* out = dib.pixels.data() + y * width;
         for (int64_t x = 0; x < width; ++x) {
             const uint8_t byte = row[x / pixelsPerByte];
             const int shift = 8 - bitCount * static_cast<int>(x % pixelsPerByte + 1);
@@ -118,12 +118,12 @@ const uint8_t* bytesOf(const QByteArray& bytes) { return reinterpret_cast<const 
 
 } // namespace
 
-TDIB readDib(const QByteArray& bytes)
+Bitmap readDib(const QByteArray& bytes)
 {
     return parseDib(bytesOf(bytes), bytes.size(), -1);
 }
 
-TDIB readBmpFile(const QByteArray& bytes)
+Bitmap readBmpFile(const QByteArray& bytes)
 {
     if (bytes.size() < FileHeaderSize)
         fail(QStringLiteral("truncated file header"));
@@ -136,13 +136,13 @@ TDIB readBmpFile(const QByteArray& bytes)
     return parseDib(data + FileHeaderSize, bytes.size() - FileHeaderSize, offBits - FileHeaderSize);
 }
 
-QByteArray writeBmpFile(const TDIB& dib)
+QByteArray writeBmpFile(const Bitmap& dib)
 {
-    const int64_t width = dib.Width;
-    const int64_t height = dib.Height;
+    const int64_t width = dib.width;
+    const int64_t height = dib.height;
     if (width <= 0 || height <= 0 || width > MaxDimension || height > MaxDimension)
         fail(QStringLiteral("cannot write a %1 x %2 bitmap").arg(width).arg(height));
-    if (static_cast<int64_t>(dib.Pixels.size()) != width * height)
+    if (static_cast<int64_t>(dib.pixels.size()) != width * height)
         fail(QStringLiteral("pixel count does not match the size"));
 
     const int64_t stride = rowStride(width, 8);
@@ -168,15 +168,15 @@ QByteArray writeBmpFile(const TDIB& dib)
     put32(out, 0);   // colours used: the full table
     put32(out, 0);   // colours important
 
-    for (const TRGBQuad& q : dib.ColorTable) {
-        out.append(static_cast<char>(q.Blue));
-        out.append(static_cast<char>(q.Green));
-        out.append(static_cast<char>(q.Red));
-        out.append(static_cast<char>(q.Reserved));
+    for (const RgbQuad& q : dib.colorTable) {
+        out.append(static_cast<char>(q.blue));
+        out.append(static_cast<char>(q.green));
+        out.append(static_cast<char>(q.red));
+        out.append(static_cast<char>(q.reserved));
     }
     const QByteArray padding(static_cast<qsizetype>(stride - width), '\0');
     for (int64_t y = height - 1; y >= 0; --y) {
-        out.append(reinterpret_cast<const char*>(dib.Pixels.data() + y * width), static_cast<qsizetype>(width));
+        out.append(reinterpret_cast<const char*>(dib.pixels.data() + y * width), static_cast<qsizetype>(width));
         out.append(padding);
     }
     return out;

@@ -19,9 +19,9 @@ namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;  // RGB32 keeps its top byte at 0xFF
 
-uint32_t pixelOf(const TRGBQuad& c)
+uint32_t pixelOf(const RgbQuad& c)
 {
-    return kOpaque | (uint32_t{c.Red} << 16) | (uint32_t{c.Green} << 8) | c.Blue;
+    return kOpaque | (uint32_t{c.red} << 16) | (uint32_t{c.green} << 8) | c.blue;
 }
 
 // A colour value 0x00BBGGRR as the 32-bit surface stores it.
@@ -82,51 +82,51 @@ const KeyedRow keyedRow = pickKeyedRow();
 
 } // namespace
 
-void TPictureCollectionItem::Restore()
+void Picture::makeDrawableCopy()
 {
     copy_ = QImage();
     key_ = 0;
-    if (Picture.Width <= 0 || Picture.Height <= 0 || Picture.Pixels.empty())
+    if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels.empty())
         return;  // no picture data, no copy
-    const size_t pixelCount = static_cast<size_t>(Picture.Width) * static_cast<size_t>(Picture.Height);
-    if (Picture.Pixels.size() < pixelCount)
-        throw Exception(QStringLiteral("画像 '%1' の画素が足りません").arg(Name));
+    const size_t pixelCount = static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height);
+    if (bitmap.pixels.size() < pixelCount)
+        throw Exception(QStringLiteral("画像 '%1' の画素が足りません").arg(name));
 
-    QImage copy(Picture.Width, Picture.Height, QImage::Format_RGB32);
+    QImage copy(bitmap.width, bitmap.height, QImage::Format_RGB32);
     if (copy.isNull())
         throw Exception(QStringLiteral("%1 を作成できません").arg(QStringLiteral("サーフェース")));
 
     std::array<uint32_t, 256> lookup;
     for (size_t i = 0; i < lookup.size(); ++i)
-        lookup[i] = pixelOf(Picture.ColorTable[i]);
-    const uint8_t* index = Picture.Pixels.data();
-    for (int y = 0; y < Picture.Height; ++y) {
+        lookup[i] = pixelOf(bitmap.colorTable[i]);
+    const uint8_t* index = bitmap.pixels.data();
+    for (int y = 0; y < bitmap.height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(copy.scanLine(y));
-        for (int x = 0; x < Picture.Width; ++x)
+        for (int x = 0; x < bitmap.width; ++x)
             row[x] = lookup[*index++];
     }
     // The key as this surface stores it; on a 32-bit surface the conversion is exact.
-    key_ = pixelOfColor(TransparentColor);
+    key_ = pixelOfColor(transparentColor);
     copy_ = std::move(copy);
 }
 
-void TPictureCollectionItem::Finalize()
+void Picture::dropDrawableCopy()
 {
     copy_ = QImage();
     key_ = 0;
 }
 
-void TPictureCollectionItem::Draw(QImage& target, int x, int y, int patternIndex) const
+void Picture::draw(QImage& target, int x, int y, int patternIndex) const
 {
     if (copy_.isNull() || target.isNull() || target.depth() != 32 || patternIndex < 0)
         return;
 
     // The pattern's rectangle in the copy; with no pattern size the whole picture is pattern 0.
-    const int w = Width(), h = Height();
+    const int w = width(), h = height();
     if (w <= 0 || h <= 0)
         return;
-    const int stepX = w + std::max(SkipWidth, 0), stepY = h + std::max(SkipHeight, 0);
-    const int columns = std::max(1, (copy_.width() + std::max(SkipWidth, 0)) / stepX);
+    const int stepX = w + std::max(skipWidth, 0), stepY = h + std::max(skipHeight, 0);
+    const int columns = std::max(1, (copy_.width() + std::max(skipWidth, 0)) / stepX);
     const int sx = (patternIndex % columns) * stepX;
     const int sy = (patternIndex / columns) * stepY;
     if (sx + w > copy_.width() || sy + h > copy_.height())
@@ -148,7 +148,7 @@ void TPictureCollectionItem::Draw(QImage& target, int x, int y, int patternIndex
     const uchar* src = copy_.constBits() + srcY * srcStride + srcX * 4;
     uchar* dst = target.bits() + top * dstStride + left * 4;
     for (long long row = top; row < bottom; ++row, src += srcStride, dst += dstStride) {
-        if (Transparent)
+        if (transparent)
             keyedRow(reinterpret_cast<uint32_t*>(dst), reinterpret_cast<const uint32_t*>(src), count, key_);
         else
             std::memcpy(dst, src, static_cast<size_t>(count) * 4);

@@ -7,63 +7,58 @@
 
 namespace vantorel {
 
-TPictureCollectionItem& TPictureCollection::Add()
+Picture& PictureList::add()
 {
-    items_.push_back(std::make_unique<TPictureCollectionItem>());
-    return *items_.back();
+    pictures_.push_back(std::make_unique<Picture>());
+    return *pictures_.back();
 }
 
-TPictureCollectionItem* TPictureCollection::Find(const QString& name)
+Picture* PictureList::find(const QString& name)
 {
-    for (const auto& item : items_)
-        if (item->Name.compare(name, Qt::CaseInsensitive) == 0)
-            return item.get();
-    throw EPictureCollectionError(QStringLiteral("画像 '%1' が見つかりません").arg(name));
+    for (const auto& picture : pictures_)
+        if (picture->name.compare(name, Qt::CaseInsensitive) == 0)
+            return picture.get();
+    throw PictureListError(QStringLiteral("画像 '%1' が見つかりません").arg(name));
 }
 
-TDXImageList::TDXImageList() = default;
-
-void TDXImageList::setDXDraw(TDXDraw* draw)
+void PictureList::makeDrawableCopies()
 {
-    dxDraw_ = draw;
-    if (!draw)
-        return;
-    draw->OnInitialize.push_back([this] {
-        for (int i = 0; i < Items.Count(); ++i)
-            Items.Items(i).Restore();
-    });
-    draw->OnFinalize.push_back([this] {
-        for (int i = 0; i < Items.Count(); ++i)
-            Items.Items(i).Finalize();
-    });
+    for (const auto& picture : pictures_)
+        picture->makeDrawableCopy();
 }
 
-void TDXImageList::loadStoredPictures()
+void PictureList::dropDrawableCopies()
+{
+    for (const auto& picture : pictures_)
+        picture->dropDrawableCopy();
+}
+
+void PictureList::loadStoredPictures()
 {
     struct Stored { const char* name; uint32_t key; };
     // Stored order; "E" before "D" is how the list was first put together and is kept.
     static const std::array<Stored, 30> stored = {{
-        {"A", clWhite}, {"B", clWhite}, {"C", clWhite}, {"E", clWhite}, {"D", clWhite},
-        {"F", clWhite}, {"G", clWhite}, {"H", clWhite}, {"I", clWhite}, {"J", clWhite},
-        {"K", clWhite}, {"L", clWhite}, {"M", clWhite}, {"N", clWhite}, {"O", clWhite},
-        {"P", clWhite}, {"Q", clWhite}, {"R", clWhite}, {"S", clWhite}, {"T", clWhite},
-        {"U", clWhite}, {"V", clWhite}, {"W", clWhite}, {"X", clWhite}, {"Y", clWhite},
-        {"Z", clWhite}, {"Tama", clWhite}, {"New", clBlack}, {"End", clBlack}, {"Title", clBlack},
+        {"A", kColorWhite}, {"B", kColorWhite}, {"C", kColorWhite}, {"E", kColorWhite}, {"D", kColorWhite},
+        {"F", kColorWhite}, {"G", kColorWhite}, {"H", kColorWhite}, {"I", kColorWhite}, {"J", kColorWhite},
+        {"K", kColorWhite}, {"L", kColorWhite}, {"M", kColorWhite}, {"N", kColorWhite}, {"O", kColorWhite},
+        {"P", kColorWhite}, {"Q", kColorWhite}, {"R", kColorWhite}, {"S", kColorWhite}, {"T", kColorWhite},
+        {"U", kColorWhite}, {"V", kColorWhite}, {"W", kColorWhite}, {"X", kColorWhite}, {"Y", kColorWhite},
+        {"Z", kColorWhite}, {"Tama", kColorWhite}, {"New", kColorBlack}, {"End", kColorBlack}, {"Title", kColorBlack},
     }};
     for (const Stored& s : stored) {
         const QString name = QString::fromLatin1(s.name);
-        TDIB picture = readBmpFile(storedAsset(name + QStringLiteral(".bmp")));
-        TPictureCollectionItem& item = Items.Add();
-        item.Name = name;
-        item.Picture = std::move(picture);
-        item.Transparent = true;
-        item.TransparentColor = s.key;
+        Bitmap picture = readBmpFile(storedAsset(name + QStringLiteral(".bmp")));
+        Picture& item = add();
+        item.name = name;
+        item.bitmap = std::move(picture);
+        item.transparent = true;
+        item.transparentColor = s.key;
     }
 }
 
-void TDXImageList::BuildColorTable()
+void PictureList::buildColorTable()
 {
-    static constexpr std::array<std::pair<int, TRGBQuad>, 16> fixed = {{
+    static constexpr std::array<std::pair<int, RgbQuad>, 16> fixed = {{
         {0, {0, 0, 0, 0}},       {1, {0, 0, 128, 0}},     {2, {0, 128, 0, 0}},
         {3, {0, 128, 128, 0}},   {4, {128, 0, 0, 0}},     {5, {128, 0, 128, 0}},
         {6, {128, 128, 0, 0}},   {7, {192, 192, 192, 0}}, {248, {128, 128, 128, 0}},
@@ -73,37 +68,37 @@ void TDXImageList::BuildColorTable()
     }};  // as (blue, green, red, reserved)
 
     std::array<bool, 256> used{};
-    ColorTable = TColorTable{};
-    int count = 0;
+    colorTable = ColorTable{};
+    int entries = 0;
     for (const auto& [index, colour] : fixed) {
-        ColorTable[static_cast<size_t>(index)] = colour;
+        colorTable[static_cast<size_t>(index)] = colour;
         used[static_cast<size_t>(index)] = true;
-        ++count;
+        ++entries;
     }
 
-    auto offer = [&](const TRGBQuad& colour) {
+    auto offer = [&](const RgbQuad& colour) {
         for (size_t i = 0; i < 256; ++i)
-            if (used[i] && ColorTable[i] == colour)
+            if (used[i] && colorTable[i] == colour)
                 return;
         for (size_t i = 0; i < 256; ++i) {
             if (!used[i]) {
-                ColorTable[i] = colour;
+                colorTable[i] = colour;
                 used[i] = true;
-                ++count;
+                ++entries;
                 return;
             }
         }
         // No free entry: the colour is dropped.
     };
 
-    for (int i = 0; i < Items.Count(); ++i) {
-        const TDIB& picture = Items.Items(i).Picture;
-        if (picture.Pixels.empty())
+    for (const auto& item : pictures_) {
+        const Bitmap& picture = item->bitmap;
+        if (picture.pixels.empty())
             continue;  // no picture data
-        if (picture.BitCount <= 8)
-            for (const TRGBQuad& colour : picture.ColorTable)
+        if (picture.bitCount <= 8)
+            for (const RgbQuad& colour : picture.colorTable)
                 offer(colour);
-        if (count >= 256)
+        if (entries >= 256)
             break;
     }
 }

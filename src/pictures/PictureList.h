@@ -3,81 +3,73 @@
 
 #include "pictures/Bitmap.h"
 #include "platform/Exception.h"
-#include "surface/DrawingSurface.h"
 
+#include <QImage>
 #include <QString>
 #include <memory>
 #include <vector>
 
 namespace vantorel {
 
-class EPictureCollectionError : public Exception {
+class PictureListError : public Exception {
 public:
     using Exception::Exception;
 };
 
 // Colour values as the form framework writes them: 0x00BBGGRR.
-constexpr uint32_t clBlack = 0x000000;
-constexpr uint32_t clWhite = 0xFFFFFF;
+constexpr uint32_t kColorBlack = 0x000000;
+constexpr uint32_t kColorWhite = 0xFFFFFF;
 
-class TPictureCollectionItem {
+// One named picture and its drawable copy.
+class Picture {
 public:
-    QString Name;
-    TDIB Picture;
-    int PatternWidth = 0, PatternHeight = 0;
-    int SkipWidth = 0, SkipHeight = 0;
-    bool SystemMemory = false;
-    bool Transparent = true;
-    uint32_t TransparentColor = clWhite;
+    QString name;
+    Bitmap bitmap;
+    int patternWidth = 0, patternHeight = 0;
+    int skipWidth = 0, skipHeight = 0;
+    bool systemMemory = false;
+    bool transparent = true;
+    uint32_t transparentColor = kColorWhite;
 
-    int Width() const { return PatternWidth > 0 ? PatternWidth : Picture.Width; }
-    int Height() const { return PatternHeight > 0 ? PatternHeight : Picture.Height; }
+    int width() const { return patternWidth > 0 ? patternWidth : bitmap.width; }
+    int height() const { return patternHeight > 0 ? patternHeight : bitmap.height; }
 
     // Draws pattern 0 with its top-left corner at (x, y), cut at the target's edges,
-    // leaving out key-colour pixels when Transparent. Nothing without a drawable copy.
-    void Draw(QImage& target, int x, int y, int patternIndex) const;
+    // leaving out key-colour pixels when transparent. Nothing without a drawable copy.
+    void draw(QImage& target, int x, int y, int patternIndex) const;
 
     // Makes (or drops) the drawable copy: RGB32 pixels and the key as the surface stores it.
-    void Restore();
-    void Finalize();
-    bool HasDrawableCopy() const { return !copy_.isNull(); }
+    void makeDrawableCopy();
+    void dropDrawableCopy();
+    bool hasDrawableCopy() const { return !copy_.isNull(); }
 
 private:
     QImage copy_;
     uint32_t key_ = 0;
 };
 
-class TPictureCollection {
+// The named pictures, in the order they were added, and the colour table they share.
+class PictureList {
 public:
-    TPictureCollectionItem& Add();
-    int Count() const { return static_cast<int>(items_.size()); }
-    TPictureCollectionItem& Items(int index) { return *items_.at(index); }
-    // Case-insensitive lookup; raises EPictureCollectionError "画像 '%s' が見つかりません".
-    TPictureCollectionItem* Find(const QString& name);
-
-private:
-    std::vector<std::unique_ptr<TPictureCollectionItem>> items_;
-};
-
-class TDXImageList {
-public:
-    TDXImageList();
-
-    // Binds to the drawing surface: drawable copies are made when it starts and restores.
-    void setDXDraw(TDXDraw* draw);
+    Picture& add();
+    int count() const { return static_cast<int>(pictures_.size()); }
+    Picture& at(int index) { return *pictures_.at(static_cast<size_t>(index)); }
+    // Case-insensitive lookup; raises PictureListError "画像 '%s' が見つかりません".
+    Picture* find(const QString& name);
 
     // Loads the thirty pictures stored with the program, in stored order.
     void loadStoredPictures();
+    // Fills colorTable from the pictures' colour tables (fixed colours first).
+    void buildColorTable();
+    ColorTable colorTable{};
 
-    TPictureCollectionItem* FindImage(const QString& name) { return Items.Find(name); }
-    // Fills ColorTable from the pictures' colour tables (fixed colours first).
-    void BuildColorTable();
-
-    TPictureCollection Items;
-    TColorTable ColorTable{};
+    // Every picture's drawable copy, made when the drawing surface starts or restores and
+    // dropped before it stops.
+    void makeDrawableCopies();
+    void dropDrawableCopies();
 
 private:
-    TDXDraw* dxDraw_ = nullptr;
+    std::vector<std::unique_ptr<Picture>> pictures_;
 };
 
 } // namespace vantorel

@@ -47,25 +47,25 @@ QImage readIconFile(const QByteArray& bytes)
     const int32_t height = doubled / 2;
     for (int i = 0; i < 4; ++i)
         dibBytes[8 + i] = static_cast<char>((height >> (8 * i)) & 0xFF);
-    const TDIB dib = readDib(dibBytes);
+    const Bitmap dib = readDib(dibBytes);
 
     const int64_t headerSize = u32(dibBytes, 0);
     const int64_t colorsUsed = u32(dibBytes, 32);
-    const int64_t tableSize = 4 * (colorsUsed == 0 ? (int64_t{1} << dib.BitCount) : colorsUsed);
-    const int64_t colourStride = (int64_t{dib.Width} * dib.BitCount + 31) / 32 * 4;
-    const int64_t maskStride = (int64_t{dib.Width} + 31) / 32 * 4;
-    const int64_t maskStart = headerSize + tableSize + colourStride * dib.Height;
-    if (dibBytes.size() - maskStart < maskStride * dib.Height)
+    const int64_t tableSize = 4 * (colorsUsed == 0 ? (int64_t{1} << dib.bitCount) : colorsUsed);
+    const int64_t colourStride = (int64_t{dib.width} * dib.bitCount + 31) / 32 * 4;
+    const int64_t maskStride = (int64_t{dib.width} + 31) / 32 * 4;
+    const int64_t maskStart = headerSize + tableSize + colourStride * dib.height;
+    if (dibBytes.size() - maskStart < maskStride * dib.height)
         fail(QStringLiteral("truncated transparency mask"));
 
-    QImage image(dib.Width, dib.Height, QImage::Format_ARGB32);
-    for (int y = 0; y < dib.Height; ++y) {
+    QImage image(dib.width, dib.height, QImage::Format_ARGB32);
+    for (int y = 0; y < dib.height; ++y) {
         const auto* maskRow = reinterpret_cast<const uint8_t*>(dibBytes.constData())
-            + maskStart + (dib.Height - 1 - y) * maskStride;
-        for (int x = 0; x < dib.Width; ++x) {
+            + maskStart + (dib.height - 1 - y) * maskStride;
+        for (int x = 0; x < dib.width; ++x) {
             const bool clear = (maskRow[x / 8] >> (7 - x % 8)) & 1;
-            const TRGBQuad& c = dib.ColorTable[dib.index(x, y)];
-            image.setPixel(x, y, clear ? qRgba(0, 0, 0, 0) : qRgb(c.Red, c.Green, c.Blue));
+            const RgbQuad& c = dib.colorTable[dib.index(x, y)];
+            image.setPixel(x, y, clear ? qRgba(0, 0, 0, 0) : qRgb(c.red, c.green, c.blue));
         }
     }
     return image;

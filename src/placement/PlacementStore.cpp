@@ -1,5 +1,5 @@
-// TKSaveFormPos and TKSavePosIni: the form's window placement, restored after loading and saved
-// when the window is destroyed.
+// The placement store: the window placement restored after loading and saved when the window
+// is destroyed, and its INI-file form.
 #include "placement/PlacementStore.h"
 
 #include "placement/IniFile.h"
@@ -45,7 +45,7 @@ void setStateCode(QWidget& form, int state)
 // that minimizing the application would minimize, so for the main form the test is false.
 bool isApplicationMainForm(const QWidget& form)
 {
-    return qobject_cast<const TDXForm*>(&form) && !form.parentWidget();
+    return qobject_cast<const MainWindowBase*>(&form) && !form.parentWidget();
 }
 bool applicationWindowMinimized() { return false; }
 
@@ -55,15 +55,15 @@ int coordinateWithin(int value) { return int(std::clamp<int64_t>(value, -coordin
 int sizeWithin(int from, int to) { return int(std::clamp<int64_t>(int64_t{to} - from, 1, coordinateLimit)); }
 } // namespace
 
-TKSaveFormPos::TKSaveFormPos(QWidget* owner) : TKCustomSubWnd(owner) {}
+PlacementStore::PlacementStore(QWidget* owner) : WindowHook(owner) {}
 
-QWidget* TKSaveFormPos::form() const { return qobject_cast<QWidget*>(parent()); }
+QWidget* PlacementStore::form() const { return qobject_cast<QWidget*>(parent()); }
 
-void TKSaveFormPos::Loaded()
+void PlacementStore::restoreAfterLoading()
 {
-    SetHookedForm(form());
+    setHookedWindow(form());
     restored_ = false;
-    if (SaveBounds) RestorePlacement();
+    if (saveBounds) restorePlacement();
     if (!restored_) keepStartPositionOnScreen();
     loading_ = false;
 }
@@ -71,7 +71,7 @@ void TKSaveFormPos::Loaded()
 // The form's own start position is made for a screen of some size: on a smaller one (or one
 // scaled up, as at a scale factor of 2) the window could open mostly off it. It goes to the
 // nearest position that shows it whole, by its frame once the window manager has framed it.
-void TKSaveFormPos::keepStartPositionOnScreen()
+void PlacementStore::keepStartPositionOnScreen()
 {
     QWidget* f = form();
     if (!f) return;
@@ -82,11 +82,11 @@ void TKSaveFormPos::keepStartPositionOnScreen()
     });
 }
 
-bool TKSaveFormPos::FormWndProc(QEvent* event)
+bool PlacementStore::handleWindowEvent(QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type == TDXForm::windowDestroyEventType()) {
-        if (SaveBounds) SavePlacement();  // before the form's own handling
+    if (type == MainWindowBase::windowDestroyEventType()) {
+        if (saveBounds) savePlacement();  // before the form's own handling
     } else if (type == QEvent::Show) {
         // Not noted: a window shown maximized is still in the normal state at this moment.
         placeFrameOnFirstShow();
@@ -94,18 +94,18 @@ bool TKSaveFormPos::FormWndProc(QEvent* event)
                || type == QEvent::ActivationChange) {
         noteFrame();
     }
-    return TKCustomSubWnd::FormWndProc(event);
+    return WindowHook::handleWindowEvent(event);
 }
 
 // Runs as the window is shown, before it is mapped: the first time, its position is the
 // frame's also for a native window made early and moved or resized since.
-void TKSaveFormPos::placeFrameOnFirstShow()
+void PlacementStore::placeFrameOnFirstShow()
 {
     QWidget* f = form();
     if (!frameKnown_ && f && inNormalState(*f)) placeFrameOfNativeWindow(*f);
 }
 
-void TKSaveFormPos::noteFrame()
+void PlacementStore::noteFrame()
 {
     QWidget* f = form();
     if (!f || !f->isVisible() || !inNormalState(*f)) return;
@@ -135,14 +135,14 @@ void TKSaveFormPos::noteFrame()
     }
 }
 
-QMargins TKSaveFormPos::knownFrame() const
+QMargins PlacementStore::knownFrame() const
 {
     const QWidget* f = form();
     if (f && f->isVisible() && (inNormalState(*f) || !frameKnown_)) return frameMarginsOf(*f);
     return frame_;
 }
 
-WindowPlacement TKSaveFormPos::queryPlacement() const
+WindowPlacement PlacementStore::queryPlacement() const
 {
     WindowPlacement p;
     const QWidget* f = form();
@@ -174,7 +174,7 @@ WindowPlacement TKSaveFormPos::queryPlacement() const
     return p;
 }
 
-void TKSaveFormPos::applyPlacement(const WindowPlacement& p)
+void PlacementStore::applyPlacement(const WindowPlacement& p)
 {
     QWidget* f = form();
     if (!f) return;
@@ -213,7 +213,7 @@ void TKSaveFormPos::applyPlacement(const WindowPlacement& p)
     }
 }
 
-void TKSaveFormPos::SavePlacement()
+void PlacementStore::savePlacement()
 {
     QWidget* f = form();
     if (!f) return;
@@ -222,20 +222,20 @@ void TKSaveFormPos::SavePlacement()
     if (isApplicationMainForm(*f) ? applicationWindowMinimized() : f->isMinimized()) state = 1;
     const std::string text = formatPlacementText({state, p.minPosition.x(), p.minPosition.y(), p.maxPosition.x(),
                                                   p.maxPosition.y(), p.left, p.top, p.right, p.bottom});
-    WriteBoundsText(QString::fromStdString(text));
+    writePlacementText(QString::fromStdString(text));
 }
 
-void TKSaveFormPos::RestorePlacement()
+void PlacementStore::restorePlacement()
 {
     QWidget* f = form();
     if (!f) return;
-    const std::vector<std::string> items = splitPlacementItems(ReadBoundsText().toStdString());
+    const std::vector<std::string> items = splitPlacementItems(readPlacementText().toStdString());
     if (items.size() != 9) return;
 
     WindowPlacement p = queryPlacement();
     p.flags = WindowPlacement::SetMinPosition;
     const int state = integerItem(items[0]).value_or(stateCode(*f));
-    if (ResumeIconic || state != 1) setStateCode(*f, state);
+    if (resumeMinimized || state != 1) setStateCode(*f, state);
     if (loading_) p.showCmd = WindowPlacement::Hide;  // the still hidden window stays hidden
 
     // An item that is not an integer leaves its field as queried.
@@ -261,17 +261,17 @@ void TKSaveFormPos::RestorePlacement()
     restored_ = true;
 }
 
-TKSavePosIni::TKSavePosIni(QWidget* owner) : TKSaveFormPos(owner) {}
+IniPlacementStore::IniPlacementStore(QWidget* owner) : PlacementStore(owner) {}
 
-QString TKSavePosIni::iniFilePath() { return changeFileExt(programFilePath(), QStringLiteral(".ini")); }
+QString IniPlacementStore::iniFilePath() { return changeFileExt(programFilePath(), QStringLiteral(".ini")); }
 
-std::string TKSavePosIni::key() const
+std::string IniPlacementStore::key() const
 {
     const QObject* owner = parent();
     return ((owner ? owner->objectName() : QString()) + QStringLiteral(".Bounds")).toStdString();
 }
 
-void TKSavePosIni::WriteBoundsText(const QString& text)
+void IniPlacementStore::writePlacementText(const QString& text)
 {
     const QString path = iniFilePath();
     IniFile ini(QFile::encodeName(path).toStdString());
@@ -283,7 +283,7 @@ void TKSavePosIni::WriteBoundsText(const QString& text)
     }
 }
 
-QString TKSavePosIni::ReadBoundsText()
+QString IniPlacementStore::readPlacementText()
 {
     const IniFile ini(QFile::encodeName(iniFilePath()).toStdString());
     return QString::fromStdString(ini.readString("Bounds", key(), ""));

@@ -1,5 +1,5 @@
-// TKSaveFormPos and TKSavePosIni: the form's window placement, restored after loading and saved
-// when the window is destroyed.
+// The placement store: the window placement restored after loading and saved when the window
+// is destroyed, and its INI-file form.
 #pragma once
 
 #include "placement/WindowHook.h"
@@ -26,39 +26,39 @@ struct WindowPlacement {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-class TKSaveFormPos : public TKCustomSubWnd {
+class PlacementStore : public WindowHook {
     Q_OBJECT
 public:
     // The owner is the form whose placement is kept.
-    explicit TKSaveFormPos(QWidget* owner);
+    explicit PlacementStore(QWidget* owner);
 
     // Restore after loading and save when the window is destroyed.
-    bool SaveBounds = true;
+    bool saveBounds = true;
     // Apply a stored minimized state when restoring.
-    bool ResumeIconic = false;
+    bool resumeMinimized = false;
 
     // The after-load step, run once the owner has built its components, while it is still
-    // hidden: hooks the owner and restores its placement (when SaveBounds); ends loading.
+    // hidden: hooks the owner and restores its placement (when saveBounds); ends loading.
     // Without a kept placement the form's own position is kept where it shows the window whole
     // on the primary screen, else the window goes to the nearest position that does.
-    void Loaded();
+    void restoreAfterLoading();
     bool loading() const { return loading_; }
 
     // Keep the placement text / return it ("" when there is none).
-    virtual void WriteBoundsText(const QString& text) = 0;
-    virtual QString ReadBoundsText() = 0;
+    virtual void writePlacementText(const QString& text) = 0;
+    virtual QString readPlacementText() = 0;
     // Saves the owner's current placement / applies the kept one. A kept rectangle that meets
     // no screen's available area is moved onto the primary screen, its size kept, to the
     // nearest position that shows it whole; one partly on a screen is applied unchanged.
-    virtual void SavePlacement();
-    virtual void RestorePlacement();
+    virtual void savePlacement();
+    virtual void restorePlacement();
 
     // The owner's placement now, and applying one: the Qt side of the nine numbers.
     WindowPlacement queryPlacement() const;
     void applyPlacement(const WindowPlacement& placement);
 
 protected:
-    bool FormWndProc(QEvent* event) override;
+    bool handleWindowEvent(QEvent* event) override;
     QWidget* form() const;
 
 private:
@@ -68,7 +68,7 @@ private:
     QMargins knownFrame() const;
 
     bool loading_ = true;
-    bool restored_ = false;  // RestorePlacement applied a kept placement
+    bool restored_ = false;  // restorePlacement applied a kept placement
     // Qt keeps no minimized or maximized position: the last ones applied are given back.
     QPoint minPosition_{-1, -1};
     QPoint maxPosition_{-1, -1};
@@ -87,18 +87,18 @@ private:
 
 // Keeps the placement text in the INI file beside the program: section "Bounds", key
 // "<owner's objectName>.Bounds".
-class TKSavePosIni final : public TKSaveFormPos {
+class IniPlacementStore final : public PlacementStore {
     Q_OBJECT
 public:
-    explicit TKSavePosIni(QWidget* owner);
+    explicit IniPlacementStore(QWidget* owner);
 
     // The program file's path with its extension replaced by ".ini".
     static QString iniFilePath();
 
     // Raises vantorel::Exception "<path> に書き込めません" when the file cannot be written, with
     // ": ﾃﾞｨｽｸがいっぱいです" after it when the disk or the quota is full.
-    void WriteBoundsText(const QString& text) override;
-    QString ReadBoundsText() override;
+    void writePlacementText(const QString& text) override;
+    QString readPlacementText() override;
 
 private:
     std::string key() const;

@@ -1,4 +1,4 @@
-// TKCustomSubWnd: a component that sees every event of its form's window before the form does.
+// The window hook: an event filter on the window, taken off when the window goes.
 #include "placement/WindowHook.h"
 
 #include "platform/MainWindowBase.h"
@@ -8,58 +8,58 @@
 
 namespace vantorel {
 
-TKCustomSubWnd::TKCustomSubWnd(QWidget* owner) : QObject(owner) {}
+WindowHook::WindowHook(QWidget* owner) : QObject(owner) {}
 
-TKCustomSubWnd::~TKCustomSubWnd()
+WindowHook::~WindowHook()
 {
-    if (hookedForm_ && hooked_) hookedForm_->removeEventFilter(this);
+    if (hookedWindow_ && hooked_) hookedWindow_->removeEventFilter(this);
 }
 
-void TKCustomSubWnd::SetHookedForm(QWidget* form)
+void WindowHook::setHookedWindow(QWidget* form)
 {
-    if (form == hookedForm_) return;
-    if (hookedForm_) {
-        if (hooked_) hookedForm_->removeEventFilter(this);
+    if (form == hookedWindow_) return;
+    if (hookedWindow_) {
+        if (hooked_) hookedWindow_->removeEventFilter(this);
         disconnect(removal_);
     }
-    hookedForm_ = form;
+    hookedWindow_ = form;
     hooked_ = false;
     if (form) {
         // No native window is created for this: a filter needs none, and a window created
         // before the first show would place its client area, not its frame, at pos().
         form->installEventFilter(this);
         hooked_ = true;
-        removal_ = connect(form, &QObject::destroyed, this, &TKCustomSubWnd::hookedFormDestroyed);
+        removal_ = connect(form, &QObject::destroyed, this, &WindowHook::hookedWindowDestroyed);
     }
 }
 
-void TKCustomSubWnd::hookedFormDestroyed()
+void WindowHook::hookedWindowDestroyed()
 {
-    hookedForm_ = nullptr;
+    hookedWindow_ = nullptr;
     hooked_ = false;
 }
 
-bool TKCustomSubWnd::FormWndProc(QEvent*) { return false; }
+bool WindowHook::handleWindowEvent(QEvent*) { return false; }
 
-bool TKCustomSubWnd::eventFilter(QObject* watched, QEvent* event)
+bool WindowHook::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!hooked_ || watched != hookedForm_) return QObject::eventFilter(watched, event);
-    if (event->type() != TDXForm::windowDestroyEventType()) return FormWndProc(event);
+    if (!hooked_ || watched != hookedWindow_) return QObject::eventFilter(watched, event);
+    if (event->type() != MainWindowBase::windowDestroyEventType()) return handleWindowEvent(event);
 
-    // The window goes after this event, and the hook with it, also when FormWndProc throws.
+    // The window goes after this event, and the hook with it, also when handleWindowEvent throws.
     struct Unhook {
-        TKCustomSubWnd* self;
+        WindowHook* self;
         ~Unhook()
         {
-            if (self->hookedForm_ && self->hooked_) self->hookedForm_->removeEventFilter(self);
+            if (self->hookedWindow_ && self->hooked_) self->hookedWindow_->removeEventFilter(self);
             self->hooked_ = false;
         }
     } unhook{this};
     try {
-        return FormWndProc(event);
+        return handleWindowEvent(event);
     } catch (...) {
         // Raised by destroyWindowHandle once the event has been delivered.
-        auto* form = qobject_cast<TDXForm*>(hookedForm_);
+        auto* form = qobject_cast<MainWindowBase*>(hookedWindow_);
         if (!form) throw;
         form->postponeError(std::current_exception());
         return false;

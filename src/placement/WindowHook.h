@@ -1,4 +1,4 @@
-// TKCustomSubWnd: a component that sees every event of its form's window before the form does.
+// The window hook: sees every event of its window before the window does.
 #pragma once
 
 #include <QMetaObject>
@@ -10,21 +10,21 @@ class QWidget;
 namespace vantorel {
 
 // The hook is a Qt event filter on the form: every event sent to the form reaches
-// FormWndProc first, and goes on to the form unless FormWndProc handled it. The component is
+// handleWindowEvent first, and goes on to the form unless handleWindowEvent handled it. The component is
 // owned by its owner (a QObject child of it) and is named by its objectName.
-class TKCustomSubWnd : public QObject {
+class WindowHook : public QObject {
     Q_OBJECT
 public:
-    explicit TKCustomSubWnd(QWidget* owner);
+    explicit WindowHook(QWidget* owner);
     // Removes the hook if the window still exists; does not save.
-    ~TKCustomSubWnd() override;
+    ~WindowHook() override;
 
-    QWidget* HookedForm() const { return hookedForm_; }
+    QWidget* hookedWindow() const { return hookedWindow_; }
 
     // Unhooks the form hooked so far, then hooks `form` (none when null). Only the window that
-    // exists now is hooked: once the destroy event of TDXForm has passed, the hook is gone
-    // with the window, although HookedForm still names the form.
-    void SetHookedForm(QWidget* form);
+    // exists now is hooked: once the destroy event of MainWindowBase has passed, the hook is gone
+    // with the window, although hookedWindow still names it.
+    void setHookedWindow(QWidget* form);
 
     // True while the hook is on the form's window.
     bool hooked() const { return hooked_; }
@@ -32,15 +32,15 @@ public:
 protected:
     // Handles one event of the hooked window; true when handled, so the form never sees it.
     // The default passes every event on.
-    virtual bool FormWndProc(QEvent* event);
+    virtual bool handleWindowEvent(QEvent* event);
 
     bool eventFilter(QObject* watched, QEvent* event) final;
 
 private:
     // The removal notification: the hooked form is being destroyed, its filters with it.
-    void hookedFormDestroyed();
+    void hookedWindowDestroyed();
 
-    QWidget* hookedForm_ = nullptr;
+    QWidget* hookedWindow_ = nullptr;
     bool hooked_ = false;
     QMetaObject::Connection removal_;
 };

@@ -6,7 +6,11 @@
 
 namespace vantorel {
 
-TApplication Application;
+Application& application()
+{
+    static Application instance;
+    return instance;
+}
 
 QString errorReportText(const QString& message)
 {
@@ -15,7 +19,7 @@ QString errorReportText(const QString& message)
     return message;
 }
 
-ModalUi& TApplication::modalUi()
+ModalUi& Application::modalUi()
 {
     static DesktopModalUi desktop;
     static NoBoxModalUi noBoxes;
@@ -23,18 +27,18 @@ ModalUi& TApplication::modalUi()
     return modalUi_ ? *modalUi_ : desktop;
 }
 
-void TApplication::setModalUi(ModalUi* ui) { modalUi_ = ui; }
+void Application::setModalUi(ModalUi* ui) { modalUi_ = ui; }
 
-void TApplication::showException(const std::exception& error)
+void Application::showException(const std::exception& error)
 {
     const auto* own = dynamic_cast<const Exception*>(&error);
     const QString message = own ? own->message() : QString::fromUtf8(error.what());
-    modalUi().showError(Title, errorReportText(message));
+    modalUi().showError(title, errorReportText(message));
 }
 
-void TApplication::reportUnknown()
+void Application::reportUnknown()
 {
-    modalUi().showError(Title, errorReportText(QStringLiteral("不明なエラーです")));
+    modalUi().showError(title, errorReportText(QStringLiteral("不明なエラーです")));
 }
 
 } // namespace vantorel

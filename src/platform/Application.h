@@ -12,9 +12,9 @@ class ModalUi;
 // The error report's text: the message with "." added when its last character sorts above ".".
 QString errorReportText(const QString& message);
 
-class TApplication {
+class Application {
 public:
-    QString Title;
+    QString title;
 
     // Where modal boxes go; the desktop boxes unless a driver or test installed its own, none
     // while the program ends by a signal.
@@ -49,6 +49,7 @@ private:
     ModalUi* modalUi_ = nullptr;
 };
 
-extern TApplication Application;
+// The one application object.
+Application& application();
 
 } // namespace vantorel

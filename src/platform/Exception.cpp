@@ -3,7 +3,7 @@
 
 namespace vantorel {
 
-EInOutError::EInOutError(int code) : Exception(inOutMessage(code)), code_(code) {}
+InOutError::InOutError(int code) : Exception(inOutMessage(code)), code_(code) {}
 
 QString inOutMessage(int code)
 {

@@ -20,9 +20,9 @@ private:
 };
 
 // A failed file step, with the run time's numeric I/O code (system errno, 100, 101, 103, ...).
-class EInOutError : public Exception {
+class InOutError : public Exception {
 public:
-    explicit EInOutError(int code);
+    explicit InOutError(int code);
     int code() const { return code_; }
 
 private:

@@ -1,4 +1,4 @@
-// The standard window timer; it stays silent while the application is stepped by hand.
+// The interval timer over a QTimer; it stays silent while the timers are stepped by hand.
 #include "platform/IntervalTimer.h"
 
 #include "platform/Application.h"
@@ -7,34 +7,34 @@
 
 namespace vantorel {
 
-TTimer::TTimer(QObject* owner) : QObject(owner), timer_(new QTimer(this))
+IntervalTimer::IntervalTimer(QObject* owner) : QObject(owner), timer_(new QTimer(this))
 {
     timer_->setTimerType(Qt::PreciseTimer);
     connect(timer_, &QTimer::timeout, this, [this] { trigger(); });
 }
 
-void TTimer::setEnabled(bool enabled)
+void IntervalTimer::setEnabled(bool enabled)
 {
     enabled_ = enabled;
     rearm();
 }
 
-void TTimer::setInterval(int milliseconds)
+void IntervalTimer::setInterval(int milliseconds)
 {
     interval_ = milliseconds;
     rearm();
 }
 
-void TTimer::trigger()
+void IntervalTimer::trigger()
 {
-    if (enabled_ && OnTimer)
-        Application.guard(OnTimer);
+    if (enabled_ && onTick)
+        application().guard(onTick);
 }
 
-void TTimer::rearm()
+void IntervalTimer::rearm()
 {
     timer_->stop();
-    if (enabled_ && interval_ > 0 && !Application.steppedByHand)
+    if (enabled_ && interval_ > 0 && !application().steppedByHand)
         timer_->start(interval_);
 }
 

@@ -1,4 +1,4 @@
-// The standard window timer: Enabled, Interval and OnTimer over a QTimer.
+// A timer that ticks once every interval while enabled; it stays silent while the timers are stepped by hand.
 #pragma once
 
 #include <QObject>
@@ -8,20 +8,20 @@ class QTimer;
 
 namespace vantorel {
 
-class TTimer : public QObject {
+class IntervalTimer : public QObject {
     Q_OBJECT
 public:
-    explicit TTimer(QObject* owner = nullptr);
+    explicit IntervalTimer(QObject* owner = nullptr);
 
-    std::function<void()> OnTimer;
+    std::function<void()> onTick;
 
-    bool Enabled() const { return enabled_; }
+    bool isEnabled() const { return enabled_; }
     // Enabling starts the interval afresh: the first tick comes one interval later.
     void setEnabled(bool enabled);
-    int Interval() const { return interval_; }
+    int interval() const { return interval_; }
     void setInterval(int milliseconds);
 
-    // One tick as the timer would fire it: runs OnTimer (through the error report) if enabled.
+    // One tick as the timer would fire it: runs onTick (through the error report) if enabled.
     void trigger();
 
 private:

@@ -7,22 +7,22 @@
 
 namespace vantorel {
 
-TDXForm::TDXForm(QWidget* parent) : QMainWindow(parent) {}
+MainWindowBase::MainWindowBase(QWidget* parent) : QMainWindow(parent) {}
 
-QEvent::Type TDXForm::windowDestroyEventType()
+QEvent::Type MainWindowBase::windowDestroyEventType()
 {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
 }
 
-void TDXForm::showEvent(QShowEvent* event)
+void MainWindowBase::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     // Asked before the window is mapped, the activation is made as soon as it is.
     if (!event->spontaneous() && !parentWidget()) activateWindow();
 }
 
-void TDXForm::destroyWindowHandle()
+void MainWindowBase::destroyWindowHandle()
 {
     if (handleDestroyed_) return;
     handleDestroyed_ = true;

@@ -7,10 +7,10 @@
 
 namespace vantorel {
 
-class TDXForm : public QMainWindow {
+class MainWindowBase : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TDXForm(QWidget* parent = nullptr);
+    explicit MainWindowBase(QWidget* parent = nullptr);
 
     // Sent to the form (through its event filters first) just before its window is destroyed;
     // a component that hooks the form sees it before the form does.

@@ -24,7 +24,7 @@ struct KeyboardBackToTheGame {
         QWidget* next = QApplication::activeModalWidget();
         const QWidgetList windows = QApplication::topLevelWidgets();
         for (auto window = windows.begin(); !next && window != windows.end(); ++window)
-            if (qobject_cast<TDXForm*>(*window) && !(*window)->parentWidget()) next = *window;
+            if (qobject_cast<MainWindowBase*>(*window) && !(*window)->parentWidget()) next = *window;
         if (next && next->isVisible()) next->activateWindow();
     }
 };
@@ -61,7 +61,7 @@ bool DesktopModalUi::confirm(const QString& text, const QString& caption)
     return box.clickedButton() == yes;
 }
 
-int DesktopModalUi::execDialog(QDialog& dialog, const char*)
+int DesktopModalUi::execDialog(QDialog& dialog)
 {
     const KeyboardBackToTheGame back;
     return dialog.exec();

@@ -16,8 +16,7 @@ public:
     // The yes/no confirmation: true when "はい(&Y)" was chosen.
     virtual bool confirm(const QString& text, const QString& caption) = 0;
     // Shows `dialog` modally (frames and timers go on) and returns its result.
-    // `className` names the dialog class, e.g. "TAboutBox".
-    virtual int execDialog(QDialog& dialog, const char* className) = 0;
+    virtual int execDialog(QDialog& dialog) = 0;
 };
 
 // Real message boxes and dialogs.
@@ -25,7 +24,7 @@ class DesktopModalUi : public ModalUi {
 public:
     void showError(const QString& caption, const QString& text) override;
     bool confirm(const QString& text, const QString& caption) override;
-    int execDialog(QDialog& dialog, const char* className) override;
+    int execDialog(QDialog& dialog) override;
 };
 
 // No boxes at all, for a program that is ending unattended: each error is one line on standard
@@ -35,7 +34,7 @@ class NoBoxModalUi : public ModalUi {
 public:
     void showError(const QString& caption, const QString& text) override;
     bool confirm(const QString&, const QString&) override { return false; }
-    int execDialog(QDialog&, const char*) override { return 0; }
+    int execDialog(QDialog&) override { return 0; }
 };
 
 } // namespace vantorel

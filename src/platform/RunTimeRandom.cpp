@@ -19,12 +19,12 @@ uint32_t systemTimeOfDayMs()
 }
 } // namespace
 
-void RunTimeRandom::Randomize() { RandSeed = timeOfDayMs(); }
+void RunTimeRandom::randomize() { seed = timeOfDayMs(); }
 
-int RunTimeRandom::Random(int n)
+int RunTimeRandom::random(int n)
 {
-    RandSeed = RandSeed * 134775813u + 1u;
-    return static_cast<int>((static_cast<uint64_t>(RandSeed) * static_cast<uint32_t>(n)) >> 32);
+    seed = seed * 134775813u + 1u;
+    return static_cast<int>((static_cast<uint64_t>(seed) * static_cast<uint32_t>(n)) >> 32);
 }
 
 RunTimeRandom& runTimeRandom()

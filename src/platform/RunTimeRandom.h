@@ -10,11 +10,11 @@ namespace vantorel {
 // and a draw below n is the upper 32 bits of seed * n.
 class RunTimeRandom {
 public:
-    uint32_t RandSeed = 0;
+    uint32_t seed = 0;
 
     // Reseeds from the UTC time of day in milliseconds (read through the clock seam).
-    void Randomize();
-    int Random(int n);
+    void randomize();
+    int random(int n);
 };
 
 RunTimeRandom& runTimeRandom();

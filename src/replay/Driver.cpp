@@ -1,25 +1,20 @@
 // The scripted driver: starts the program as the game does, runs a script against it, prints lines.
 #include "replay/Driver.h"
 
-#include "ui/Program.h"
-#include "game/Sprites.h"
-#include "ui/MainWindow.h"
-#include "platform/Application.h"
-#include "platform/FileRoutines.h"
-#include "platform/RunTimeRandom.h"
 #include "platform/IntervalTimer.h"
-#include "replay/JsonWriter.h"
+#include "replay/DriverVocabulary.h"
+#include "replay/HeadlessSession.h"
 #include "replay/PcKeyboard.h"
-#include "replay/RecordingModalUi.h"
 #include "replay/ScriptParser.h"
 #include "surface/DrawingSurface.h"
 #include "surface/FrameTimer.h"
+#include "ui/MainWindow.h"
+#include "ui/Program.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QWindow>
 #include <QtTest/qtestkeyboard.h>
@@ -255,90 +250,7 @@ void runFileCommand(const ScriptCommand& c)
     }
 }
 
-// ---- The state dump ----------------------------------------------------------------------------
-
-std::string flags(const OneBased<uint8_t, 9>& column)
-{
-    std::string out;
-    for (int k = 1; k <= 9; ++k) out += column[k] == 0 ? '0' : column[k] == 1 ? '1' : '?';
-    return out;
-}
-
-std::string letters(const OneBased<uint8_t, 9>& column)
-{
-    std::string out;
-    for (int k = 1; k <= 9; ++k) {
-        const uint8_t code = column[k];
-        out += code == 0 ? '.' : (code > 32 && code < 127) ? static_cast<char>(code) : '?';
-    }
-    return out;
-}
-
-std::string stateLine(TForm1& form)
-{
-    JsonWriter w;
-    w.beginObject();
-    w.key("caption").value(form.windowTitle().toStdString());
-    w.key("label1").value(!form.Label1->isHidden());
-    w.key("label2").value(!form.Label2->isHidden());
-    w.key("line").value(form.countdownLine().toStdString());
-    w.key("I1").value(form.I1->isEnabled());
-    w.key("I2").value(form.I2->isEnabled());
-    w.key("OptionSound").value(form.OptionSound->isChecked());
-    w.key("DXTimer1").value(form.DXTimer1->Enabled());
-    w.key("Timer1").value(form.Timer1->Enabled());
-    w.key("Timer2").value(form.Timer2->Enabled());
-    w.key("ColumnLetter").value(letters(form.ColumnLetter));
-    w.key("ColumnFalling").value(flags(form.ColumnFalling));
-    w.key("ColumnHit").value(flags(form.ColumnHit));
-    w.key("TypeBest").value(int64_t(form.TypeBest));
-    w.key("HitBest").value(int64_t(form.HitBest));
-    w.key("TypeSecondsLeft").value(int64_t(form.TypeSecondsLeft));
-    w.key("HitSecondsLeft").value(int64_t(form.HitSecondsLeft));
-    w.key("Score").value(int64_t(form.Score));
-    w.key("TamaToRight").value(int64_t(form.TamaToRight));
-    w.key("TypeArmed").value(int64_t(form.TypeArmed));
-    w.key("HitArmed").value(int64_t(form.HitArmed));
-
-    const TSpriteEngine* root = form.DXSpriteEngine1.Engine();
-    w.key("sprites").beginArray();
-    for (const auto& child : root->Children()) {
-        const TSprite& s = *child;
-        w.beginObject();
-        w.key("class").value(spriteClassName(s));
-        w.key("x").value(s.X);
-        w.key("y").value(s.Y);
-        w.key("w").value(s.Width);
-        w.key("h").value(s.Height);
-        w.key("z").value(s.ZOrder());
-        w.key("picture");
-        const auto* image = dynamic_cast<const TImageSprite*>(&s);
-        if (image && image->PictureItem)
-            w.value(image->PictureItem->Name.toStdString());
-        else
-            w.null();
-        w.endObject();
-    }
-    w.endArray();
-    w.key("draw").beginArray();
-    for (const TSprite* s : root->DrawList()) w.value(spriteClassName(*s));
-    w.endArray();
-    w.endObject();
-    return "state " + w.text();
-}
-
 // ---- Commands that need the program ------------------------------------------------------------
-
-QAction* menuItem(TForm1& form, const std::string& name)
-{
-    const std::pair<const char*, QAction*> items[] = {
-        {"T1", form.T1}, {"U1", form.U1}, {"I1", form.I1}, {"A1", form.A1}, {"I2", form.I2},
-        {"OptionSound", form.OptionSound}, {"ReadmeR1", form.ReadmeR1}, {"About1", form.About1},
-    };
-    for (const auto& [itemName, action] : items)
-        if (name == itemName) return action;
-    return nullptr;
-}
 
 // The driver's keyboard. Each key event goes to the main window's QWindow, where the game's key
 // path watches it, and on to the widgets, as the X11 platform sends it: X11 key code as the
@@ -407,30 +319,35 @@ private:
 
 // Prints each menu of the menu bar as it opens and closes.
 class MenuWatcher final : public QObject {
+public:
+    explicit MenuWatcher(const MainWindow& window) : window_(window) {}
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
             if (auto* menu = qobject_cast<QMenu*>(watched))
-                printLine("menu " + menu->objectName().toStdString() + (event->type() == QEvent::Show ? " open" : " closed"));
+                printLine("menu " + menuWord(window_, *menu) + (event->type() == QEvent::Show ? " open" : " closed"));
         return false;
     }
+
+private:
+    const MainWindow& window_;
 };
 
 class Driver {
 public:
-    Driver(uint32_t& clock, RecordingModalUi& ui, FaultInjectingFileSystem& faults)
-        : clock_(clock), ui_(ui), faults_(faults) {}
+    explicit Driver(HeadlessSession& session) : session_(session) {}
 
-    void run(TForm1& form, const ScriptCommand& c)
+    void run(MainWindow& form, const ScriptCommand& c)
     {
         QWindow* const window = form.windowHandle();
         switch (c.kind) {
-        case ScriptCommandKind::Clock: clock_ = static_cast<uint32_t>(c.value); break;
-        case ScriptCommandKind::Answer: ui_.answer = c.yes; break;
+        case ScriptCommandKind::Clock: session_.clock = static_cast<uint32_t>(c.value); break;
+        case ScriptCommandKind::Answer: session_.boxes.answer = c.yes; break;
         case ScriptCommandKind::Menu:
             // A disabled item ignores the trigger, as a click on it would be ignored.
-            if (QAction* item = menuItem(form, c.text)) item->trigger();
+            if (QAction* item = menuItemNamed(form, c.text)) item->trigger();
             break;
         case ScriptCommandKind::Key:
         case ScriptCommandKind::Type:
@@ -459,28 +376,28 @@ public:
             }
             break;
         case ScriptCommandKind::Frame:
-            for (int64_t i = 0; i < c.value; ++i) form.DXTimer1->trigger();
+            for (int64_t i = 0; i < c.value; ++i) form.frameTimer()->trigger();
             break;
         case ScriptCommandKind::Tick1:
-            for (int64_t i = 0; i < c.value; ++i) form.Timer1->trigger();
+            for (int64_t i = 0; i < c.value; ++i) form.countdown(GameKind::Typing)->trigger();
             break;
         case ScriptCommandKind::Tick2:
-            for (int64_t i = 0; i < c.value; ++i) form.Timer2->trigger();
+            for (int64_t i = 0; i < c.value; ++i) form.countdown(GameKind::Hitting)->trigger();
             break;
         case ScriptCommandKind::Dump: printLine(stateLine(form)); break;
         case ScriptCommandKind::Shot: {
-            const QImage& picture = form.DXDraw1->Presented();
+            const QImage& picture = form.playfieldSurface()->presented();
             if (picture.isNull() || !picture.save(QString::fromStdString(c.text), "PNG"))
                 fail(c, "shot " + c.text + ": cannot write the picture");
             break;
         }
         case ScriptCommandKind::Fault:
             if (c.text == "off") {
-                faults_.disarm();
+                session_.files.disarm();
             } else {
                 FileStep step;
                 fileStepFromName(c.text, step);  // checked by the parser
-                faults_.arm(step, static_cast<int>(c.value), c.nth);
+                session_.files.arm(step, static_cast<int>(c.value), c.nth);
             }
             break;
         case ScriptCommandKind::Start: break;
@@ -492,9 +409,7 @@ public:
     void closeWindows() { otherWindow_.reset(); }
 
 private:
-    uint32_t& clock_;
-    RecordingModalUi& ui_;
-    FaultInjectingFileSystem& faults_;
+    HeadlessSession& session_;
     Keyboard keyboard_;
     std::unique_ptr<QWidget> otherWindow_;
 };
@@ -527,14 +442,10 @@ int runReplay(int argc, char** argv)
     // No display, no timer that fires by itself, a clock that reads what the script says,
     // modal boxes printed, and the file routines behind a seam the script can make fail.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    Application.steppedByHand = true;
-    uint32_t clock = 0;
-    setTimeOfDaySource([&clock] { return clock; });
-    RecordingModalUi ui(printLine);
-    Application.setModalUi(&ui);
-    FaultInjectingFileSystem faults;
-    ScopedFileSystem faultSeam(faults);
-    Driver driver(clock, ui, faults);
+    HeadlessSession session;
+    session.boxes.print = printLine;
+    session.onSound = [](const QString& name) { printLine("sound " + name.toStdString()); };
+    Driver driver(session);
 
     int status = 0;
     size_t next = 0;
@@ -553,11 +464,10 @@ int runReplay(int argc, char** argv)
         int qtArgc = 1;  // Qt sees no argument of ours
         QApplication app(qtArgc, argv);
         prepareApplication();
-        TForm1::onPlaySound = [](const QString& name) { printLine("sound " + name.toStdString()); };
         {
-            ProgramSession session;
-            TForm1& form = session.form();
-            MenuWatcher menuWatcher;
+            ProgramSession program;
+            MainWindow& form = program.window();
+            MenuWatcher menuWatcher(form);
             QCoreApplication::instance()->installEventFilter(&menuWatcher);
             form.show();
             QCoreApplication::processEvents();
@@ -576,13 +486,10 @@ int runReplay(int argc, char** argv)
             form.close();
             QCoreApplication::processEvents();
         }
-        TForm1::onPlaySound = nullptr;
     } catch (const DriverFailure& failure) {
         std::fprintf(stderr, "vantorel-replay: %s\n", failure.message.c_str());
         status = 1;
     }
-    Application.setModalUi(nullptr);
-    setTimeOfDaySource({});
     return status;
 }
 

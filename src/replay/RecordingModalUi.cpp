@@ -1,10 +1,9 @@
-// The driver's modal seam: error boxes, confirmations and dialogs as printed lines.
+// The recording stand-in for the modal boxes.
 #include "replay/RecordingModalUi.h"
 
-#include "ui/ReadmeDialog.h"
+#include "replay/DriverVocabulary.h"
 #include "replay/JsonWriter.h"
-
-#include <cstring>
+#include "ui/ReadmeDialog.h"
 
 namespace vantorel {
 
@@ -19,28 +18,32 @@ std::string unlessUsual(const QString& caption, const char* usual)
 
 void RecordingModalUi::showError(const QString& caption, const QString& text)
 {
-    print_("error " + text.toStdString() + unlessUsual(caption, "Vantorel"));
+    errors << caption + "|" + text;
+    if (print) print("error " + text.toStdString() + unlessUsual(caption, "Vantorel"));
 }
 
 bool RecordingModalUi::confirm(const QString& text, const QString& caption)
 {
-    print_("confirm " + text.toStdString() + unlessUsual(caption, "確認"));
+    confirmations << text;
+    if (print) print("confirm " + text.toStdString() + unlessUsual(caption, "確認"));
     return answer;
 }
 
-int RecordingModalUi::execDialog(QDialog& dialog, const char* className)
+int RecordingModalUi::execDialog(QDialog& dialog)
 {
-    if (std::strcmp(className, "TOKBottomDlg1") == 0) {
-        if (const auto* viewer = dynamic_cast<const TOKBottomDlg1*>(&dialog)) {
+    const std::string name = dialogWord(dialog);
+    dialogs << QString::fromStdString(name);
+    if (print) {
+        if (const auto* viewer = dynamic_cast<const ReadmeDialog*>(&dialog)) {
             JsonWriter lines;
             lines.beginArray();
             for (const QString& line : viewer->viewLines()) lines.value(line.toStdString());
             lines.endArray();
-            print_("view " + lines.text());
+            print("view " + lines.text());
         }
+        print("dialog " + name);
     }
-    print_(std::string("dialog ") + className);
-    return 1;
+    return dialogResult;
 }
 
 } // namespace vantorel

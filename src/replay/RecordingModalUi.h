@@ -1,33 +1,32 @@
-// The driver's modal seam: every box and dialog is printed as a line instead of being shown.
+// The one stand-in for the modal boxes: records what would be shown instead of showing it.
 #pragma once
 
 #include "platform/ModalUi.h"
 
+#include <QStringList>
 #include <functional>
 #include <string>
 
 namespace vantorel {
 
+// Never blocks. Each box is recorded, and printed as the driver prints it when `print` is set.
 class RecordingModalUi final : public ModalUi {
 public:
-    // Every printed line goes to `print`, without its line end.
-    explicit RecordingModalUi(std::function<void(const std::string&)> print) : print_(std::move(print)) {}
+    // Each box as a line, without its line end: `error TEXT` (the text as the error report's
+    // box would show it), `confirm TEXT`, `view [...]` (the Readme viewer's lines as JSON, just
+    // before its dialog line) and `dialog CLASS`. A caption other than the usual one
+    // ("Vantorel", the application title; "確認" for a confirmation) is added as " (caption: ...)".
+    std::function<void(const std::string&)> print;
 
-    // How confirmation boxes are answered ("はい(&Y)" when true); no until changed.
-    bool answer = false;
+    QStringList errors;         // "caption|text"
+    QStringList confirmations;  // the texts
+    QStringList dialogs;        // the dialogs by the driver's names: TAboutBox, TOKBottomDlg1
+    bool answer = false;        // the answer to every confirmation ("はい(&Y)" when true)
+    int dialogResult = 1;       // what every dialog returns (1: closed with OK)
 
-    // `error TEXT`: the text as the error report's box would show it. A caption other than
-    // "Vantorel" (the application title) is added as " (caption: ...)"; for confirmation boxes
-    // one other than "確認".
     void showError(const QString& caption, const QString& text) override;
-    // `confirm TEXT`; returns `answer`.
     bool confirm(const QString& text, const QString& caption) override;
-    // `view [...]` (the Readme viewer's lines, as JSON) for TOKBottomDlg1, then `dialog CLASS`;
-    // the dialog is not shown and its result is OK (1).
-    int execDialog(QDialog& dialog, const char* className) override;
-
-private:
-    std::function<void(const std::string&)> print_;
+    int execDialog(QDialog& dialog) override;
 };
 
 } // namespace vantorel

@@ -1,7 +1,7 @@
 // The driver's script parser: splits lines, checks every argument, reports the first bad line.
 #include "replay/ScriptParser.h"
 
-#include "platform/FileRoutines.h"
+#include "replay/FaultInjectingFileSystem.h"
 #include "replay/PcKeyboard.h"
 
 #include <cerrno>

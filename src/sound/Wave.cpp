@@ -36,41 +36,41 @@ QString chunkName(const unsigned char* p)
     return name;
 }
 
-TWaveFormat readFormat(const unsigned char* p, uint32_t size)
+WaveFormat readFormat(const unsigned char* p, uint32_t size)
 {
     if (size < 16)
         fail(QStringLiteral("the fmt chunk has %1 bytes, fewer than 16").arg(size));
-    TWaveFormat f;
-    f.FormatTag = le16(p);
-    f.Channels = le16(p + 2);
-    f.SamplesPerSec = le32(p + 4);
-    f.AvgBytesPerSec = le32(p + 8);
-    f.BlockAlign = le16(p + 12);
-    f.BitsPerSample = le16(p + 14);
-    if (f.Channels == 0)
+    WaveFormat f;
+    f.formatTag = le16(p);
+    f.channels = le16(p + 2);
+    f.samplesPerSec = le32(p + 4);
+    f.avgBytesPerSec = le32(p + 8);
+    f.blockAlign = le16(p + 12);
+    f.bitsPerSample = le16(p + 14);
+    if (f.channels == 0)
         fail(QStringLiteral("the format has 0 channels"));
-    if (f.SamplesPerSec == 0)
+    if (f.samplesPerSec == 0)
         fail(QStringLiteral("the format has a sample rate of 0"));
-    if (f.BlockAlign == 0)
+    if (f.blockAlign == 0)
         fail(QStringLiteral("the format has a block size of 0"));
     // For the sample formats the frame size follows from channels and depth; a mismatch would
     // split the data into wrong frames. (The byte rate is not used, so it is not checked.)
-    const bool sampled = f.FormatTag == WAVE_FORMAT_PCM || f.FormatTag == WAVE_FORMAT_IEEE_FLOAT
-                      || f.FormatTag == WAVE_FORMAT_EXTENSIBLE;
+    const bool sampled = f.formatTag == kWaveFormatPcm || f.formatTag == kWaveFormatIeeeFloat
+                      || f.formatTag == kWaveFormatExtensible;
     if (sampled) {
-        if (f.BitsPerSample == 0)
+        if (f.bitsPerSample == 0)
             fail(QStringLiteral("the format has 0 bits per sample"));
-        const uint32_t frame = uint32_t(f.Channels) * ((f.BitsPerSample + 7u) / 8u);
-        if (f.BlockAlign != frame)
+        const uint32_t frame = uint32_t(f.channels) * ((f.bitsPerSample + 7u) / 8u);
+        if (f.blockAlign != frame)
             fail(QStringLiteral("the block size %1 does not match %2 channels of %3 bits")
-                     .arg(f.BlockAlign).arg(f.Channels).arg(f.BitsPerSample));
+                     .arg(f.blockAlign).arg(f.channels).arg(f.bitsPerSample));
     }
     return f;
 }
 
 } // namespace
 
-void TWave::LoadFromBytes(const QByteArray& bytes)
+void Wave::load(const QByteArray& bytes)
 {
     const auto* base = reinterpret_cast<const unsigned char*>(bytes.constData());
     const uint64_t total = static_cast<uint64_t>(bytes.size());
@@ -82,7 +82,7 @@ void TWave::LoadFromBytes(const QByteArray& bytes)
         fail(QStringLiteral("the RIFF form is not \"WAVE\""));
 
     bool haveFormat = false, haveData = false;
-    TWaveFormat format;
+    WaveFormat format;
     QByteArray data;
     uint64_t pos = 12;
     while (!(haveFormat && haveData) && total - pos >= 8) {

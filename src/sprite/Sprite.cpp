@@ -2,7 +2,6 @@
 #include "sprite/Sprite.h"
 
 #include "pictures/PictureList.h"
-#include "surface/DrawingSurface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,24 +31,24 @@ int saturatingAdd(int a, int b)
 
 } // namespace
 
-bool overlapRect(const TRect& a, const TRect& b)
+bool overlaps(const PixelRect& a, const PixelRect& b)
 {
     // Strict: rectangles that only share an edge do not overlap. A zero-size rectangle
     // still overlaps when its corner lies strictly inside the other.
-    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// --- TSprite ---------------------------------------------------------------------------------
+// --- Sprite ---------------------------------------------------------------------------------
 
-TSprite::TSprite(TSprite* parent) : parent_(parent)
+Sprite::Sprite(Sprite* parent) : parent_(parent)
 {
     if (!parent_)
         return;
-    engine_ = parent_->engine_ ? parent_->engine_ : dynamic_cast<TSpriteEngine*>(parent_);
+    engine_ = parent_->engine_ ? parent_->engine_ : dynamic_cast<SpriteEngine*>(parent_);
     parent_->addChild(this);
 }
 
-TSprite::~TSprite()
+Sprite::~Sprite()
 {
     freeChildren();
     if (engine_ && dead_) {
@@ -60,7 +59,7 @@ TSprite::~TSprite()
         parent_->removeChild(this);
 }
 
-void TSprite::addChild(TSprite* child)
+void Sprite::addChild(Sprite* child)
 {
     // Make room first so nothing can fail once the parent has taken ownership.
     children_.reserve(children_.size() + 1);
@@ -69,7 +68,7 @@ void TSprite::addChild(TSprite* child)
     insertInDrawList(child);
 }
 
-void TSprite::removeChild(TSprite* child)
+void Sprite::removeChild(Sprite* child)
 {
     // The child is being destroyed already: let go of it without deleting it again.
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
@@ -82,23 +81,23 @@ void TSprite::removeChild(TSprite* child)
     drawList_.erase(std::remove(drawList_.begin(), drawList_.end(), child), drawList_.end());
 }
 
-void TSprite::insertInDrawList(TSprite* child)
+void Sprite::insertInDrawList(Sprite* child)
 {
     // In front of the first entry whose ZOrder is greater or equal: among equal ZOrders the
     // sprite inserted last stands first and is drawn beneath the others.
     const auto at = std::lower_bound(drawList_.begin(), drawList_.end(), child->zOrder_,
-                                     [](const TSprite* s, int z) { return s->zOrder_ < z; });
+                                     [](const Sprite* s, int z) { return s->zOrder_ < z; });
     drawList_.insert(at, child);
 }
 
-void TSprite::freeChildren()
+void Sprite::freeChildren()
 {
     // Last first; each child's destructor takes itself out of this sprite's lists.
     while (!children_.empty())
         delete children_.back().get();
 }
 
-void TSprite::setZOrder(int value)
+void Sprite::setZOrder(int value)
 {
     if (value == zOrder_)
         return;
@@ -110,7 +109,7 @@ void TSprite::setZOrder(int value)
     parent_->insertInDrawList(this);
 }
 
-void TSprite::Dead()
+void Sprite::markDead()
 {
     if (dead_ || !engine_)
         return;
@@ -118,53 +117,53 @@ void TSprite::Dead()
     dead_ = true;
 }
 
-void TSprite::OnCollide(TSprite*, bool&) {}
-void TSprite::DrawSelf() {}
-void TSprite::Step(int) {}
-bool TSprite::MayCollide(TSprite*) { return true; }
+void Sprite::onCollide(Sprite*, bool&) {}
+void Sprite::drawSelf() {}
+void Sprite::step(int) {}
+bool Sprite::mayCollide(Sprite*) { return true; }
 
-double TSprite::WorldX() const { return parent_ ? X + parent_->WorldX() : X; }
-double TSprite::WorldY() const { return parent_ ? Y + parent_->WorldY() : Y; }
+double Sprite::worldX() const { return parent_ ? x + parent_->worldX() : x; }
+double Sprite::worldY() const { return parent_ ? y + parent_->worldY() : y; }
 
-TRect TSprite::SpriteRect() const
+PixelRect Sprite::spriteRect() const
 {
-    TRect r;
-    r.Left = truncToInt(WorldX());
-    r.Top = truncToInt(WorldY());
-    r.Right = saturatingAdd(r.Left, Width);
-    r.Bottom = saturatingAdd(r.Top, Height);
+    PixelRect r;
+    r.left = truncToInt(worldX());
+    r.top = truncToInt(worldY());
+    r.right = saturatingAdd(r.left, width);
+    r.bottom = saturatingAdd(r.top, height);
     return r;
 }
 
-void TSprite::stepWalk(int moveCount)
+void Sprite::stepWalk(int moveCount)
 {
-    if (!Moving)
+    if (!moving)
         return;
-    Step(moveCount);
+    step(moveCount);
     // Sprites created during the walk wait for the next frame.
     const size_t count = children_.size();
     for (size_t i = 0; i < count && i < children_.size(); ++i)
         children_[i]->stepWalk(moveCount);
 }
 
-void TSprite::drawWalk()
+void Sprite::drawWalk()
 {
-    if (!Shown)
+    if (!shown)
         return;
-    if (parent_ && engine_ && overlapRect(SpriteRect(), engine_->viewRect_))
-        DrawSelf();
+    if (parent_ && engine_ && overlaps(spriteRect(), engine_->viewRect_))
+        drawSelf();
     for (size_t i = 0; i < drawList_.size(); ++i)
         drawList_[i]->drawWalk();
 }
 
-int TSprite::CheckCollisions()
+int Sprite::checkCollisions()
 {
-    if (!engine_ || dead_ || !Colliding)
+    if (!engine_ || dead_ || !colliding)
         return 0;
-    TSpriteEngine& root = *engine_;
+    SpriteEngine& root = *engine_;
     root.collisionCount_ = 0;
     root.collisionDone_ = false;
-    root.collisionRect_ = SpriteRect();
+    root.collisionRect_ = spriteRect();
     root.collisionSprite_ = this;
     // Done never stops this loop over the root's children, only the descent below each.
     const size_t count = root.children_.size();
@@ -173,16 +172,16 @@ int TSprite::CheckCollisions()
     return root.collisionCount_;
 }
 
-void TSprite::collisionWalk(TSprite* visited)
+void Sprite::collisionWalk(Sprite* visited)
 {
-    if (!visited->Colliding)
+    if (!visited->colliding)
         return;
-    TSpriteEngine& root = *engine_;
-    if (visited != this && overlapRect(visited->SpriteRect(), root.collisionRect_) &&
-        MayCollide(visited) && visited->MayCollide(this)) {
+    SpriteEngine& root = *engine_;
+    if (visited != this && overlaps(visited->spriteRect(), root.collisionRect_) &&
+        mayCollide(visited) && visited->mayCollide(this)) {
         ++root.collisionCount_;
-        OnCollide(visited, root.collisionDone_);
-        if (!Colliding || dead_)
+        onCollide(visited, root.collisionDone_);
+        if (!colliding || dead_)
             root.collisionDone_ = true;
     }
     if (root.collisionDone_)
@@ -192,114 +191,85 @@ void TSprite::collisionWalk(TSprite* visited)
         collisionWalk(visited->children_[i].get());
 }
 
-// --- TImageSprite ----------------------------------------------------------------------------
+// --- ImageSprite ----------------------------------------------------------------------------
 
-TImageSprite::TImageSprite(TSprite* parent) : TSprite(parent) {}
+ImageSprite::ImageSprite(Sprite* parent) : Sprite(parent) {}
 
-void TImageSprite::Step(int moveCount)
+void ImageSprite::step(int moveCount)
 {
     // Animation over the item's patterns; with no pattern count the position stays at 0.
-    if (AnimCount <= 0 || AnimSpeed == 0.0)
+    if (animCount <= 0 || animSpeed == 0.0)
         return;
-    AnimPos += AnimSpeed * moveCount;
-    if (AnimLooped) {
-        AnimPos = std::fmod(AnimPos, static_cast<double>(AnimCount));
-        if (AnimPos < 0)
-            AnimPos += AnimCount;
+    animPos += animSpeed * moveCount;
+    if (animLooped) {
+        animPos = std::fmod(animPos, static_cast<double>(animCount));
+        if (animPos < 0)
+            animPos += animCount;
     } else {
-        AnimPos = std::clamp(AnimPos, 0.0, static_cast<double>(AnimCount - 1));
+        animPos = std::clamp(animPos, 0.0, static_cast<double>(animCount - 1));
     }
 }
 
-TRect TImageSprite::SpriteRect() const { return TSprite::SpriteRect(); }
+PixelRect ImageSprite::spriteRect() const { return Sprite::spriteRect(); }
 
-bool TImageSprite::MayCollide(TSprite*) { return true; }
+bool ImageSprite::mayCollide(Sprite*) { return true; }
 
-TRect TImageSprite::PictureRect() const
+PixelRect ImageSprite::pictureRect() const
 {
-    TRect r = SpriteRect();
-    if (!PictureItem)
+    PixelRect r = spriteRect();
+    if (!picture)
         return r;
     // Integer division truncates toward zero: a 33-wide picture on a 0-wide sprite sits 16 left.
-    const int dx = (Width - PictureItem->Width()) / 2;
-    const int dy = (Height - PictureItem->Height()) / 2;
-    r.Left = saturatingAdd(r.Left, dx);
-    r.Right = saturatingAdd(r.Right, dx);
-    r.Top = saturatingAdd(r.Top, dy);
-    r.Bottom = saturatingAdd(r.Bottom, dy);
+    const int dx = (width - picture->width()) / 2;
+    const int dy = (height - picture->height()) / 2;
+    r.left = saturatingAdd(r.left, dx);
+    r.right = saturatingAdd(r.right, dx);
+    r.top = saturatingAdd(r.top, dy);
+    r.bottom = saturatingAdd(r.bottom, dy);
     return r;
 }
 
-void TImageSprite::DrawSelf()
+void ImageSprite::drawSelf()
 {
-    QImage* target = Engine() ? Engine()->Surface() : nullptr;
-    if (!PictureItem || !target)
+    QImage* target = engine() ? engine()->target() : nullptr;
+    if (!picture || !target)
         return;
-    const TRect r = PictureRect();
-    PictureItem->Draw(*target, r.Left, r.Top, 0);
+    const PixelRect r = pictureRect();
+    picture->draw(*target, r.left, r.top, 0);
 }
 
-// --- TSpriteEngine ---------------------------------------------------------------------------
+// --- SpriteEngine ----------------------------------------------------------------------------
 
-TSpriteEngine::TSpriteEngine() : TSprite(nullptr) {}
+SpriteEngine::SpriteEngine() : Sprite(nullptr) {}
 
-TSpriteEngine::~TSpriteEngine()
+SpriteEngine::~SpriteEngine()
 {
     // The children still reach the dead list while they go, so free them while it exists.
     freeChildren();
 }
 
-void TSpriteEngine::RemoveAll() { freeChildren(); }
+void SpriteEngine::stepAll(int moveCount) { stepWalk(moveCount); }
 
-void TSpriteEngine::SweepDead()
+void SpriteEngine::sweepDead()
 {
     // Each destructor takes its sprite off the dead list.
     while (!deadList_.empty())
         delete deadList_.back();
 }
 
-void TSpriteEngine::setSurface(QImage* surface)
+void SpriteEngine::drawAll()
 {
-    surface_ = surface;
-    viewRect_ = surface ? TRect{0, 0, surface->width(), surface->height()} : TRect{};
+    if (!target_)
+        return;
+    drawWalk();
 }
 
-// --- TDXSpriteEngine -------------------------------------------------------------------------
+void SpriteEngine::removeAll() { freeChildren(); }
 
-TDXSpriteEngine::TDXSpriteEngine() : engine_(std::make_unique<TSpriteEngine>()) {}
-
-TDXSpriteEngine::~TDXSpriteEngine() = default;
-
-TDXDraw* TDXSpriteEngine::DXDraw() const { return dxDraw_.data(); }
-
-void TDXSpriteEngine::setDXDraw(TDXDraw* draw)
+void SpriteEngine::setTarget(QImage* target)
 {
-    dxDraw_ = draw;
-    if (!draw)
-        return;
-    const std::weak_ptr<int> alive = lifeToken_;
-    TSpriteEngine* root = engine_.get();
-    draw->OnInitialize.push_back([alive, root, draw] {
-        if (!alive.expired())
-            root->setSurface(draw->Surface());
-    });
-    draw->OnFinalize.push_back([alive, root] {
-        if (!alive.expired())
-            root->setSurface(nullptr);
-    });
-    if (draw->Started())
-        root->setSurface(draw->Surface());
-}
-
-void TDXSpriteEngine::StepAll(int moveCount) { engine_->stepWalk(moveCount); }
-
-void TDXSpriteEngine::SweepDead() { engine_->SweepDead(); }
-
-void TDXSpriteEngine::DrawAll()
-{
-    if (!dxDraw_ || !dxDraw_->Started() || !engine_->Surface())
-        return;
-    engine_->drawWalk();
+    target_ = target;
+    viewRect_ = target ? PixelRect{0, 0, target->width(), target->height()} : PixelRect{};
 }
 
 } // namespace vantorel

@@ -1,163 +1,140 @@
-// The sprite layer: sprites owned in a tree under the engine root, stepped, collided and drawn.
+// The sprite layer: sprites owned in a tree under the engine, stepped, collided and drawn.
 #pragma once
 
 #include <QImage>
-#include <QPointer>
 #include <memory>
 #include <vector>
 
 namespace vantorel {
 
-class TDXDraw;
-class TPictureCollectionItem;
-class TSpriteEngine;
+class Picture;
+class SpriteEngine;
 
 // Integer rectangle, right and bottom exclusive.
-struct TRect {
-    int Left = 0, Top = 0, Right = 0, Bottom = 0;
-    friend bool operator==(const TRect&, const TRect&) = default;
+struct PixelRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
 // Strict overlap: rectangles that only touch do not overlap.
-bool overlapRect(const TRect& a, const TRect& b);
+bool overlaps(const PixelRect& a, const PixelRect& b);
 
-class TSprite {
+class Sprite {
 public:
-    // Creates the sprite as the last child of `parent` (nullptr only for the engine root).
+    // Creates the sprite as the last child of `parent` (nullptr only for the engine).
     // The parent owns it from here on: game code creates sprites with `new T(parent)` and
     // keeps no pointer. The destructor takes the sprite out of its parent again, so an
     // error thrown by a derived constructor leaves nothing behind.
-    explicit TSprite(TSprite* parent);
-    virtual ~TSprite();
-    TSprite(const TSprite&) = delete;
-    TSprite& operator=(const TSprite&) = delete;
+    explicit Sprite(Sprite* parent);
+    virtual ~Sprite();
+    Sprite(const Sprite&) = delete;
+    Sprite& operator=(const Sprite&) = delete;
 
     // Virtual operations, in slot order.
-    virtual void OnCollide(TSprite* other, bool& done);
-    virtual void DrawSelf();
-    virtual void Step(int moveCount);
-    virtual TRect SpriteRect() const;
-    virtual bool MayCollide(TSprite* other);
+    virtual void onCollide(Sprite* other, bool& done);
+    virtual void drawSelf();
+    virtual void step(int moveCount);
+    virtual PixelRect spriteRect() const;
+    virtual bool mayCollide(Sprite* other);
 
-    // Calls OnCollide for every sprite that overlaps this one; returns how many.
-    int CheckCollisions();
-    // Marks the sprite dead; SweepDead frees it.
-    void Dead();
+    // Calls onCollide for every sprite that overlaps this one; returns how many.
+    int checkCollisions();
+    // Marks the sprite dead; sweepDead frees it.
+    void markDead();
 
-    TSpriteEngine* Engine() const { return engine_; }
-    TSprite* Parent() const { return parent_; }
+    SpriteEngine* engine() const { return engine_; }
+    Sprite* parent() const { return parent_; }
     // Children in creation order, and in drawing order.
-    const std::vector<std::unique_ptr<TSprite>>& Children() const { return children_; }
-    const std::vector<TSprite*>& DrawList() const { return drawList_; }
-    bool IsDead() const { return dead_; }
+    const std::vector<std::unique_ptr<Sprite>>& children() const { return children_; }
+    const std::vector<Sprite*>& drawList() const { return drawList_; }
+    bool isDead() const { return dead_; }
 
-    int ZOrder() const { return zOrder_; }
+    int zOrder() const { return zOrder_; }
     // Re-sorts the sprite in its parent's draw list; the same value changes nothing.
     void setZOrder(int value);
 
-    double WorldX() const;
-    double WorldY() const;
+    double worldX() const;
+    double worldY() const;
 
-    bool Colliding = true;
-    bool Moving = true;
-    bool Shown = true;
-    double X = 0.0;
-    double Y = 0.0;
-    int Width = 0;
-    int Height = 0;
+    bool colliding = true;
+    bool moving = true;
+    bool shown = true;
+    double x = 0.0;
+    double y = 0.0;
+    int width = 0;
+    int height = 0;
 
 protected:
-    friend class TSpriteEngine;
-    friend class TDXSpriteEngine;
+    friend class SpriteEngine;
     void stepWalk(int moveCount);
     void drawWalk();
-    void collisionWalk(TSprite* visited);
+    void collisionWalk(Sprite* visited);
     void freeChildren();
 
 private:
-    void addChild(TSprite* child);
-    void removeChild(TSprite* child);
-    void insertInDrawList(TSprite* child);
+    void addChild(Sprite* child);
+    void removeChild(Sprite* child);
+    void insertInDrawList(Sprite* child);
 
-    TSpriteEngine* engine_ = nullptr;
-    TSprite* parent_ = nullptr;
-    std::vector<std::unique_ptr<TSprite>> children_;
-    std::vector<TSprite*> drawList_;
+    SpriteEngine* engine_ = nullptr;
+    Sprite* parent_ = nullptr;
+    std::vector<std::unique_ptr<Sprite>> children_;
+    std::vector<Sprite*> drawList_;
     bool dead_ = false;
     int zOrder_ = 0;
 };
 
-class TImageSprite : public TSprite {
+// A sprite that draws one picture, centred in its rectangle.
+class ImageSprite : public Sprite {
 public:
-    explicit TImageSprite(TSprite* parent);
+    explicit ImageSprite(Sprite* parent);
 
-    void DrawSelf() override;
-    void Step(int moveCount) override;
-    TRect SpriteRect() const override;
-    bool MayCollide(TSprite* other) override;
+    void drawSelf() override;
+    void step(int moveCount) override;
+    PixelRect spriteRect() const override;
+    bool mayCollide(Sprite* other) override;
 
-    // Where the picture goes: SpriteRect moved by the halved size difference (truncated toward zero).
-    TRect PictureRect() const;
+    // Where the picture goes: spriteRect moved by the halved size difference (truncated toward zero).
+    PixelRect pictureRect() const;
 
-    TPictureCollectionItem* PictureItem = nullptr;
-    int AnimCount = 0;
-    bool AnimLooped = false;
-    double AnimPos = 0.0;
-    double AnimSpeed = 0.0;
-    int AnimStart = 0;
+    Picture* picture = nullptr;
+    int animCount = 0;
+    bool animLooped = false;
+    double animPos = 0.0;
+    double animSpeed = 0.0;
+    int animStart = 0;
 };
 
-// The root of the sprite tree.
-class TSpriteEngine : public TSprite {
+// The root of the sprite tree and the engine that steps, sweeps and draws it. It draws on a
+// target picture (the drawing surface's back buffer while that is started), none by default.
+class SpriteEngine : public Sprite {
 public:
-    TSpriteEngine();
-    ~TSpriteEngine() override;
+    SpriteEngine();
+    ~SpriteEngine() override;
 
-    // RemoveAll frees every child of the root, last first.
-    void RemoveAll();
-    void SweepDead();
+    void stepAll(int moveCount);
+    // Frees every sprite marked dead.
+    void sweepDead();
+    // Draws every shown sprite in drawing order onto the target; nothing without one.
+    void drawAll();
+    // Frees every child, last first.
+    void removeAll();
 
-    // The back buffer the sprites draw on (nullptr while the surface is stopped), and its bounds.
-    QImage* Surface() const { return surface_; }
-    const TRect& ViewRect() const { return viewRect_; }
-    void setSurface(QImage* surface);
+    // The picture the sprites draw on (nullptr while there is none), and its bounds.
+    QImage* target() const { return target_; }
+    const PixelRect& viewRect() const { return viewRect_; }
+    void setTarget(QImage* target);
 
 private:
-    friend class TSprite;
-    QImage* surface_ = nullptr;
-    TRect viewRect_;
-    std::vector<TSprite*> deadList_;
-    // Collision scratch of the running CheckCollisions.
-    TSprite* collisionSprite_ = nullptr;
-    TRect collisionRect_;
+    friend class Sprite;
+    QImage* target_ = nullptr;
+    PixelRect viewRect_;
+    std::vector<Sprite*> deadList_;
+    // Collision scratch of the running checkCollisions.
+    Sprite* collisionSprite_ = nullptr;
+    PixelRect collisionRect_;
     int collisionCount_ = 0;
     bool collisionDone_ = false;
-};
-
-// The engine component: owns the root and follows the drawing surface's start and stop.
-class TDXSpriteEngine {
-public:
-    TDXSpriteEngine();
-    ~TDXSpriteEngine();
-
-    // Binds the engine to a surface: the root draws on its back buffer while it is started.
-    void setDXDraw(TDXDraw* draw);
-    TDXDraw* DXDraw() const;
-
-    TSpriteEngine* Engine() const { return engine_.get(); }
-
-    void StepAll(int moveCount);
-    void SweepDead();
-    // Draws every shown sprite in drawing order; nothing unless the surface is started.
-    void DrawAll();
-
-private:
-    // The surface may go first (it is a child widget of the form); a guarded pointer notices.
-    QPointer<TDXDraw> dxDraw_;
-    std::unique_ptr<TSpriteEngine> engine_;
-    // The surface's callbacks hold a weak reference to this, so they do nothing once the
-    // engine is gone.
-    std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
 };
 
 } // namespace vantorel

@@ -20,27 +20,27 @@ constexpr uint32_t kOpaque = 0xFF000000u;  // RGB32 keeps its top byte at 0xFF
 uint64_t allPresents = 0;
 }
 
-uint64_t TDXDraw::presentSerial() { return allPresents; }
+uint64_t DrawingSurface::presentSerial() { return allPresents; }
 
-TDXDraw::TDXDraw(QWidget* parent) : QWidget(parent)
+DrawingSurface::DrawingSurface(QWidget* parent) : QWidget(parent)
 {
-    setFixedSize(SurfaceWidth, SurfaceHeight);
+    setFixedSize(kWidth, kHeight);
     move(0, 32);
     // paintEvent covers every pixel itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
 }
 
-TDXDraw::~TDXDraw() { dropSurfaces(); }
+DrawingSurface::~DrawingSurface() { dropSurfaces(); }
 
-void TDXDraw::Initialize()
+void DrawingSurface::start()
 {
     if (started_)
         return;
     busy_ = true;
     try {
-        surface_ = QImage(SurfaceWidth, SurfaceHeight, QImage::Format_RGB32);
-        presented_ = QImage(SurfaceWidth, SurfaceHeight, QImage::Format_RGB32);
+        surface_ = QImage(kWidth, kHeight, QImage::Format_RGB32);
+        presented_ = QImage(kWidth, kHeight, QImage::Format_RGB32);
         if (surface_.isNull() || presented_.isNull())
             throw Exception(QStringLiteral("%1 を作成できません").arg(QStringLiteral("サーフェース")));
         started_ = true;
@@ -48,15 +48,15 @@ void TDXDraw::Initialize()
         surface_.fill(kOpaque);
         presented_.fill(kOpaque);
         scaled_ = QImage();
-        applyTable(DefaultColorTable);
-        const auto callbacks = OnInitialize;  // a callback may register more
+        applyTable(defaultColorTable);
+        const auto callbacks = onStarted;  // a callback may register more
         for (const auto& callback : callbacks)
             if (callback)
                 callback();
-        applyTable(ColorTable);
+        applyTable(colorTable);
     } catch (...) {
         // Whatever had taken the back buffer lets go of it again; the surface stays stopped.
-        const auto callbacks = OnFinalize;
+        const auto callbacks = onStopping;
         for (const auto& callback : callbacks) {
             try {
                 if (callback)
@@ -72,13 +72,13 @@ void TDXDraw::Initialize()
     update();
 }
 
-void TDXDraw::Finalize()
+void DrawingSurface::stop()
 {
     if (!started_)
         return;
     busy_ = true;
     struct Drop {
-        TDXDraw* self;
+        DrawingSurface* self;
         ~Drop()
         {
             self->dropSurfaces();
@@ -86,13 +86,13 @@ void TDXDraw::Finalize()
             self->update();
         }
     } drop{this};
-    const auto callbacks = OnFinalize;
+    const auto callbacks = onStopping;
     for (const auto& callback : callbacks)
         if (callback)
             callback();
 }
 
-void TDXDraw::dropSurfaces()
+void DrawingSurface::dropSurfaces()
 {
     started_ = false;
     surface_ = QImage();
@@ -100,9 +100,9 @@ void TDXDraw::dropSurfaces()
     scaled_ = QImage();
 }
 
-bool TDXDraw::IsReady() const { return started_ && !busy_ && !surface_.isNull(); }
+bool DrawingSurface::isReady() const { return started_ && !busy_ && !surface_.isNull(); }
 
-void TDXDraw::FillColor(uint32_t value)
+void DrawingSurface::fill(uint32_t value)
 {
     if (surface_.isNull())
         return;
@@ -110,9 +110,9 @@ void TDXDraw::FillColor(uint32_t value)
     surface_.fill(value | kOpaque);
 }
 
-void TDXDraw::Present()
+void DrawingSurface::present()
 {
-    if (!IsReady())
+    if (!isReady())
         return;
     // An unchanged picture is not shown again: an idle title screen then costs next to nothing.
     const auto bytes = static_cast<size_t>(surface_.sizeInBytes());
@@ -127,28 +127,35 @@ void TDXDraw::Present()
     update();
 }
 
-void TDXDraw::ApplyPalette()
+void DrawingSurface::applyPalette()
 {
     if (started_)
-        applyTable(ColorTable);
+        applyTable(colorTable);
 }
 
-void TDXDraw::applyTable(const TColorTable& table)
+void DrawingSurface::applyTable(const ColorTable& table)
 {
     // A 32-bit surface has no palette to set; the table is kept for what asks after it.
     palette_ = table;
 }
 
-void TDXDraw::showEvent(QShowEvent* event)
+void followBackBuffer(DrawingSurface& surface, const std::function<void(QImage*)>& target)
+{
+    surface.onStarted.push_back([&surface, target] { target(surface.backBuffer()); });
+    surface.onStopping.push_back([target] { target(nullptr); });
+    if (surface.isStarted()) target(surface.backBuffer());
+}
+
+void DrawingSurface::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    Application.guard([this] { Initialize(); });
+    application().guard([this] { start(); });
 }
 
-void TDXDraw::paintEvent(QPaintEvent*)
+void DrawingSurface::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     if (presented_.isNull()) {

@@ -1,74 +1,68 @@
 // The drawing surface: a 288 x 98 back buffer shown in its widget, pixel-exact at whole scale factors.
 #pragma once
 
+#include "pictures/ColorTable.h"
+
 #include <QImage>
 #include <QWidget>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 namespace vantorel {
 
-// One colour-table entry as a bitmap stores it.
-struct TRGBQuad {
-    uint8_t Blue = 0, Green = 0, Red = 0, Reserved = 0;
-    friend bool operator==(const TRGBQuad&, const TRGBQuad&) = default;
-};
-using TColorTable = std::array<TRGBQuad, 256>;
-
-class TDXDraw : public QWidget {
+class DrawingSurface : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int SurfaceWidth = 288;
-    static constexpr int SurfaceHeight = 98;
+    static constexpr int kWidth = 288;
+    static constexpr int kHeight = 98;
 
-    explicit TDXDraw(QWidget* parent = nullptr);
-    ~TDXDraw() override;
+    explicit DrawingSurface(QWidget* parent = nullptr);
+    ~DrawingSurface() override;
 
     // Started: back buffer and palette exist. Starts by itself when first shown (errors go to
     // the default error report and leave it stopped).
-    bool Started() const { return started_; }
-    // Starts and restores: both surfaces filled with 0, DefaultColorTable applied, every
-    // OnInitialize callback run, ColorTable applied.
-    void Initialize();
-    // Runs OnFinalize and drops the surfaces. The destructor drops them without the callbacks,
+    bool isStarted() const { return started_; }
+    // Starts and restores: both surfaces filled with 0, defaultColorTable applied, every
+    // onStarted callback run, colorTable applied.
+    void start();
+    // Runs onStopping and drops the surfaces. The destructor drops them without the callbacks,
     // as the components they reach may already be gone.
-    void Finalize();
+    void stop();
 
-    bool IsReady() const;
+    bool isReady() const;
     // Fills the back buffer with a raw pixel value (0 is black); nothing without a back buffer.
-    void FillColor(uint32_t value);
+    void fill(uint32_t value);
     // Shows the back buffer in the widget; a picture equal to the one on show is not shown again.
-    void Present();
-    // Applies ColorTable as the palette when started; nothing before.
-    void ApplyPalette();
+    void present();
+    // Applies colorTable as the palette when started; nothing before.
+    void applyPalette();
 
-    QImage* Surface() { return started_ ? &surface_ : nullptr; }
+    QImage* backBuffer() { return started_ ? &surface_ : nullptr; }
     // The last presented picture (what the widget shows).
-    const QImage& Presented() const { return presented_; }
+    const QImage& presented() const { return presented_; }
     // How many presents changed the picture on screen (for the frame counter of the bench scripts).
     uint64_t presentCount() const { return presentCount_; }
     // Presents that changed a picture on screen, over all surfaces of the program (the frame
     // timer wakes less often while this stands still).
     static uint64_t presentSerial();
 
-    TColorTable ColorTable{};
-    TColorTable DefaultColorTable{};
+    ColorTable colorTable{};
+    ColorTable defaultColorTable{};
     // The table last applied as the palette (a 32-bit surface shows no difference).
-    const TColorTable& Palette() const { return palette_; }
+    const ColorTable& palette() const { return palette_; }
 
     // Called after the surface has started and restored (sprite engine target, picture copies),
     // and before it stops.
-    std::vector<std::function<void()>> OnInitialize;
-    std::vector<std::function<void()>> OnFinalize;
+    std::vector<std::function<void()>> onStarted;
+    std::vector<std::function<void()>> onStopping;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void applyTable(const TColorTable& table);
+    void applyTable(const ColorTable& table);
     void dropSurfaces();
 
     bool started_ = false;
@@ -78,8 +72,12 @@ private:
     QImage presented_;
     QImage scaled_;  // presented_ as shown on a scaled screen, made once per picture
     uint64_t presentCount_ = 0;
-    TColorTable palette_{};
+    ColorTable palette_{};
 };
+
+// Hands `target` the back buffer whenever the surface has started (at once when it has started
+// already) and nullptr before it stops: what draws on the back buffer follows it this way.
+void followBackBuffer(DrawingSurface& surface, const std::function<void(QImage*)>& target);
 
 // The picture as a screen of the given device pixel ratio shows it: at a whole factor each pixel
 // a square block (nearest neighbour); at a fractional factor covering ceil(size x ratio) device

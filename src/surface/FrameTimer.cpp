@@ -35,7 +35,7 @@ bool isInput(QEvent::Type type)
 
 } // namespace
 
-TDXTimer::TDXTimer(QObject* owner) : QObject(owner), timer_(new QTimer(this))
+FrameTimer::FrameTimer(QObject* owner) : QObject(owner), timer_(new QTimer(this))
 {
     timer_->setSingleShot(true);
     timer_->setTimerType(Qt::PreciseTimer);
@@ -45,7 +45,7 @@ TDXTimer::TDXTimer(QObject* owner) : QObject(owner), timer_(new QTimer(this))
         app->installEventFilter(this);
 }
 
-void TDXTimer::setEnabled(bool enabled)
+void FrameTimer::setEnabled(bool enabled)
 {
     if (enabled == enabled_)
         return;
@@ -58,7 +58,7 @@ void TDXTimer::setEnabled(bool enabled)
         restartSchedule();
 }
 
-void TDXTimer::restartSchedule()
+void FrameTimer::restartSchedule()
 {
     // Starting resets the time base: the first frame comes one period from now.
     lastFrame_ = std::chrono::steady_clock::now();
@@ -68,24 +68,24 @@ void TDXTimer::restartSchedule()
     scheduleNext();
 }
 
-void TDXTimer::scheduleNext()
+void FrameTimer::scheduleNext()
 {
     batchArmed_ = false;
-    if (!enabled_ || Application.steppedByHand)
+    if (!enabled_ || application().steppedByHand)
         return;
-    const bool idle = IdleBatching && quietFrames_ >= FramePacer::kQuietFramesBeforeBatch;
+    const bool idle = idleBatching && quietFrames_ >= FramePacer::kQuietFramesBeforeBatch;
     const int ahead = idle ? FramePacer::kIdleBatch - 1 : 0;
     batchArmed_ = ahead > 0;
     timer_->start(pacer_.armMilliseconds(toNs(std::chrono::steady_clock::now()), ahead));
 }
 
-void TDXTimer::onWake()
+void FrameTimer::onWake()
 {
     batchArmed_ = false;
-    if (!enabled_ || Application.steppedByHand)
+    if (!enabled_ || application().steppedByHand)
         return;
     const uint64_t generation = generation_;
-    const uint64_t presentsBefore = TDXDraw::presentSerial();
+    const uint64_t presentsBefore = DrawingSurface::presentSerial();
     const int due = pacer_.wake(toNs(std::chrono::steady_clock::now()));
     int ran = 0;
     for (; ran < due && enabled_ && generation == generation_; ++ran)
@@ -97,11 +97,11 @@ void TDXTimer::onWake()
     // A handler that stopped or restarted the timer has already dealt with the schedule.
     if (!enabled_ || generation != generation_)
         return;
-    quietFrames_ = TDXDraw::presentSerial() == presentsBefore ? quietFrames_ + ran : 0;
+    quietFrames_ = DrawingSurface::presentSerial() == presentsBefore ? quietFrames_ + ran : 0;
     scheduleNext();
 }
 
-bool TDXTimer::eventFilter(QObject* watched, QEvent* event)
+bool FrameTimer::eventFilter(QObject* watched, QEvent* event)
 {
     if (batchArmed_ && isInput(event->type())) {
         // Back to one frame per wake-up; frames already due run at once.
@@ -111,7 +111,7 @@ bool TDXTimer::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void TDXTimer::trigger()
+void FrameTimer::trigger()
 {
     if (!enabled_)
         return;
@@ -121,11 +121,11 @@ void TDXTimer::trigger()
     const int lagCount = static_cast<int>(std::clamp<long long>(elapsedMs / std::max(interval_, 1), 1, 0x7FFFFFFF));
     if (FrameStats* stats = FrameStats::instance()) {
         stats->frameFired(toNs(now));
-        if (Application.steppedByHand)
+        if (application().steppedByHand)
             stats->writeIfDue(toNs(now));
     }
-    if (OnTimer)
-        Application.guard([&] { OnTimer(lagCount); });
+    if (onFrame)
+        application().guard([&] { onFrame(lagCount); });
 }
 
 } // namespace vantorel

@@ -1,4 +1,4 @@
-// The frame timer: fires OnTimer at 60 frames per second from a drift-free deadline schedule.
+// The frame timer: fires onFrame at 60 frames per second from a drift-free deadline schedule.
 #pragma once
 
 #include "surface/FramePacer.h"
@@ -12,23 +12,23 @@ class QTimer;
 
 namespace vantorel {
 
-class TDXTimer : public QObject {
+class FrameTimer : public QObject {
     Q_OBJECT
 public:
-    explicit TDXTimer(QObject* owner = nullptr);
+    explicit FrameTimer(QObject* owner = nullptr);
 
-    // OnTimer(lagCount): lagCount is the milliseconds since the previous frame, at least 1.
-    std::function<void(int lagCount)> OnTimer;
+    // onFrame(lagCount): lagCount is the milliseconds since the previous frame, at least 1.
+    std::function<void(int lagCount)> onFrame;
 
-    bool Enabled() const { return enabled_; }
+    bool isEnabled() const { return enabled_; }
     // Enabling resets the time base; disabling stops frames at once.
     void setEnabled(bool enabled);
-    int Interval() const { return interval_; }
+    int interval() const { return interval_; }
     void setInterval(int milliseconds) { interval_ = milliseconds; }
-    bool ActiveOnly = false;
+    bool activeOnly = false;
 
     // One frame as the timer would fire it (through the error report), if enabled. While
-    // Application.steppedByHand is set the timer never fires by itself; this is the only way.
+    // application().steppedByHand is set the timer never fires by itself; this is the only way.
     void trigger();
 
     // The schedule of the running timer (for tests and the statistics).
@@ -37,8 +37,8 @@ public:
     // While the picture on screen has not changed for half a second, one wake-up runs a few
     // frames of the same schedule back to back: 60 frames a second still, fewer wake-ups.
     // Any key or mouse input goes back to one frame per wake-up at once.
-    bool IdleBatching = true;
-    bool batching() const { return batchArmed_; }
+    bool idleBatching = true;
+    bool isBatching() const { return batchArmed_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

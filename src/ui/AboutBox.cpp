@@ -8,33 +8,33 @@
 
 namespace vantorel {
 
-TAboutBox::TAboutBox(QWidget* owner)
+AboutBox::AboutBox(QWidget* owner)
     : FixedDialog(owner, QStringLiteral("Vantorelのﾊﾞｰｼﾞｮﾝ情報"), QSize(188, 67))
 {
-    setObjectName(QStringLiteral("AboutBox"));
+    setObjectName(QStringLiteral("aboutBox"));
 
-    ProgramIcon = new QLabel(this);
-    ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
-    ProgramIcon->setGeometry(8, 5, 33, 33);
-    ProgramIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // natural size, from the top-left corner
-    ProgramIcon->setPixmap(programIconPixmap());
+    iconLabel = new QLabel(this);
+    iconLabel->setObjectName(QStringLiteral("iconLabel"));
+    iconLabel->setGeometry(8, 5, 33, 33);
+    iconLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // natural size, from the top-left corner
+    iconLabel->setPixmap(programIconPixmap());
 
-    ProductName = new QLabel(QStringLiteral("Vantorel var0.3"), this);
-    ProductName->setObjectName(QStringLiteral("ProductName"));
-    ProductName->move(48, 8);
-    ProductName->adjustSize();
+    productName = new QLabel(QStringLiteral("Vantorel var0.3"), this);
+    productName->setObjectName(QStringLiteral("productName"));
+    productName->move(48, 8);
+    productName->adjustSize();
 
-    Comments = new QLabel(QStringLiteral("タイピング練習ゲーム"), this);
-    Comments->setObjectName(QStringLiteral("Comments"));
-    Comments->move(48, 24);
-    Comments->adjustSize();
+    comment = new QLabel(QStringLiteral("タイピング練習ゲーム"), this);
+    comment->setObjectName(QStringLiteral("comment"));
+    comment->move(48, 24);
+    comment->adjustSize();
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setGeometry(56, 44, 82, 21);
-    OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    OKButton->setFocus();
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setGeometry(56, 44, 82, 21);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    okButton->setFocus();
 }
 
 } // namespace vantorel

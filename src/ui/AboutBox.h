@@ -1,4 +1,4 @@
-// The About box `TAboutBox`: the program icon, the product name with its version, one line of ours.
+// The About box: the program icon, the product name with its version, one line of ours.
 #pragma once
 
 #include "ui/FixedDialog.h"
@@ -8,15 +8,15 @@ class QPushButton;
 
 namespace vantorel {
 
-class TAboutBox final : public FixedDialog {
+class AboutBox final : public FixedDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget* owner);
+    explicit AboutBox(QWidget* owner);
 
-    QLabel* ProgramIcon;
-    QLabel* ProductName;
-    QLabel* Comments;
-    QPushButton* OKButton;
+    QLabel* iconLabel;
+    QLabel* productName;
+    QLabel* comment;
+    QPushButton* okButton;
 };
 
 } // namespace vantorel

@@ -1,14 +1,14 @@
-// Start-up and shut-down: the application object, the main form, the hidden dialogs, signals.
+// Start-up and shut-down: the application object, the main window, the hidden dialogs, signals.
 #include "ui/Program.h"
 
-#include "ui/AboutBox.h"
-#include "ui/ReadmeDialog.h"
-#include "ui/MainWindow.h"
 #include "pictures/ProgramIcon.h"
-#include "platform/PlatformChoice.h"
 #include "platform/Application.h"
 #include "platform/Fonts.h"
+#include "platform/PlatformChoice.h"
 #include "platform/ProgramPath.h"
+#include "ui/AboutBox.h"
+#include "ui/MainWindow.h"
+#include "ui/ReadmeDialog.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -55,10 +55,11 @@ void onQuitSignal(int)
 // answer: a reset stores nothing), and the main window closes as a user would close it.
 void endBySignal()
 {
-    Application.endingBySignal = true;
+    application().endingBySignal = true;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) dialog->reject();
-    if (Form1) Form1->close();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<MainWindow*>(window)) main->close();
 }
 
 // SIGTERM, SIGINT and SIGHUP end the program through endBySignal().
@@ -103,10 +104,10 @@ void prepareProcess(int argc, char** argv)
 
 ProgramSession::ProgramSession()
 {
-    Application.Title = QStringLiteral("Vantorel");
-    form_ = std::make_unique<TForm1>();
-    aboutBox_ = std::make_unique<TAboutBox>(form_.get());
-    viewer_ = std::make_unique<TOKBottomDlg1>(form_.get(), TOKBottomDlg1::Text::ReadThrough);
+    application().title = QStringLiteral("Vantorel");
+    window_ = std::make_unique<MainWindow>();
+    aboutBox_ = std::make_unique<AboutBox>(window_.get());
+    viewer_ = std::make_unique<ReadmeDialog>(window_.get(), ReadmeDialog::Text::ReadThrough);
 }
 
 ProgramSession::~ProgramSession()
@@ -115,8 +116,8 @@ ProgramSession::~ProgramSession()
     aboutBox_.reset();
     // Destroying the window saves its placement; a failure there is reported, and the program
     // still ends normally.
-    Application.guard([this] { form_->destroyWindowHandle(); });
-    form_.reset();
+    application().guard([this] { window_->destroyWindowHandle(); });
+    window_.reset();
 }
 
 void prepareApplication()
@@ -137,8 +138,8 @@ int runProgram(int argc, char** argv)
     {
         ProgramSession session;
         // A signal during start-up (while a start-up error box was open) ends the program here.
-        if (!Application.endingBySignal) {
-            session.form().show();
+        if (!application().endingBySignal) {
+            session.window().show();
             status = QApplication::exec();
         }
     }

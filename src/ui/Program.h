@@ -5,15 +5,15 @@
 
 namespace vantorel {
 
-class TAboutBox;
-class TForm1;
-class TOKBottomDlg1;
+class AboutBox;
+class MainWindow;
+class ReadmeDialog;
 
-// The running program: the main form and the hidden help dialogs made at start-up.
+// The running program: the main window and the hidden help dialogs made at start-up.
 // Needs a QApplication.
 class ProgramSession {
 public:
-    // Sets the application title, creates Form1 (which runs FormCreate), then one hidden
+    // Sets the application title, creates the main window (which starts the game up), then one hidden
     // About box and one hidden Readme viewer (which reads "Readme.txt" through, keeping none of it).
     ProgramSession();
     // Destroys the main window (its placement is saved; a failure is reported) and the rest.
@@ -21,12 +21,12 @@ public:
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;
 
-    TForm1& form() { return *form_; }
+    MainWindow& window() { return *window_; }
 
 private:
-    std::unique_ptr<TForm1> form_;
-    std::unique_ptr<TAboutBox> aboutBox_;
-    std::unique_ptr<TOKBottomDlg1> viewer_;
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<AboutBox> aboutBox_;
+    std::unique_ptr<ReadmeDialog> viewer_;
 };
 
 // Common start-up of a Qt process: standard input, output and error open (on /dev/null when

@@ -10,34 +10,34 @@
 
 namespace vantorel {
 
-TOKBottomDlg1::TOKBottomDlg1(QWidget* owner, Text text)
+ReadmeDialog::ReadmeDialog(QWidget* owner, Text text)
     : FixedDialog(owner, QStringLiteral("VantorelのReadme"), QSize(531, 365)), text_(text)
 {
-    setObjectName(QStringLiteral("OKBottomDlg1"));
+    setObjectName(QStringLiteral("readmeDialog"));
 
-    RichEdit1 = new ReadmeView(this);
-    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setGeometry(0, 0, 531, 324);
+    view = new ReadmeView(this);
+    view->setObjectName(QStringLiteral("readmeView"));
+    view->setGeometry(0, 0, 531, 324);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(0, 324, 531, 41);
-    Panel1->setFrameShape(QFrame::NoFrame);
+    buttonPanel = new QFrame(this);
+    buttonPanel->setObjectName(QStringLiteral("buttonPanel"));
+    buttonPanel->setGeometry(0, 324, 531, 41);
+    buttonPanel->setFrameShape(QFrame::NoFrame);
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), Panel1);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setGeometry(231, 8, 75, 25);
-    OKBtn->setDefault(true);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    okButton = new QPushButton(QStringLiteral("OK"), buttonPanel);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setGeometry(231, 8, 75, 25);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    setTabOrder(RichEdit1, OKBtn);
-    RichEdit1->setFocus();
-    RichEdit1->setParagraphs(viewLines_);
+    setTabOrder(view, okButton);
+    view->setFocus();
+    view->setParagraphs(viewLines_);
 
-    Application.guard([this] { FormCreate(this); });
+    application().guard([this] { readReadme(); });
 }
 
-void TOKBottomDlg1::FormCreate(QObject*)
+void ReadmeDialog::readReadme()
 {
     if (text_ == Text::ReadThrough) {
         readTextFileLines("Readme.txt", [](std::string_view) {});
@@ -46,10 +46,10 @@ void TOKBottomDlg1::FormCreate(QObject*)
     try {
         appendTextFileLines("Readme.txt", viewLines_);
     } catch (...) {
-        RichEdit1->setParagraphs(viewLines_);
+        view->setParagraphs(viewLines_);
         throw;
     }
-    RichEdit1->setParagraphs(viewLines_);
+    view->setParagraphs(viewLines_);
 }
 
 } // namespace vantorel

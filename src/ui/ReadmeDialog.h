@@ -1,4 +1,4 @@
-// The Readme viewer `TOKBottomDlg1`: shows "Readme.txt" of the current directory for reading.
+// The Readme viewer: shows "Readme.txt" of the current directory for reading.
 #pragma once
 
 #include "ui/FixedDialog.h"
@@ -12,7 +12,7 @@ namespace vantorel {
 
 class ReadmeView;
 
-class TOKBottomDlg1 final : public FixedDialog {
+class ReadmeDialog final : public FixedDialog {
     Q_OBJECT
 public:
     // What the dialog does with the text it reads: keeps it to show, or only reads it through
@@ -20,20 +20,20 @@ public:
     // with the file, and a big text takes no memory for the whole run).
     enum class Text { Kept, ReadThrough };
 
-    // Builds the dialog and runs FormCreate, which reads "Readme.txt"; an error from it goes to
+    // Builds the dialog and reads "Readme.txt"; an error from it goes to
     // the default error report and the dialog is created all the same.
-    explicit TOKBottomDlg1(QWidget* owner, Text text = Text::Kept);
+    explicit ReadmeDialog(QWidget* owner, Text text = Text::Kept);
 
     // The view's lines as they were appended: the initial empty line, then one per file line.
     const QStringList& viewLines() const { return viewLines_; }
 
-    ReadmeView* RichEdit1;
-    QFrame* Panel1;
-    QPushButton* OKBtn;
+    ReadmeView* view;
+    QFrame* buttonPanel;
+    QPushButton* okButton;
 
 private:
-    // Loads "Readme.txt" into RichEdit1; a file error leaves it, after the lines read so far are shown.
-    void FormCreate(QObject* sender);
+    // Loads "Readme.txt" into the view; a file error leaves it, after the lines read so far are shown.
+    void readReadme();
 
     const Text text_;
     QStringList viewLines_{QString()};

@@ -20,7 +20,7 @@ constexpr const char* utf16Native = QSysInfo::ByteOrder == QSysInfo::LittleEndia
 constexpr char32_t replacementCharacter = 0xFFFD;
 constexpr char textEnd = 26;  // Ctrl-Z: the text stops here
 
-[[noreturn]] void raiseInOut(long negativeErrno) { throw EInOutError(inOutCodeFromErrno(int(-negativeErrno))); }
+[[noreturn]] void raiseInOut(long negativeErrno) { throw InOutError(inOutCodeFromErrno(int(-negativeErrno))); }
 
 // A text file open for reading, with the run time's end-of-text test and line reading.
 class TextFile {

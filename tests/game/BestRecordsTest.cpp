@@ -2,6 +2,7 @@
 #include "game/BestRecords.h"
 #include "platform/Exception.h"
 #include "platform/FileRoutines.h"
+#include "replay/FaultInjectingFileSystem.h"
 #include "support/MainWindowFixture.h"
 
 #include <QByteArray>
@@ -47,7 +48,7 @@ std::optional<int> errorCode(const std::function<void()>& step)
 {
     try {
         step();
-    } catch (const EInOutError& error) {
+    } catch (const InOutError& error) {
         return error.code();
     }
     return std::nullopt;
@@ -70,7 +71,7 @@ TEST_F(BestFile, RoundTripNegativeAndLongFiles)
     EXPECT_EQ(type, -3);
     EXPECT_EQ(hit, 40);
     hit = 2147483647;
-    writeBestRecords(path(), BestGame::Hitting, type, hit);
+    writeBestRecords(path(), GameKind::Hitting, type, hit);
     EXPECT_EQ(contents(), records(-3, 2147483647));
     EXPECT_EQ(entries(), QStringList{"Best.dat"});
 }
@@ -100,28 +101,28 @@ TEST_F(BestFile, StoreKeepsTheOtherGamesStoredRecord)
     struct Row {
         const char* name;
         std::optional<QByteArray> before;  // none: no file
-        BestGame game;
+        GameKind game;
         QByteArray after;
         int32_t typeAfter, hitAfter;  // the fields afterwards
     };
     // The fields hold 7 and 9 before each store; the stored game's field is set to 50 first.
     const Row rows[] = {
-        {"typing, other record newer on disk", records(40, 30), BestGame::Typing, records(50, 30), 50, 30},
-        {"hitting, other record newer on disk", records(40, 30), BestGame::Hitting, records(40, 50), 40, 50},
-        {"long file", records(40, 30) + "tail", BestGame::Typing, records(50, 30), 50, 30},
-        {"4 bytes: typing record only, hitting stored", QByteArray("\x2a\0\0\0", 4), BestGame::Hitting,
+        {"typing, other record newer on disk", records(40, 30), GameKind::Typing, records(50, 30), 50, 30},
+        {"hitting, other record newer on disk", records(40, 30), GameKind::Hitting, records(40, 50), 40, 50},
+        {"long file", records(40, 30) + "tail", GameKind::Typing, records(50, 30), 50, 30},
+        {"4 bytes: typing record only, hitting stored", QByteArray("\x2a\0\0\0", 4), GameKind::Hitting,
          records(42, 50), 42, 50},
-        {"4 bytes: no hitting record to keep", QByteArray("\x2a\0\0\0", 4), BestGame::Typing, records(50, 9), 50, 9},
-        {"7 bytes", records(42, 30).left(7), BestGame::Typing, records(50, 9), 50, 9},
-        {"empty", QByteArray(), BestGame::Hitting, records(7, 50), 7, 50},
-        {"missing", std::nullopt, BestGame::Typing, records(50, 9), 50, 9},
+        {"4 bytes: no hitting record to keep", QByteArray("\x2a\0\0\0", 4), GameKind::Typing, records(50, 9), 50, 9},
+        {"7 bytes", records(42, 30).left(7), GameKind::Typing, records(50, 9), 50, 9},
+        {"empty", QByteArray(), GameKind::Hitting, records(7, 50), 7, 50},
+        {"missing", std::nullopt, GameKind::Typing, records(50, 9), 50, 9},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         QFile::remove(dir.filePath("Best.dat"));
         if (row.before) put(*row.before);
         int32_t type = 7, hit = 9;
-        (row.game == BestGame::Typing ? type : hit) = 50;
+        (row.game == GameKind::Typing ? type : hit) = 50;
         writeBestRecords(path(), row.game, type, hit);
         EXPECT_EQ(contents(), row.after);
         EXPECT_EQ(type, row.typeAfter);
@@ -157,7 +158,7 @@ TEST_F(BestFile, FailedStoreKeepsTheOldRecords)
         ScopedFileSystem scope(faults);
         faults.arm(row.step, row.error, row.nth);
         int32_t type = 99, hit = 98;
-        EXPECT_EQ(errorCode([&] { writeBestRecords(path(), BestGame::Typing, type, hit); }), row.code);
+        EXPECT_EQ(errorCode([&] { writeBestRecords(path(), GameKind::Typing, type, hit); }), row.code);
         EXPECT_TRUE(faults.fired());
         // A long file may lose its tail: the eight bytes are what counts.
         EXPECT_EQ(contents(), row.step == FileStep::Truncate ? row.before : row.before.left(8));
@@ -173,7 +174,7 @@ TEST_F(BestFile, FailedStoreKeepsTheOldRecords)
 TEST_F(BestFile, CreateAndCloseFailures)
 {
     int32_t type = 35, hit = 25;
-    writeBestRecords(path(), BestGame::Typing, type, hit);
+    writeBestRecords(path(), GameKind::Typing, type, hit);
     EXPECT_EQ(contents(), records(35, 25));
 
     struct Row { const char* name; int error; int code; };
@@ -183,7 +184,7 @@ TEST_F(BestFile, CreateAndCloseFailures)
         FaultInjectingFileSystem faults;
         ScopedFileSystem scope(faults);
         faults.arm(FileStep::Create, row.error);
-        EXPECT_EQ(errorCode([&] { writeBestRecords(path(), BestGame::Typing, type, hit); }), row.code);
+        EXPECT_EQ(errorCode([&] { writeBestRecords(path(), GameKind::Typing, type, hit); }), row.code);
         EXPECT_EQ(entries(), QStringList{});
     }
 
@@ -191,7 +192,7 @@ TEST_F(BestFile, CreateAndCloseFailures)
     FaultInjectingFileSystem faults;
     ScopedFileSystem scope(faults);
     faults.arm(FileStep::Close, EIO);
-    EXPECT_EQ(errorCode([&] { writeBestRecords(path(), BestGame::Typing, type, hit); }), 1117);
+    EXPECT_EQ(errorCode([&] { writeBestRecords(path(), GameKind::Typing, type, hit); }), 1117);
     EXPECT_EQ(contents(), records(35, 2));
 }
 
@@ -231,7 +232,7 @@ TEST_F(BestFile, LinksAndNeighboursOfTheFile)
     ASSERT_EQ(::symlink(outside.toLocal8Bit().constData(), best.c_str()), 0);
     const ino_t inode = statOf(outside.toStdString()).st_ino;
     type = 50;
-    writeBestRecords(best, BestGame::Typing, type, hit);
+    writeBestRecords(best, GameKind::Typing, type, hit);
     EXPECT_TRUE(S_ISLNK(statOf(best, false).st_mode)) << "the symbolic link is kept";
     EXPECT_EQ(statOf(outside.toStdString()).st_ino, inode);
     EXPECT_EQ(contentsOf(outside), records(50, 30));
@@ -239,7 +240,7 @@ TEST_F(BestFile, LinksAndNeighboursOfTheFile)
     ASSERT_EQ(::unlink(best.c_str()), 0);
     ASSERT_EQ(::link(outside.toLocal8Bit().constData(), best.c_str()), 0);
     hit = 60;
-    writeBestRecords(best, BestGame::Hitting, type, hit);
+    writeBestRecords(best, GameKind::Hitting, type, hit);
     EXPECT_EQ(statOf(best).st_ino, inode) << "the hard link is kept";
     EXPECT_EQ(statOf(best).st_nlink, 2u);
     EXPECT_EQ(contentsOf(outside), records(50, 60));
@@ -251,21 +252,21 @@ TEST_F(BestFile, LinksAndNeighboursOfTheFile)
     putAt(victim, "keep");
     ASSERT_EQ(::symlink(victim.toLocal8Bit().constData(), (best + ".new").c_str()), 0);
     type = 35;
-    writeBestRecords(best, BestGame::Typing, type, hit);
+    writeBestRecords(best, GameKind::Typing, type, hit);
     EXPECT_EQ(contentsOf(victim), "keep");
     EXPECT_TRUE(S_ISREG(statOf(best, false).st_mode));
     EXPECT_EQ(contents(), records(35, 2));
     ASSERT_EQ(::unlink((best + ".new").c_str()), 0);
     ASSERT_TRUE(QDir(dir.path()).mkdir("Best.dat.new"));
     hit = 25;
-    writeBestRecords(best, BestGame::Hitting, type, hit);
+    writeBestRecords(best, GameKind::Hitting, type, hit);
     EXPECT_EQ(contents(), records(35, 25));
     ASSERT_TRUE(QDir(dir.path()).rmdir("Best.dat.new"));
 
     ASSERT_EQ(::unlink(best.c_str()), 0);
     const QString nowhere = elsewhere.filePath("nothing-here");
     ASSERT_EQ(::symlink(nowhere.toLocal8Bit().constData(), best.c_str()), 0);
-    EXPECT_EQ(errorCode([&] { writeBestRecords(best, BestGame::Typing, type, hit); }), 2);
+    EXPECT_EQ(errorCode([&] { writeBestRecords(best, GameKind::Typing, type, hit); }), 2);
     EXPECT_FALSE(QFile::exists(nowhere)) << "a file was made outside the folder";
 }
 
@@ -286,7 +287,7 @@ TEST_F(BestFile, SharedFileKeepsModeAndOwner)
 
     const mode_t previousMask = ::umask(022);
     int32_t type = 50, hit = 0;
-    writeBestRecords(path(), BestGame::Typing, type, hit);
+    writeBestRecords(path(), GameKind::Typing, type, hit);
     ::umask(previousMask);
 
     const struct stat after = statOf(path());
@@ -311,7 +312,7 @@ TEST_F(BestFile, StoreWaitsForAnotherCopysLock)
 
     int32_t type = 50, hit = 0;
     std::optional<int> code;
-    std::thread store([&] { code = errorCode([&] { writeBestRecords(path(), BestGame::Typing, type, hit); }); });
+    std::thread store([&] { code = errorCode([&] { writeBestRecords(path(), GameKind::Typing, type, hit); }); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(contents(), records(40, 30)) << "stored while another copy held the lock";
     // The other copy stores its hitting record meanwhile; the waiting store must keep it.
@@ -332,7 +333,7 @@ TEST_F(BestFile, LockHeldForGoodIsReported)
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
     int32_t type = 50, hit = 0;
-    EXPECT_EQ(errorCode([&] { writeBestRecords(path(), BestGame::Typing, type, hit); }), inOutCodeFromErrno(EWOULDBLOCK));
+    EXPECT_EQ(errorCode([&] { writeBestRecords(path(), GameKind::Typing, type, hit); }), inOutCodeFromErrno(EWOULDBLOCK));
     EXPECT_EQ(contents(), records(40, 30));
     ::close(other);
 }

@@ -1,10 +1,13 @@
 // File faults at every step of loading and storing "Best.dat", through the game's own handlers.
-#include "game/Sprites.h"
+#include "game/Ball.h"
+#include "game/Banner.h"
+#include "game/LetterTile.h"
 #include "ui/MainWindow.h"
 #include "pictures/PictureList.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/FileRoutines.h"
+#include "replay/FaultInjectingFileSystem.h"
 #include "platform/IntervalTimer.h"
 #include "surface/FrameTimer.h"
 #include "support/MainWindowFixture.h"
@@ -27,11 +30,11 @@ QByteArray records(int32_t type, int32_t hit) { return testing_support::bestReco
 // The text the error report shows for an I/O code.
 QString shown(int code) { return QStringLiteral("Vantorel|") + errorReportText(inOutMessage(code)); }
 
-class BestRecordFaults : public testing_support::MainFormFixture {
+class BestRecordFaults : public testing_support::MainWindowFixture {
 protected:
     void SetUp() override
     {
-        MainFormFixture::SetUp();
+        MainWindowFixture::SetUp();
         ui.answer = true;  // every reset is confirmed
     }
 
@@ -42,19 +45,19 @@ protected:
     QStringList banners() const
     {
         QStringList names;
-        for (const auto& sprite : form->DXSpriteEngine1.Engine()->Children())
-            if (const auto* title = dynamic_cast<const TTitle*>(sprite.get()); title && title->PictureItem)
-                names << title->PictureItem->Name;
+        for (const auto& sprite : window->rules().playfield().children())
+            if (const auto* title = dynamic_cast<const Banner*>(sprite.get()); title && title->picture)
+                names << title->picture->name;
         return names;
     }
 
     // Arms the typing game, starts it and plays it up to its last tick, with `count` typed.
     void playTypingGameTo(int32_t count)
     {
-        form->U1->trigger();
-        form->FormKeyUp(32);
-        form->Score = count;
-        for (int i = 0; i < 60; ++i) form->Timer1->trigger();
+        window->menu().armTypingGame->trigger();
+        window->rules().judgeKey(32);
+        window->rules().state().score = count;
+        for (int i = 0; i < 60; ++i) window->countdown(GameKind::Typing)->trigger();
     }
 };
 
@@ -90,23 +93,23 @@ TEST_F(BestRecordFaults, ArmingReadFailsAtEachStep)
         {"second read", FileStep::Read, 2, EIO, inOutCodeFromErrno(EIO)},
         {"close", FileStep::Close, 1, EIO, inOutCodeFromErrno(EIO)},
     };
-    for (QAction* item : {form->U1, form->A1}) {
+    for (QAction* item : {window->menu().armTypingGame, window->menu().armHittingGame}) {
         for (const Fault& f : faults) {
             SCOPED_TRACE(item->objectName().toStdString() + ": " + f.name);
             put(records(40, 30));
-            form->T1->trigger();
+            window->menu().titleScreen->trigger();
             ui.errors.clear();
             EXPECT_TRUE(underFault(f, [&] { item->trigger(); }));
             EXPECT_EQ(ui.errors, QStringList{shown(f.code)});
-            EXPECT_EQ(form->windowTitle(), QStringLiteral("Vantorel"));
-            EXPECT_EQ(form->TypeArmed + form->HitArmed, 0);
-            EXPECT_FALSE(form->I1->isEnabled());
+            EXPECT_EQ(window->windowTitle(), QStringLiteral("Vantorel"));
+            EXPECT_EQ(window->rules().state().typingArmed + window->rules().state().hittingArmed, 0);
+            EXPECT_FALSE(window->menu().resetTypingRecord->isEnabled());
             EXPECT_EQ(onDisk(), records(40, 30));
 
-            form->T1->trigger();
+            window->menu().titleScreen->trigger();
             item->trigger();
             EXPECT_EQ(ui.errors.size(), 1) << "arming works once the fault is gone";
-            EXPECT_EQ(form->TypeArmed + form->HitArmed, 1);
+            EXPECT_EQ(window->rules().state().typingArmed + window->rules().state().hittingArmed, 1);
         }
     }
 }
@@ -126,10 +129,10 @@ TEST_F(BestRecordFaults, ArmingWithUnreadableFiles)
         c.make();
         const QStringList before = files();
         ui.errors.clear();
-        form->T1->trigger();
-        form->U1->trigger();
+        window->menu().titleScreen->trigger();
+        window->menu().armTypingGame->trigger();
         EXPECT_EQ(ui.errors, QStringList{shown(c.code)});
-        EXPECT_EQ(form->TypeArmed, 0);
+        EXPECT_EQ(window->rules().state().typingArmed, 0);
         EXPECT_EQ(files(), before);
         QDir(dir.path()).rmdir("Best.dat");
     }
@@ -166,9 +169,9 @@ TEST_F(BestRecordFaults, StoreFailsAtEachStep)
             QByteArray stored;
         };
         const Store stores[] = {
-            {"game end", [&] { playTypingGameTo(50); }, [&] { form->Timer1->trigger(); }, records(50, 30)},
-            {"reset I1", [&] { form->T1->trigger(); }, [&] { form->I1->trigger(); }, records(35, 30)},
-            {"reset I2", [&] { form->T1->trigger(); }, [&] { form->I2->trigger(); }, records(40, 25)},
+            {"game end", [&] { playTypingGameTo(50); }, [&] { window->countdown(GameKind::Typing)->trigger(); }, records(50, 30)},
+            {"reset I1", [&] { window->menu().titleScreen->trigger(); }, [&] { window->menu().resetTypingRecord->trigger(); }, records(35, 30)},
+            {"reset I2", [&] { window->menu().titleScreen->trigger(); }, [&] { window->menu().resetHittingRecord->trigger(); }, records(40, 25)},
         };
         for (const Store& s : stores) {
             SCOPED_TRACE(s.name);
@@ -183,12 +186,12 @@ TEST_F(BestRecordFaults, StoreFailsAtEachStep)
             // the best field keeping the count that could not be stored.
             if (std::string(s.name) == "game end") {
                 EXPECT_EQ(banners(), QStringList{"New"});
-                EXPECT_EQ(form->TypeBest, 50);
+                EXPECT_EQ(window->rules().state().typingBest, 50);
             }
-            EXPECT_FALSE(form->Timer1->Enabled());
-            EXPECT_EQ(form->TypeArmed, 0);
-            EXPECT_EQ(form->TypeSecondsLeft, 60);
-            EXPECT_EQ(form->Score, 0);
+            EXPECT_FALSE(window->countdown(GameKind::Typing)->isEnabled());
+            EXPECT_EQ(window->rules().state().typingArmed, 0);
+            EXPECT_EQ(window->rules().state().typingSecondsLeft, 60);
+            EXPECT_EQ(window->rules().state().score, 0);
 
             ui.errors.clear();
             s.prepare();
@@ -215,12 +218,12 @@ TEST_F(BestRecordFaults, CreateFails)
         playTypingGameTo(50);
         QFile::remove(dir.filePath("Best.dat"));
         ui.errors.clear();
-        EXPECT_TRUE(underFault(f, [&] { form->Timer1->trigger(); }));
+        EXPECT_TRUE(underFault(f, [&] { window->countdown(GameKind::Typing)->trigger(); }));
         EXPECT_EQ(banners(), QStringList{"New"});
-        EXPECT_FALSE(form->Timer1->Enabled());
+        EXPECT_FALSE(window->countdown(GameKind::Typing)->isEnabled());
 
-        form->T1->trigger();
-        EXPECT_TRUE(underFault(f, [&] { form->I2->trigger(); }));
+        window->menu().titleScreen->trigger();
+        EXPECT_TRUE(underFault(f, [&] { window->menu().resetHittingRecord->trigger(); }));
         EXPECT_EQ(ui.errors, QStringList(2, shown(f.code)));
         EXPECT_EQ(files(), QStringList{});
     }
@@ -239,9 +242,9 @@ TEST_F(BestRecordFaults, ResetKeepsTheOtherRecordWhenItsReadFails)
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.name);
         put(records(40, 30));
-        form->T1->trigger();
+        window->menu().titleScreen->trigger();
         ui.errors.clear();
-        underFault(f, [&] { form->I1->trigger(); });
+        underFault(f, [&] { window->menu().resetTypingRecord->trigger(); });
         EXPECT_EQ(ui.errors, QStringList{shown(f.code)});
         EXPECT_EQ(onDisk(), records(40, 30)) << "the hitting record was replaced";
         EXPECT_EQ(files(), QStringList{"Best.dat"});

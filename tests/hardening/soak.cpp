@@ -3,7 +3,7 @@
 // vantorel-soak [--games N] [--seed S] [--window W] [--max-growth BYTES] [--max-frames F]
 //               [--heap-log FILE] [--memory-profile]
 //
-// Starts the program as the game does (same start-up, same TForm1, files in a fresh folder),
+// Starts the program as the game does (same start-up, same MainWindow, files in a fresh folder),
 // with timers stepped by hand as the scripted driver steps them, and plays until N games of
 // both kinds have reached their result. After every frame, key, tick and menu command it checks:
 // the nine columns show nine different letters while they exist, every sprite keeps to its
@@ -14,16 +14,18 @@
 // --heap-log writes one line per finished game: game, frames, live heap, resident bytes, sound
 // device started; --memory-profile (sanitizer builds) prints the heap by allocation site at
 // both ends of the window.
+#include "game/Ball.h"
+#include "game/Banner.h"
 #include "game/BestRecords.h"
-#include "ui/Program.h"
-#include "game/Sprites.h"
-#include "ui/MainWindow.h"
+#include "game/LetterTile.h"
 #include "pictures/PictureList.h"
 #include "platform/Application.h"
-#include "platform/ModalUi.h"
-#include "platform/RunTimeRandom.h"
 #include "platform/IntervalTimer.h"
+#include "replay/DriverVocabulary.h"
+#include "replay/HeadlessSession.h"
 #include "surface/FrameTimer.h"
+#include "ui/MainWindow.h"
+#include "ui/Program.h"
 
 #include <QAction>
 #include <QApplication>
@@ -132,14 +134,6 @@ size_t peakResidentBytes()
     return size_t(usage.ru_maxrss) * 1024;
 }
 
-// Modal boxes are answered at once; any error box is a finding.
-struct SoakUi final : ModalUi {
-    std::vector<std::string> errors;
-    bool answer = false;
-    void showError(const QString&, const QString& text) override { errors.push_back(text.toStdString()); }
-    bool confirm(const QString&, const QString&) override { return answer; }
-    int execDialog(QDialog&, const char*) override { return 1; }
-};
 
 struct Broken {
     std::string what;
@@ -147,17 +141,19 @@ struct Broken {
 
 class Soak {
 public:
-    Soak(TForm1& form, SoakUi& ui, const Options& options)
-        : form_(form), ui_(ui), options_(options), random_(options.seed)
+    // Modal boxes are answered at once (`answer`); any error box is a finding.
+    Soak(MainWindow& window, HeadlessSession& session, const Options& options)
+        : window_(window), state_(window.rules().state()), session_(session), ui_(session.boxes),
+          options_(options), random_(options.seed)
     {
-        setTimeOfDaySource([this] { return clock(); });
+        session.clockSource = [this] { return clock(); };
         if (!options.heapLog.empty()) heapLog_ = std::fopen(options.heapLog.c_str(), "w");
         // The samples' own room is taken now, or it would show as growth.
         heapAfterGame.reserve(size_t(options.games) + 1);
     }
     ~Soak()
     {
-        setTimeOfDaySource({});
+        session_.clockSource = nullptr;
         if (heapLog_) std::fclose(heapLog_);
     }
 
@@ -192,7 +188,7 @@ private:
         static const uint16_t others[] = {8, 9, 13, 16, 17, 18, 20, 27, 37, 38, 39, 40, 48, 49, 50, 57,
                                           112, 113, 123, 186, 187, 188, 189, 190, 191, 192, 219, 226, 1000};
         const int kind = below(100);
-        if (kind < 50 && lettersShown()) return form_.ColumnLetter[1 + below(9)];
+        if (kind < 50 && lettersShown()) return state_.columnLetter[1 + below(9)];
         if (kind < 75) return uint16_t('A' + below(26));
         if (kind < 85) return 32;
         if (kind < 98) return others[below(int(std::size(others)))];
@@ -202,7 +198,7 @@ private:
     // ---- Events, each followed by the checks ------------------------------------------------
     void key(uint16_t code);
     void frame();
-    void tick(TTimer* timer, int32_t& secondsLeft);
+    void tick(IntervalTimer* timer, const int32_t& secondsLeft);
     void menu(QAction* item);
     void interrupt();
     void settle();
@@ -215,8 +211,10 @@ private:
     void fail(const std::string& what) { throw Broken{what}; }
     void checkRecordsFile();
 
-    TForm1& form_;
-    SoakUi& ui_;
+    MainWindow& window_;
+    const GameState& state_;
+    HeadlessSession& session_;
+    RecordingModalUi& ui_;
     const Options& options_;
     std::mt19937_64 random_;
     int clockMode_ = 0;
@@ -227,15 +225,15 @@ private:
 
 bool Soak::lettersShown() const
 {
-    for (const auto& s : form_.DXSpriteEngine1.Engine()->Children())
-        if (dynamic_cast<const TLetterColumn*>(s.get())) return true;
+    for (const auto& s : window_.rules().playfield().children())
+        if (dynamic_cast<const LetterTile*>(s.get())) return true;
     return false;
 }
 
 bool Soak::ballShown() const
 {
-    for (const auto& s : form_.DXSpriteEngine1.Engine()->Children())
-        if (dynamic_cast<const TTama*>(s.get())) return true;
+    for (const auto& s : window_.rules().playfield().children())
+        if (dynamic_cast<const Ball*>(s.get())) return true;
     return false;
 }
 
@@ -248,40 +246,40 @@ void Soak::check(const char* after)
             << ", seed " << options_.seed << ")";
         fail(why.str());
     };
-    if (!ui_.errors.empty()) broken("error reported: " + ui_.errors.front());
+    if (!ui_.errors.empty()) broken("error reported: " + ui_.errors.front().toStdString());
 
     // The playfield holds one of: nothing, a banner, the nine columns, the nine columns and the ball.
-    const TSpriteEngine* root = form_.DXSpriteEngine1.Engine();
-    const auto& children = root->Children();
+    const SpriteEngine* root = &window_.rules().playfield();
+    const auto& children = root->children();
     int letters = 0, balls = 0, banners = 0;
     for (const auto& child : children) {
-        const TSprite& s = *child;
-        if (s.IsDead()) broken("a dead sprite left after the sweep");
-        if (const auto* letter = dynamic_cast<const TLetterColumn*>(&s)) {
+        const Sprite& s = *child;
+        if (s.isDead()) broken("a dead sprite left after the sweep");
+        if (const auto* letter = dynamic_cast<const LetterTile*>(&s)) {
             const int k = letter->column();
             if (k != letters + 1 || balls || banners) broken("columns out of creation order");
             ++letters;
-            if (s.X != 32.0 * (k - 1)) broken("column " + std::to_string(k) + " moved sideways");
-            if (!(s.Y >= 0.0 && s.Y <= 144.0) || s.Y != 2.0 * int(s.Y / 2.0))
-                broken("column " + std::to_string(k) + " at y " + std::to_string(s.Y));
-            if (s.Width != 32 || s.Height != 32 || s.ZOrder() != 2) broken("column sprite size or order");
-            const uint8_t code = form_.ColumnLetter[k];
+            if (s.x != 32.0 * (k - 1)) broken("column " + std::to_string(k) + " moved sideways");
+            if (!(s.y >= 0.0 && s.y <= 144.0) || s.y != 2.0 * int(s.y / 2.0))
+                broken("column " + std::to_string(k) + " at y " + std::to_string(s.y));
+            if (s.width != 32 || s.height != 32 || s.zOrder() != 2) broken("column sprite size or order");
+            const uint8_t code = state_.columnLetter[k];
             if (code < 'A' || code > 'Z') broken("column " + std::to_string(k) + " without a letter");
-            if (!letter->PictureItem || letter->PictureItem->Name != QString(QChar(code)))
+            if (!letter->picture || letter->picture->name != QString(QChar(code)))
                 broken("column " + std::to_string(k) + " shows another letter than its own");
-        } else if (const auto* ball = dynamic_cast<const TTama*>(&s)) {
+        } else if (const auto* ball = dynamic_cast<const Ball*>(&s)) {
             if (letters != 9 || balls) broken("a ball without the nine columns before it");
             ++balls;
-            if (!(s.X >= 0.0 && s.X <= 256.0) || s.X != int(s.X) || s.Y != 66.0) broken("ball at x " + std::to_string(s.X));
-            if (s.Width != 33 || s.Height != 32 || s.ZOrder() != 3) broken("ball size or order");
-            if (!ball->PictureItem || ball->PictureItem->Name != "Tama") broken("ball picture");
-        } else if (const auto* banner = dynamic_cast<const TTitle*>(&s)) {
+            if (!(s.x >= 0.0 && s.x <= 256.0) || s.x != int(s.x) || s.y != 66.0) broken("ball at x " + std::to_string(s.x));
+            if (s.width != 33 || s.height != 32 || s.zOrder() != 3) broken("ball size or order");
+            if (!ball->picture || ball->picture->name != "Tama") broken("ball picture");
+        } else if (const auto* banner = dynamic_cast<const Banner*>(&s)) {
             ++banners;
-            if (s.X != 144.0 || s.Y != 49.0 || s.Width != 0 || s.Height != 0) broken("banner position or size");
-            const QString name = banner->PictureItem ? banner->PictureItem->Name : QString();
+            if (s.x != 144.0 || s.y != 49.0 || s.width != 0 || s.height != 0) broken("banner position or size");
+            const QString name = banner->picture ? banner->picture->name : QString();
             if (name != "Title" && name != "New" && name != "End") broken("banner picture " + name.toStdString());
         } else {
-            broken(std::string("a sprite of kind ") + spriteClassName(s));
+            broken(std::string("a sprite of kind ") + spriteWord(s));
         }
     }
     if (letters != 0 && letters != 9) broken(std::to_string(letters) + " columns");
@@ -291,31 +289,31 @@ void Soak::check(const char* after)
     if (letters == 9) {
         for (int a = 1; a <= 9; ++a)
             for (int b = a + 1; b <= 9; ++b)
-                if (form_.ColumnLetter[a] == form_.ColumnLetter[b])
+                if (state_.columnLetter[a] == state_.columnLetter[b])
                     broken("columns " + std::to_string(a) + " and " + std::to_string(b) + " show the same letter");
     }
     for (int k = 1; k <= 9; ++k)
-        if (form_.ColumnFalling[k] > 1 || form_.ColumnHit[k] > 1) broken("a column flag other than 0 or 1");
+        if (state_.columnFalling[k] > 1 || state_.columnHit[k] > 1) broken("a column flag other than 0 or 1");
 
     // The draw list holds the children, sorted by ZOrder.
-    const auto& draw = root->DrawList();
+    const auto& draw = root->drawList();
     if (draw.size() != children.size()) broken("draw list and children differ in size");
     for (size_t i = 0; i < draw.size(); ++i) {
-        if (i > 0 && draw[i - 1]->ZOrder() > draw[i]->ZOrder()) broken("draw list not sorted by ZOrder");
+        if (i > 0 && draw[i - 1]->zOrder() > draw[i]->zOrder()) broken("draw list not sorted by ZOrder");
         if (std::none_of(children.begin(), children.end(), [&](const auto& c) { return c.get() == draw[i]; }))
             broken("draw list holds a sprite that is not a child");
     }
 
     // The game state.
-    if (form_.Score != expectedScore_)
-        broken("Score " + std::to_string(form_.Score) + ", expected " + std::to_string(expectedScore_));
-    if (form_.TypeArmed > 1 || form_.HitArmed > 1 || form_.TypeArmed + form_.HitArmed > 1) broken("armed flags");
-    if (form_.Timer1->Enabled() && !form_.TypeArmed) broken("Timer1 runs without a typing game");
-    if (form_.Timer2->Enabled() && !form_.HitArmed) broken("Timer2 runs without a hitting game");
-    if (form_.Timer1->Enabled() && form_.Timer2->Enabled()) broken("both countdowns run");
-    if (form_.TypeSecondsLeft < 0 || form_.TypeSecondsLeft > 60 || form_.HitSecondsLeft < 0 || form_.HitSecondsLeft > 60)
+    if (state_.score != expectedScore_)
+        broken("Score " + std::to_string(state_.score) + ", expected " + std::to_string(expectedScore_));
+    if (state_.typingArmed > 1 || state_.hittingArmed > 1 || state_.typingArmed + state_.hittingArmed > 1) broken("armed flags");
+    if (window_.countdown(GameKind::Typing)->isEnabled() && !state_.typingArmed) broken("Timer1 runs without a typing game");
+    if (window_.countdown(GameKind::Hitting)->isEnabled() && !state_.hittingArmed) broken("Timer2 runs without a hitting game");
+    if (window_.countdown(GameKind::Typing)->isEnabled() && window_.countdown(GameKind::Hitting)->isEnabled()) broken("both countdowns run");
+    if (state_.typingSecondsLeft < 0 || state_.typingSecondsLeft > 60 || state_.hittingSecondsLeft < 0 || state_.hittingSecondsLeft > 60)
         broken("seconds left out of 0 to 60");
-    if (form_.TamaToRight > 1) broken("TamaToRight");
+    if (state_.ballMovesRight > 1) broken("TamaToRight");
 }
 
 void Soak::checkRecordsFile()
@@ -327,64 +325,64 @@ void Soak::checkRecordsFile()
         fail(std::string("Best.dat cannot be read: ") + error.what());
     }
     if (QFileInfo(QString::fromStdString(kBestRecordsFile)).size() != 8) fail("Best.dat is not 8 bytes long");
-    if (type != form_.TypeBest || hit != form_.HitBest)
+    if (type != state_.typingBest || hit != state_.hittingBest)
         fail("Best.dat holds " + std::to_string(type) + ", " + std::to_string(hit) + " after storing " +
-             std::to_string(form_.TypeBest) + ", " + std::to_string(form_.HitBest));
+             std::to_string(state_.typingBest) + ", " + std::to_string(state_.hittingBest));
 }
 
 void Soak::key(uint16_t code)
 {
     // What the key should do, judged from the state before it.
-    const bool armed = (form_.TypeArmed == 1 && !form_.Timer1->Enabled()) ||
-                       (form_.HitArmed == 1 && !form_.Timer2->Enabled());
+    const bool armed = (state_.typingArmed == 1 && !window_.countdown(GameKind::Typing)->isEnabled()) ||
+                       (state_.hittingArmed == 1 && !window_.countdown(GameKind::Hitting)->isEnabled());
     const bool starts = armed && code == 32;
     // Before Space nothing counts; a letter on show counts in the typing game unless it is
     // falling already; any other key costs a point while a game runs.
     if (!armed) {
         int column = 0;
         for (int c = 1; c <= 9 && !column; ++c)
-            if (code == form_.ColumnLetter[c]) column = c;
-        if (column) expectedScore_ += form_.ColumnFalling[column] == 1 ? 0 : form_.TypeArmed;
-        else expectedScore_ -= form_.TypeArmed + form_.HitArmed;
+            if (code == state_.columnLetter[c]) column = c;
+        if (column) expectedScore_ += state_.columnFalling[column] == 1 ? 0 : state_.typingArmed;
+        else expectedScore_ -= state_.typingArmed + state_.hittingArmed;
     }
     ++keys;
-    Application.guard([&] { form_.FormKeyUp(code); });
+    application().guard([&] { window_.rules().judgeKey(code); });
     if (starts) {
         // Each game starts at 0 with nine standing letters.
-        if (form_.Score != 0) fail("a game started with the count " + std::to_string(form_.Score));
+        if (state_.score != 0) fail("a game started with the count " + std::to_string(state_.score));
         for (int k = 1; k <= 9; ++k)
-            if (form_.ColumnFalling[k] || form_.ColumnHit[k]) fail("a game started with column " + std::to_string(k) + " flagged");
+            if (state_.columnFalling[k] || state_.columnHit[k]) fail("a game started with column " + std::to_string(k) + " flagged");
     }
     check("key");
 }
 
 void Soak::frame()
 {
-    if (!form_.DXTimer1->Enabled()) return;
+    if (!window_.frameTimer()->isEnabled()) return;
     const bool ball = ballShown();
     ++frames;
-    form_.DXTimer1->trigger();
+    window_.frameTimer()->trigger();
     // A letter the ball meets is flagged in that frame and replaced in the next one first, so
     // the flags set after a frame are that frame's hits.
     if (ball)
-        for (int k = 1; k <= 9; ++k) expectedScore_ += form_.ColumnHit[k];
+        for (int k = 1; k <= 9; ++k) expectedScore_ += state_.columnHit[k];
     check("frame");
     if (frames % 32 == 0) settle();
 }
 
-void Soak::tick(TTimer* timer, int32_t& secondsLeft)
+void Soak::tick(IntervalTimer* timer, const int32_t& secondsLeft)
 {
-    if (!timer->Enabled()) return;
+    if (!timer->isEnabled()) return;
     const bool ends = secondsLeft == 0;
-    const int32_t best = timer == form_.Timer1 ? form_.TypeBest : form_.HitBest;
-    const int32_t count = form_.Score;
+    const int32_t best = timer == window_.countdown(GameKind::Typing) ? state_.typingBest : state_.hittingBest;
+    const int32_t count = state_.score;
     ++ticks;
     timer->trigger();
     if (ends) {
         expectedScore_ = 0;
         ++completed;
-        (timer == form_.Timer1 ? typingGames : hittingGames) += 1;
-        const int32_t nowBest = timer == form_.Timer1 ? form_.TypeBest : form_.HitBest;
+        (timer == window_.countdown(GameKind::Typing) ? typingGames : hittingGames) += 1;
+        const int32_t nowBest = timer == window_.countdown(GameKind::Typing) ? state_.typingBest : state_.hittingBest;
         if (nowBest != std::max(best, count)) fail("the best count did not take a better count");
     }
     checkRecordsFile();
@@ -394,11 +392,11 @@ void Soak::tick(TTimer* timer, int32_t& secondsLeft)
 
 void Soak::menu(QAction* item)
 {
-    const bool arming = item == form_.U1 || item == form_.A1;
+    const bool arming = item == window_.menu().armTypingGame || item == window_.menu().armHittingGame;
     const size_t errorsBefore = ui_.errors.size();
     ++menus;
     item->trigger();  // a disabled item does nothing, as a click on it
-    if (item == form_.T1 || (arming && item->isEnabled() && ui_.errors.size() == errorsBefore)) expectedScore_ = 0;
+    if (item == window_.menu().titleScreen || (arming && item->isEnabled() && ui_.errors.size() == errorsBefore)) expectedScore_ = 0;
     checkRecordsFile();  // no store fails here: the file always holds the best fields
     check(item->objectName().toUtf8().constData());
     settle();
@@ -413,8 +411,8 @@ void Soak::settle()
 
 void Soak::interrupt()
 {
-    QAction* const items[] = {form_.T1, form_.U1, form_.A1, form_.I1, form_.I2,
-                              form_.OptionSound, form_.ReadmeR1, form_.About1};
+    QAction* const items[] = {window_.menu().titleScreen, window_.menu().armTypingGame, window_.menu().armHittingGame, window_.menu().resetTypingRecord, window_.menu().resetHittingRecord,
+                              window_.menu().soundEffects, window_.menu().readme, window_.menu().about};
     ui_.answer = chance(0.5);
     menu(items[below(int(std::size(items)))]);
 }
@@ -423,32 +421,32 @@ void Soak::playOneGame()
 {
     if (chance(0.3)) newClock();
     // Between games: now and then the title screen, a reset, the sound switch, a dialog.
-    if (chance(0.3)) menu(form_.T1);
-    if (form_.I1->isEnabled() && chance(0.1)) {
+    if (chance(0.3)) menu(window_.menu().titleScreen);
+    if (window_.menu().resetTypingRecord->isEnabled() && chance(0.1)) {
         ui_.answer = chance(0.7);
-        menu(chance(0.5) ? form_.I1 : form_.I2);
+        menu(chance(0.5) ? window_.menu().resetTypingRecord : window_.menu().resetHittingRecord);
     }
-    if (chance(0.05)) menu(form_.OptionSound);
-    if (chance(0.02)) menu(chance(0.5) ? form_.ReadmeR1 : form_.About1);
+    if (chance(0.05)) menu(window_.menu().soundEffects);
+    if (chance(0.02)) menu(chance(0.5) ? window_.menu().readme : window_.menu().about);
 
     const bool typing = chance(0.5);
-    menu(typing ? form_.U1 : form_.A1);
-    TTimer* timer = typing ? form_.Timer1 : form_.Timer2;
-    int32_t& secondsLeft = typing ? form_.TypeSecondsLeft : form_.HitSecondsLeft;
+    menu(typing ? window_.menu().armTypingGame : window_.menu().armHittingGame);
+    IntervalTimer* timer = typing ? window_.countdown(GameKind::Typing) : window_.countdown(GameKind::Hitting);
+    const int32_t& secondsLeft = typing ? state_.typingSecondsLeft : state_.hittingSecondsLeft;
     // Keys before Space, which do nothing.
     for (int n = below(4); n > 0; --n) key(randomKey());
     key(32);
 
     const long before = completed;
     const double keyPerFrame = 0.02 + 0.2 * std::uniform_real_distribution<double>(0.0, 1.0)(random_);
-    while (timer->Enabled()) {
+    while (timer->isEnabled()) {
         for (int f = below(options_.maxFrames + 1); f > 0; --f) {
             while (chance(keyPerFrame)) key(randomKey());
             frame();
         }
         if (chance(0.004)) {
             interrupt();
-            if (!timer->Enabled()) break;  // another arming or the title screen ended this game
+            if (!timer->isEnabled()) break;  // another arming or the title screen ended this game
         }
         tick(timer, secondsLeft);
     }
@@ -465,8 +463,8 @@ void Soak::run()
         if (long(heapAfterGame.size()) < completed) {
             // Every sample with the sound device stopped: the sound library's mixing buffers
             // come and go with its own timing, 8 MiB at a time.
-            const bool soundOn = form_.OptionSound->isChecked();
-            if (soundOn) menu(form_.OptionSound);
+            const bool soundOn = window_.menu().soundEffects->isChecked();
+            if (soundOn) menu(window_.menu().soundEffects);
             settle();
             const size_t heap = liveHeapBytes();
 #ifdef VANTOREL_SOAK_ASAN
@@ -475,12 +473,12 @@ void Soak::run()
                 __sanitizer_print_memory_profile(90, 40);
             }
 #endif
-            if (soundOn) menu(form_.OptionSound);
+            if (soundOn) menu(window_.menu().soundEffects);
             heapAfterGame.resize(size_t(completed), heap);
             peakHeap = std::max(peakHeap, heap);
             if (heapLog_) {
                 std::fprintf(heapLog_, "%ld %llu %zu %zu %d\n", completed, static_cast<unsigned long long>(frames),
-                             heap, residentBytes(), form_.DXSound1.Started() ? 1 : 0);
+                             heap, residentBytes(), window_.soundDevice().isStarted() ? 1 : 0);
                 std::fflush(heapLog_);
             }
         }
@@ -507,7 +505,7 @@ int main(int argc, char** argv)
         return 1;
     }
     int32_t typeBest = 0, hitBest = 0;
-    writeBestRecords(kBestRecordsFile, BestGame::Typing, typeBest, hitBest);
+    writeBestRecords(kBestRecordsFile, GameKind::Typing, typeBest, hitBest);
     {
         QFile readme(QStringLiteral("Readme.txt"));
         if (!readme.open(QIODevice::WriteOnly)) return 1;
@@ -519,17 +517,15 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     prepareApplication();
-    Application.steppedByHand = true;
-    SoakUi ui;
-    Application.setModalUi(&ui);
+    HeadlessSession session;
 
     int status = 0;
     {
-        ProgramSession session;
-        TForm1& form = session.form();
+        ProgramSession program;
+        MainWindow& form = program.window();
         form.show();
         QCoreApplication::processEvents();
-        Soak soak(form, ui, options);
+        Soak soak(form, session, options);
         try {
             soak.run();
         } catch (const Broken& broken) {
@@ -572,6 +568,5 @@ int main(int argc, char** argv)
         form.close();
         QCoreApplication::processEvents();
     }
-    Application.setModalUi(nullptr);
     return status;
 }

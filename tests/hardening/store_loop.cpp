@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     try {
         for (long round = 0; rounds < 0 || round < rounds; ++round) {
             own = ++n;
-            writeBestRecords(path, typing ? BestGame::Typing : BestGame::Hitting, typeBest, hitBest);
+            writeBestRecords(path, typing ? GameKind::Typing : GameKind::Hitting, typeBest, hitBest);
             std::printf("%d\n", n);
             if (rounds < 0) continue;
             int32_t storedType = 0, storedHit = 0;

@@ -12,14 +12,14 @@ using namespace vantorel;
 namespace {
 
 // A 3 x 2 picture: odd width, so each row carries one byte of padding.
-TDIB smallPicture()
+Bitmap smallPicture()
 {
-    TDIB dib;
-    dib.Width = 3;
-    dib.Height = 2;
-    dib.ColorTable[1] = TRGBQuad{10, 20, 30, 0};
-    dib.ColorTable[255] = TRGBQuad{255, 255, 255, 0};
-    dib.Pixels = {0, 1, 2, 253, 254, 255};
+    Bitmap dib;
+    dib.width = 3;
+    dib.height = 2;
+    dib.colorTable[1] = RgbQuad{10, 20, 30, 0};
+    dib.colorTable[255] = RgbQuad{255, 255, 255, 0};
+    dib.pixels = {0, 1, 2, 253, 254, 255};
     return dib;
 }
 
@@ -52,20 +52,20 @@ QString faultOf(const std::function<void()>& read)
 // What the writer stores is exactly what the reader gives back, padding and row order included.
 TEST(DibFormat, WriteThenReadGivesThePictureBack)
 {
-    const TDIB original = smallPicture();
+    const Bitmap original = smallPicture();
     const QByteArray file = writeBmpFile(original);
     ASSERT_EQ(file.size(), 14 + 40 + 1024 + 2 * 4);
     EXPECT_EQ(file.left(2), QByteArray("BM"));
     // Bottom-up: the file's first row is the picture's last.
     EXPECT_EQ(static_cast<uint8_t>(file[14 + 40 + 1024]), 253);
 
-    const TDIB back = readBmpFile(file);
-    EXPECT_EQ(back.Width, 3);
-    EXPECT_EQ(back.Height, 2);
-    EXPECT_EQ(back.BitCount, 8);
-    EXPECT_EQ(back.Pixels, original.Pixels);
-    EXPECT_EQ(back.ColorTable, original.ColorTable);
-    EXPECT_EQ(readDib(file.mid(14)).Pixels, original.Pixels);
+    const Bitmap back = readBmpFile(file);
+    EXPECT_EQ(back.width, 3);
+    EXPECT_EQ(back.height, 2);
+    EXPECT_EQ(back.bitCount, 8);
+    EXPECT_EQ(back.pixels, original.pixels);
+    EXPECT_EQ(back.colorTable, original.colorTable);
+    EXPECT_EQ(readDib(file.mid(14)).pixels, original.pixels);
 }
 
 // Accepted variants: top-down rows, short colour tables, 1 and 4 bits per pixel.
@@ -73,17 +73,17 @@ TEST(DibFormat, AcceptsTopDownShortTablesAndPackedPixels)
 {
     QByteArray topDown = writeBmpFile(smallPicture());
     set32(topDown, Info + 8, static_cast<uint32_t>(-2));
-    EXPECT_EQ(readBmpFile(topDown).Pixels, (std::vector<uint8_t>{253, 254, 255, 0, 1, 2}));
+    EXPECT_EQ(readBmpFile(topDown).pixels, (std::vector<uint8_t>{253, 254, 255, 0, 1, 2}));
 
     // Two stored colours, then the pixels; indices beyond the table read as black.
     QByteArray shortTable = writeBmpFile(smallPicture()).left(Info + 40 + 8);
     set32(shortTable, Info + 32, 2);
     set32(shortTable, 10, Info + 40 + 8);
     shortTable.append(QByteArray("\xFD\xFE\xFF\0\0\x01\x02\0", 8));
-    const TDIB s = readBmpFile(shortTable);
-    EXPECT_EQ(s.Pixels, (std::vector<uint8_t>{0, 1, 2, 253, 254, 255}));
-    EXPECT_EQ(s.ColorTable[1], (TRGBQuad{10, 20, 30, 0}));
-    EXPECT_EQ(s.ColorTable[255], TRGBQuad{}) << "entries the bitmap does not store are black";
+    const Bitmap s = readBmpFile(shortTable);
+    EXPECT_EQ(s.pixels, (std::vector<uint8_t>{0, 1, 2, 253, 254, 255}));
+    EXPECT_EQ(s.colorTable[1], (RgbQuad{10, 20, 30, 0}));
+    EXPECT_EQ(s.colorTable[255], RgbQuad{}) << "entries the bitmap does not store are black";
 
     // 10 x 1 at 1 bit: bits 1011001110 then padding; 4 bits: nibbles high first.
     QByteArray mono = writeBmpFile(smallPicture()).mid(Info, 40);
@@ -93,16 +93,16 @@ TEST(DibFormat, AcceptsTopDownShortTablesAndPackedPixels)
     set32(mono, 32, 0);
     mono.append(QByteArray(8, '\0'));
     mono.append(QByteArray("\xB3\x80\0\0", 4));
-    const TDIB m = readDib(mono);
-    EXPECT_EQ(m.BitCount, 1);
-    EXPECT_EQ(m.Pixels, (std::vector<uint8_t>{1, 0, 1, 1, 0, 0, 1, 1, 1, 0}));
+    const Bitmap m = readDib(mono);
+    EXPECT_EQ(m.bitCount, 1);
+    EXPECT_EQ(m.pixels, (std::vector<uint8_t>{1, 0, 1, 1, 0, 0, 1, 1, 1, 0}));
 
     QByteArray nibbles = mono.left(40);
     set32(nibbles, 4, 3);
     set16(nibbles, 14, 4);
     nibbles.append(QByteArray(64, '\0'));
     nibbles.append(QByteArray("\x5A\xF0\0\0", 4));
-    EXPECT_EQ(readDib(nibbles).Pixels, (std::vector<uint8_t>{5, 10, 15}));
+    EXPECT_EQ(readDib(nibbles).pixels, (std::vector<uint8_t>{5, 10, 15}));
 }
 
 // Malformed data is refused with an Exception naming the fault.
@@ -157,10 +157,10 @@ TEST(DibFormat, EveryTruncationIsRefused)
 
 TEST(DibFormat, WriterRefusesInconsistentPictures)
 {
-    TDIB dib = smallPicture();
-    dib.Pixels.pop_back();
+    Bitmap dib = smallPicture();
+    dib.pixels.pop_back();
     EXPECT_THROW(writeBmpFile(dib), Exception);
     dib = smallPicture();
-    dib.Width = 0;
+    dib.width = 0;
     EXPECT_THROW(writeBmpFile(dib), Exception);
 }

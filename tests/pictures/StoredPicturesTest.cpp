@@ -45,20 +45,20 @@ std::vector<Expected> expectedPictures()
     return rows;
 }
 
-TColorTable cubeTable()
+ColorTable cubeTable()
 {
-    TColorTable t{};
+    ColorTable t{};
     for (int g = 0; g < 6; ++g)
         for (int r = 0; r < 6; ++r)
             for (int b = 0; b < 6; ++b)
-                t[size_t(36 * g + 6 * r + b)] = TRGBQuad{uint8_t(51 * b), uint8_t(51 * g), uint8_t(51 * r), 0};
+                t[size_t(36 * g + 6 * r + b)] = RgbQuad{uint8_t(51 * b), uint8_t(51 * g), uint8_t(51 * r), 0};
     return t;
 }
 
-Rgb colourAt(const TDIB& dib, int x, int y)
+Rgb colourAt(const Bitmap& dib, int x, int y)
 {
-    const TRGBQuad& q = dib.ColorTable[dib.index(x, y)];
-    return {q.Red, q.Green, q.Blue};
+    const RgbQuad& q = dib.colorTable[dib.index(x, y)];
+    return {q.red, q.green, q.blue};
 }
 
 } // namespace
@@ -92,18 +92,18 @@ TEST(StoredPictures, ColourTablesAndColours)
 {
     for (const Expected& e : expectedPictures()) {
         SCOPED_TRACE(e.name.toStdString());
-        const TDIB dib = readBmpFile(storedAsset(e.name + ".bmp"));
-        EXPECT_EQ(dib.Width, e.width);
-        EXPECT_EQ(dib.Height, e.height);
-        EXPECT_EQ(dib.BitCount, 8);
-        TColorTable table = cubeTable();
+        const Bitmap dib = readBmpFile(storedAsset(e.name + ".bmp"));
+        EXPECT_EQ(dib.width, e.width);
+        EXPECT_EQ(dib.height, e.height);
+        EXPECT_EQ(dib.bitCount, 8);
+        ColorTable table = cubeTable();
         if (e.name == "Title")
-            table[216] = TRGBQuad{255, 0, 0, 0};
-        EXPECT_EQ(dib.ColorTable, table);
+            table[216] = RgbQuad{255, 0, 0, 0};
+        EXPECT_EQ(dib.colorTable, table);
 
         std::map<Rgb, int> used;
-        for (int y = 0; y < dib.Height; ++y)
-            for (int x = 0; x < dib.Width; ++x)
+        for (int y = 0; y < dib.height; ++y)
+            for (int x = 0; x < dib.width; ++x)
                 ++used[colourAt(dib, x, y)];
         std::set<Rgb> present;
         for (const auto& [c, n] : used)
@@ -114,7 +114,7 @@ TEST(StoredPictures, ColourTablesAndColours)
             EXPECT_EQ(used.count(e.key), 0u);
         }
         // Black always goes through table entry 0, so the stored indices are the cube's.
-        for (uint8_t i : dib.Pixels)
+        for (uint8_t i : dib.pixels)
             EXPECT_LT(i, 216) << "index outside the cube";
     }
 }
@@ -128,19 +128,19 @@ TEST(StoredPictures, TilesAreFramedAndDistinct)
         if (e.width != 32 && e.width != 33)
             continue;
         SCOPED_TRACE(e.name.toStdString());
-        const TDIB dib = readBmpFile(storedAsset(e.name + ".bmp"));
+        const Bitmap dib = readBmpFile(storedAsset(e.name + ".bmp"));
         const Rgb ground = e.name == "Tama" ? yellow : lightYellow;
-        for (int x = 0; x < dib.Width; ++x)
-            for (int y = 0; y < dib.Height; ++y) {
-                const bool edge = x == 0 || y == 0 || x == dib.Width - 1 || y == dib.Height - 1;
-                const bool ring = !edge && (x == 1 || y == 1 || x == dib.Width - 2 || y == dib.Height - 2);
+        for (int x = 0; x < dib.width; ++x)
+            for (int y = 0; y < dib.height; ++y) {
+                const bool edge = x == 0 || y == 0 || x == dib.width - 1 || y == dib.height - 1;
+                const bool ring = !edge && (x == 1 || y == 1 || x == dib.width - 2 || y == dib.height - 2);
                 if (edge) {
                     EXPECT_EQ(colourAt(dib, x, y), black) << x << "," << y;
                 } else if (ring) {
                     EXPECT_EQ(colourAt(dib, x, y), ground) << x << "," << y;
                 }
             }
-        EXPECT_TRUE(seen.insert(dib.Pixels).second);
+        EXPECT_TRUE(seen.insert(dib.pixels).second);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "placement/IniFile.h"
 
 #include "platform/FileRoutines.h"
+#include "replay/FaultInjectingFileSystem.h"
 
 #include <QDir>
 #include <QFile>

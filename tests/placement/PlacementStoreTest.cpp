@@ -6,6 +6,7 @@
 #include "platform/MainWindowBase.h"
 #include "platform/Exception.h"
 #include "platform/FileRoutines.h"
+#include "replay/FaultInjectingFileSystem.h"
 #include "platform/ProgramPath.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ using namespace vantorel;
 
 namespace {
 // A plain main form as the game's: fixed size, started at (390, 130).
-class TestForm final : public TDXForm {
+class TestForm final : public MainWindowBase {
 public:
     explicit TestForm(bool fixedSize = true)
     {
@@ -45,18 +46,18 @@ protected:
     bool event(QEvent* e) override
     {
         if (log && e->type() >= QEvent::User) log->push_back(-int(e->type()));
-        return TDXForm::event(e);
+        return MainWindowBase::event(e);
     }
 };
 
 // Keeps the placement text in memory.
-class MemoryStore final : public TKSaveFormPos {
+class MemoryStore final : public PlacementStore {
 public:
-    using TKSaveFormPos::TKSaveFormPos;
+    using PlacementStore::PlacementStore;
     QString text;
     int writes = 0;
-    void WriteBoundsText(const QString& t) override { text = t; ++writes; }
-    QString ReadBoundsText() override { return text; }
+    void writePlacementText(const QString& t) override { text = t; ++writes; }
+    QString readPlacementText() override { return text; }
 };
 
 void settle()
@@ -80,9 +81,9 @@ Started start(const QString& text, bool resumeIconic = false, bool fixedSize = t
 {
     Started s{std::make_unique<TestForm>(fixedSize), nullptr, false};
     s.store = new MemoryStore(s.form.get());
-    s.store->ResumeIconic = resumeIconic;
+    s.store->resumeMinimized = resumeIconic;
     s.store->text = text;
-    s.store->Loaded();
+    s.store->restoreAfterLoading();
     s.visibleAfterLoad = s.form->isVisible();
     s.form->show();
     settle();
@@ -100,13 +101,13 @@ QString closeAndSave(Started& s)
 
 // The hook sees each event before the form, can keep it from the form, and is gone once the
 // component or the form's window is.
-class Recorder final : public TKCustomSubWnd {
+class Recorder final : public WindowHook {
 public:
-    Recorder(QWidget* owner, std::vector<int>& log) : TKCustomSubWnd(owner), log_(log) {}
+    Recorder(QWidget* owner, std::vector<int>& log) : WindowHook(owner), log_(log) {}
     QEvent::Type swallow = QEvent::None;
 
 protected:
-    bool FormWndProc(QEvent* e) override
+    bool handleWindowEvent(QEvent* e) override
     {
         if (e->type() >= QEvent::User) log_.push_back(int(e->type()));
         return e->type() == swallow;
@@ -123,7 +124,7 @@ TEST(SubWndHook, SeesEventsFirstAndGoesAway)
     auto form = std::make_unique<TestForm>();
     form->log = &log;
     auto* hook = new Recorder(form.get(), log);
-    hook->SetHookedForm(form.get());
+    hook->setHookedWindow(form.get());
     hook->swallow = b;
 
     QEvent ea(a), eb(b);
@@ -138,14 +139,14 @@ TEST(SubWndHook, SeesEventsFirstAndGoesAway)
 
     log.clear();
     hook = new Recorder(form.get(), log);
-    hook->SetHookedForm(form.get());
+    hook->setHookedWindow(form.get());
     form->destroyWindowHandle();
-    const int destroyed = TDXForm::windowDestroyEventType();
+    const int destroyed = MainWindowBase::windowDestroyEventType();
     EXPECT_EQ(log, (std::vector<int>{destroyed, -destroyed}));
     log.clear();
     QApplication::sendEvent(form.get(), &ea);
     EXPECT_EQ(log, (std::vector<int>{-a})) << "the hook went with the window";
-    EXPECT_EQ(hook->HookedForm(), form.get());
+    EXPECT_EQ(hook->hookedWindow(), form.get());
     EXPECT_FALSE(hook->hooked());
 }
 
@@ -155,13 +156,13 @@ TEST(SubWndHook, HookedFormDestroyedFirst)
     QWidget owner;
     Recorder hook(&owner, log);
     auto form = std::make_unique<TestForm>();
-    hook.SetHookedForm(form.get());
+    hook.setHookedWindow(form.get());
     form.reset();
-    EXPECT_EQ(hook.HookedForm(), nullptr) << "the removal notification forgets the form";
+    EXPECT_EQ(hook.hookedWindow(), nullptr) << "the removal notification forgets the form";
 
     auto other = std::make_unique<TestForm>();
-    hook.SetHookedForm(other.get());
-    hook.SetHookedForm(nullptr);
+    hook.setHookedWindow(other.get());
+    hook.setHookedWindow(nullptr);
     log.clear();
     QEvent e(QEvent::Type(QEvent::User + 1));
     QApplication::sendEvent(other.get(), &e);
@@ -194,7 +195,7 @@ TEST(SavePos, ResizableFormTakesTheStoredOuterSize)
 }
 
 // Hand-written values: anything but nine items is ignored whole; an item that is not an
-// integer keeps the form's own value; state 2 opens maximized, state 1 only with ResumeIconic.
+// integer keeps the form's own value; state 2 opens maximized, state 1 only with resumeMinimized.
 // A rectangle off every screen comes onto the primary screen at the nearest position that
 // shows it whole (a larger one at its top-left corner); one partly on it is kept.
 TEST(SavePos, HandWrittenValues)
@@ -224,8 +225,8 @@ TEST(SavePos, HandWrittenValues)
         {"partly on the screen", "0,-1,-1,-1,-1," + partlyOn, false, {areaRight - 100, 50}, Qt::WindowNoState},
         {"off the screen and larger", "0,-1,-1,-1,-1,20000,20000,30000,30000", false, area.topLeft(), Qt::WindowNoState},
         {"state 2", "2,-1,-1,-1,-1,100,50,388,180", false, {}, Qt::WindowMaximized},
-        {"state 1 without ResumeIconic", "1,-1,-1,-1,-1,100,50,388,180", false, {100, 50}, Qt::WindowNoState},
-        {"state 1 with ResumeIconic", "1,-1,-1,-1,-1,100,50,388,180", true, {}, Qt::WindowMinimized},
+        {"state 1 without resumeMinimized", "1,-1,-1,-1,-1,100,50,388,180", false, {100, 50}, Qt::WindowNoState},
+        {"state 1 with resumeMinimized", "1,-1,-1,-1,-1,100,50,388,180", true, {}, Qt::WindowMinimized},
         {"state not numeric", "max,-1,-1,-1,-1,100,50,388,180", false, {100, 50}, Qt::WindowNoState},
         {"state out of range", "7,-1,-1,-1,-1,100,50,388,180", false, {100, 50}, Qt::WindowNoState},
     };
@@ -256,7 +257,7 @@ TEST(SavePos, StartPositionShowsTheWindowWhole)
         auto form = std::make_unique<TestForm>();
         form->move(row.start);
         auto* store = new MemoryStore(form.get());
-        store->Loaded();
+        store->restoreAfterLoading();
         form->show();
         settle();
         EXPECT_EQ(form->frameGeometry().topLeft(), row.expected(form->frameGeometry().size())) << row.name;
@@ -272,7 +273,7 @@ TEST(SavePos, ExtremeNumbers)
         Started s = start(QString::fromLatin1(text));
         s.form->showNormal();
         settle();
-        s.store->SavePlacement();
+        s.store->savePlacement();
         const auto items = splitPlacementItems(s.store->text.toStdString());
         ASSERT_EQ(items.size(), 9u) << text;
         for (const std::string& item : items)
@@ -293,7 +294,7 @@ TEST(SavePos, StateCodes)
 
     Started reopened = start(outerText(2, normal));
     EXPECT_TRUE(reopened.form->isMaximized());
-    reopened.store->SavePlacement();
+    reopened.store->savePlacement();
     EXPECT_EQ(reopened.store->text, outerText(2, normal)) << "never shown normal: the stored rectangle stays";
     reopened.form->showNormal();
     settle();
@@ -309,10 +310,10 @@ TEST(SavePos, StateCodes)
     other.move(10, 20);
     other.resize(100, 50);
     MemoryStore store(&other);
-    store.Loaded();
+    store.restoreAfterLoading();
     other.showMinimized();
     settle();
-    store.SavePlacement();
+    store.savePlacement();
     EXPECT_TRUE(store.text.startsWith(QStringLiteral("1,"))) << store.text.toStdString();
 }
 
@@ -320,7 +321,7 @@ TEST(SavePos, MinimizedAndMaximizedPositionsComeBack)
 {
     const QString text = QStringLiteral("0,7,-8,9,10,100,50,388,180");
     Started s = start(text);
-    s.store->SavePlacement();
+    s.store->savePlacement();
     EXPECT_EQ(s.store->text.section(',', 1, 4), QStringLiteral("7,-8,9,10"));
 }
 
@@ -328,9 +329,9 @@ TEST(SavePos, SaveBoundsFalseHooksButNeverRestoresOrSaves)
 {
     TestForm form;
     auto* store = new MemoryStore(&form);
-    store->SaveBounds = false;
+    store->saveBounds = false;
     store->text = QStringLiteral("0,-1,-1,-1,-1,100,50,388,180");
-    store->Loaded();
+    store->restoreAfterLoading();
     EXPECT_TRUE(store->hooked());
     EXPECT_FALSE(store->loading());
     EXPECT_EQ(form.pos(), QPoint(390, 130));
@@ -344,7 +345,7 @@ TEST(SavePos, RestoreAfterLoadingKeepsTheShowCommand)
 {
     Started s = start(QString());
     s.store->text = QStringLiteral("2,-1,-1,-1,-1,100,50,388,180");
-    s.store->RestorePlacement();
+    s.store->restorePlacement();
     settle();
     EXPECT_TRUE(s.form->isVisible());
     EXPECT_EQ(s.form->windowState(), Qt::WindowNoState);
@@ -372,12 +373,12 @@ protected:
 
 TEST_F(IniStore, WritesTheFileBesideTheProgram)
 {
-    EXPECT_EQ(TKSavePosIni::iniFilePath(), program + ".ini");
+    EXPECT_EQ(IniPlacementStore::iniFilePath(), program + ".ini");
     QRect frame;
     {
         TestForm form;
-        auto* store = new TKSavePosIni(&form);
-        store->Loaded();
+        auto* store = new IniPlacementStore(&form);
+        store->restoreAfterLoading();
         form.show();
         settle();
         frame = form.frameGeometry();
@@ -388,9 +389,9 @@ TEST_F(IniStore, WritesTheFileBesideTheProgram)
     EXPECT_EQ(QString::fromLatin1(ini.readAll()), "[Bounds]\r\nForm1.Bounds=" + outerText(0, frame) + "\r\n");
 
     TestForm again;
-    auto* store = new TKSavePosIni(&again);
-    EXPECT_EQ(store->ReadBoundsText(), outerText(0, frame));
-    store->Loaded();
+    auto* store = new IniPlacementStore(&again);
+    EXPECT_EQ(store->readPlacementText(), outerText(0, frame));
+    store->restoreAfterLoading();
     again.show();
     settle();
     EXPECT_EQ(again.frameGeometry(), frame);
@@ -404,8 +405,8 @@ TEST_F(IniStore, WriteFailureRaisesItsMessage)
     setProgramArgv0(QFile::encodeName(dir.filePath("plain/vantorel")).constData());
 
     TestForm form;
-    auto* store = new TKSavePosIni(&form);
-    store->Loaded();
+    auto* store = new IniPlacementStore(&form);
+    store->restoreAfterLoading();
     EXPECT_EQ(form.pos(), QPoint(390, 130)) << "no file: the form keeps its own position";
     try {
         form.destroyWindowHandle();
@@ -431,8 +432,8 @@ TEST_F(IniStore, FullDiskIsNamedInTheMessage)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TestForm form;
-        auto* store = new TKSavePosIni(&form);
-        store->Loaded();
+        auto* store = new IniPlacementStore(&form);
+        store->restoreAfterLoading();
         FaultInjectingFileSystem faults;
         ScopedFileSystem scoped(faults);
         faults.arm(row.step, row.error);

@@ -1,5 +1,5 @@
-// A stand-in main window for placement_xvfb.sh: a fixed-size TDXForm "Form1" with its
-// TKSavePosIni, started at (390, 130) and closed by SIGTERM, as the game's main window is.
+// A stand-in main window for placement_xvfb.sh: a fixed-size MainWindowBase "Form1" with its
+// IniPlacementStore, started at (390, 130) and closed by SIGTERM, as the game's main window is.
 #include "placement/PlacementStore.h"
 #include "platform/PlatformChoice.h"
 #include "platform/Application.h"
@@ -22,7 +22,7 @@ void onTerminate(int)
     [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
 }
 
-class ProbeForm final : public TDXForm {
+class ProbeForm final : public MainWindowBase {
 public:
     ProbeForm()
     {
@@ -36,8 +36,8 @@ public:
         move(390, 130);
         // The game's window may be created before its placement is restored.
         if (!qEnvironmentVariableIsEmpty("PLACEMENT_PROBE_NATIVE")) winId();
-        KSavePosIni1 = new TKSavePosIni(this);
-        KSavePosIni1->Loaded();
+        placementStore = new IniPlacementStore(this);
+        placementStore->restoreAfterLoading();
     }
     ~ProbeForm() override
     {
@@ -45,10 +45,10 @@ public:
         try {
             destroyWindowHandle();
         } catch (const std::exception& error) {
-            Application.showException(error);
+            application().showException(error);
         }
     }
-    TKSavePosIni* KSavePosIni1;
+    IniPlacementStore* placementStore;
 };
 } // namespace
 
@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     setProgramArgv0(argv[0]);
     preferX11WhereWaylandCannotPlaceWindows();
     QApplication app(argc, argv);
-    Application.Title = QStringLiteral("Vantorel");
+    application().title = QStringLiteral("Vantorel");
 
     if (::pipe(signalPipe) != 0) return 1;
     QSocketNotifier terminate(signalPipe[0], QSocketNotifier::Read);

@@ -73,7 +73,7 @@ std::function<void(QWidget&)> noteAndClick(Buttons& seen, const QString& click)
 TEST(DesktopBoxes, TextOnlyButtonsAndTheKeyboardBackWithTheMainWindow)
 {
     QApplication::setStyle(new IconButtonsStyle);
-    TDXForm mainWindow;
+    MainWindowBase mainWindow;
     mainWindow.show();
     DesktopModalUi ui;
     QWidget other;
@@ -105,7 +105,7 @@ TEST(DesktopBoxes, TextOnlyButtonsAndTheKeyboardBackWithTheMainWindow)
     otherWindowHasTheKeyboard();
     QDialog dialog(&mainWindow);
     whenOpen([](QWidget& open) { static_cast<QDialog&>(open).accept(); });
-    EXPECT_EQ(ui.execDialog(dialog, "TAboutBox"), QDialog::Accepted);
+    EXPECT_EQ(ui.execDialog(dialog), QDialog::Accepted);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), &mainWindow) << "after a dialog";
 }

@@ -1,7 +1,7 @@
 // The default error report's text and the run time's I/O messages.
 #include "platform/Application.h"
 #include "platform/Exception.h"
-#include "support/RecordingUi.h"
+#include "replay/HeadlessSession.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -35,19 +35,20 @@ TEST(InOutError, MessageTable)
         {103, "I/O ｴﾗｰ (103)"}, {112, "I/O ｴﾗｰ (112)"}, {0, "I/O ｴﾗｰ (0)"},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(EInOutError(row.code).message(), row.message) << row.code;
-        EXPECT_EQ(EInOutError(row.code).code(), row.code);
+        EXPECT_EQ(InOutError(row.code).message(), row.message) << row.code;
+        EXPECT_EQ(InOutError(row.code).code(), row.code);
     }
 }
 
 // An error escaping a handler is shown with the application title; the rest of the handler is skipped.
 TEST(DefaultErrorReport, GuardShowsAndSkipsTheRest)
 {
-    testing_support::RecordingUi ui;
-    Application.Title = "Vantorel";
+    HeadlessSession session;
+    RecordingModalUi& ui = session.boxes;
+    application().title = "Vantorel";
     bool after = false;
-    Application.guard([&] { throw EInOutError(2); after = true; });
-    Application.guard([&] { throw std::runtime_error("plain"); });
+    application().guard([&] { throw InOutError(2); after = true; });
+    application().guard([&] { throw std::runtime_error("plain"); });
     EXPECT_FALSE(after);
     EXPECT_EQ(ui.errors, QStringList({"Vantorel|ﾌｧｲﾙが見つかりません.", "Vantorel|plain."}));
 }

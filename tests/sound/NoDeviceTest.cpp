@@ -1,5 +1,6 @@
 // Tests of the sound list on a machine where no sound device can be opened.
 #include "sound/SoundDevice.h"
+#include "sound/SoundList.h"
 
 #include <gtest/gtest.h>
 
@@ -18,24 +19,24 @@ protected:
 // finds its sounds, and playing them does nothing and reports nothing.
 TEST_F(NoDevice, StartSoundRaisesAndTheGameStaysSilent)
 {
-    TDXSound sound;
-    TDXWaveList list;
-    list.setDXSound(&sound);
+    SoundDevice sound;
+    SoundList list;
+    list.setDevice(&sound);
     list.loadStoredSounds();
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
-        EXPECT_THROW(sound.StartSound(), Exception);
-        EXPECT_FALSE(sound.Started());
-        TWaveCollectionItem* title = nullptr;
-        ASSERT_NO_THROW(title = list.FindSound("title"));
-        EXPECT_FALSE(title->Initialized());
-        EXPECT_NO_THROW(title->Play(false));
-        EXPECT_NO_THROW(title->Play(true));
+        EXPECT_THROW(sound.start(), Exception);
+        EXPECT_FALSE(sound.isStarted());
+        Sound* title = nullptr;
+        ASSERT_NO_THROW(title = list.find("title"));
+        EXPECT_FALSE(title->isReady());
+        EXPECT_NO_THROW(title->play(false));
+        EXPECT_NO_THROW(title->play(true));
         EXPECT_EQ(title->voiceCount(), 0);
-        EXPECT_NO_THROW(sound.StopSound());
+        EXPECT_NO_THROW(sound.stop());
     }
-    EXPECT_THROW(list.FindSound("Nothing"), EWaveCollectionError);
+    EXPECT_THROW(list.find("Nothing"), SoundListError);
 }
 
 } // namespace

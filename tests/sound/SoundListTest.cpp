@@ -1,5 +1,6 @@
 // Tests of the sound list and the device's start and stop, on OpenAL's silent null device.
 #include "sound/SoundDevice.h"
+#include "sound/SoundList.h"
 
 #include <gtest/gtest.h>
 
@@ -10,122 +11,122 @@ namespace {
 
 // OpenAL picks its driver once, at its first call in the process: the silent null device
 // here, whatever the environment chose.
-class SoundList : public testing::Test {
+class SoundLists : public testing::Test {
 protected:
     static void SetUpTestSuite() { qputenv("ALSOFT_DRIVERS", "null"); }
 };
 
-QStringList names(TDXWaveList& list)
+QStringList names(SoundList& list)
 {
     QStringList out;
-    for (int i = 0; i < list.Items().Count(); ++i)
-        out << list.Items().Items(i).Name;
+    for (int i = 0; i < list.items().count(); ++i)
+        out << list.items().at(i).name;
     return out;
 }
 
 // The stored sounds come in stored order, each looked up without regard to case, with the
 // settings every sound has: plays once, no limit on copies, own rate, centred, full volume.
-TEST_F(SoundList, HoldsTheSevenStoredSoundsFoundWithoutRegardToCase)
+TEST_F(SoundLists, HoldsTheSevenStoredSoundsFoundWithoutRegardToCase)
 {
-    TDXWaveList list;
+    SoundList list;
     list.loadStoredSounds();
     EXPECT_EQ(names(list), QStringList({"Title", "Push", "Type", "Hit", "Lose", "Best", "Wrong"}));
-    for (int i = 0; i < list.Items().Count(); ++i) {
-        const TWaveCollectionItem& item = list.Items().Items(i);
-        SCOPED_TRACE(item.Name.toStdString());
-        EXPECT_FALSE(item.Looped);
-        EXPECT_EQ(item.MaxPlayingCount, 0);
-        EXPECT_EQ(item.Frequency, 0);
-        EXPECT_EQ(item.Pan, 0);
-        EXPECT_EQ(item.Volume, 0);
-        EXPECT_FALSE(item.Wave().Empty());
+    for (int i = 0; i < list.items().count(); ++i) {
+        const Sound& item = list.items().at(i);
+        SCOPED_TRACE(item.name.toStdString());
+        EXPECT_FALSE(item.looped);
+        EXPECT_EQ(item.maxPlayingCount, 0);
+        EXPECT_EQ(item.frequency, 0);
+        EXPECT_EQ(item.pan, 0);
+        EXPECT_EQ(item.volume, 0);
+        EXPECT_FALSE(item.wave().isEmpty());
     }
-    EXPECT_EQ(list.FindSound("hit")->Name, "Hit");
-    EXPECT_EQ(list.FindSound("TITLE")->Name, "Title");
-    EXPECT_EQ(list.FindSound("wRoNg"), &list.Items().Items(6));
+    EXPECT_EQ(list.find("hit")->name, "Hit");
+    EXPECT_EQ(list.find("TITLE")->name, "Title");
+    EXPECT_EQ(list.find("wRoNg"), &list.items().at(6));
     // Loading again replaces the items rather than adding to them.
     list.loadStoredSounds();
-    EXPECT_EQ(list.Items().Count(), 7);
+    EXPECT_EQ(list.items().count(), 7);
 }
 
-// A name that is not in the list raises EWaveCollectionError with the name in its message.
-TEST_F(SoundList, UnknownNameRaisesWithItsName)
+// A name that is not in the list raises SoundListError with the name in its message.
+TEST_F(SoundLists, UnknownNameRaisesWithItsName)
 {
-    TDXWaveList list;
+    SoundList list;
     list.loadStoredSounds();
     try {
-        list.FindSound("Hits");
+        list.find("Hits");
         ADD_FAILURE() << "found";
-    } catch (const EWaveCollectionError& e) {
+    } catch (const SoundListError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Wave 'Hits' が見つかりません"));
     }
-    EXPECT_THROW(list.FindSound(""), EWaveCollectionError);
+    EXPECT_THROW(list.find(""), SoundListError);
 }
 
 // Items are ready exactly while their list is bound to a started device: StartSound makes
 // them ready, StopSound frees their voices, and a play while not ready does nothing at all.
-TEST_F(SoundList, ItemsAreReadyOnlyWhileTheBoundDeviceIsStarted)
+TEST_F(SoundLists, ItemsAreReadyOnlyWhileTheBoundDeviceIsStarted)
 {
-    TDXSound sound;
-    TDXWaveList list;
-    list.setDXSound(&sound);
+    SoundDevice sound;
+    SoundList list;
+    list.setDevice(&sound);
     list.loadStoredSounds();
-    TWaveCollectionItem& type = *list.FindSound("Type");
+    Sound& type = *list.find("Type");
 
-    EXPECT_FALSE(sound.Started());
-    type.Play(false);
-    EXPECT_FALSE(type.Initialized());
+    EXPECT_FALSE(sound.isStarted());
+    type.play(false);
+    EXPECT_FALSE(type.isReady());
     EXPECT_EQ(type.voiceCount(), 0);
 
-    sound.StartSound();
-    ASSERT_TRUE(sound.Started());
-    for (int i = 0; i < list.Items().Count(); ++i)
-        EXPECT_TRUE(list.Items().Items(i).Initialized());
-    type.Play(false);
+    sound.start();
+    ASSERT_TRUE(sound.isStarted());
+    for (int i = 0; i < list.items().count(); ++i)
+        EXPECT_TRUE(list.items().at(i).isReady());
+    type.play(false);
     EXPECT_EQ(type.voiceCount(), 1);
     EXPECT_EQ(type.playingCount(), 1);
 
     // Starting again restarts: the old voices are gone with the old device.
-    sound.StartSound();
-    EXPECT_TRUE(type.Initialized());
+    sound.start();
+    EXPECT_TRUE(type.isReady());
     EXPECT_EQ(type.voiceCount(), 0);
-    type.Play(false);
+    type.play(false);
 
-    sound.StopSound();
-    EXPECT_FALSE(sound.Started());
-    EXPECT_FALSE(type.Initialized());
+    sound.stop();
+    EXPECT_FALSE(sound.isStarted());
+    EXPECT_FALSE(type.isReady());
     EXPECT_EQ(type.voiceCount(), 0);
-    type.Play(false);
+    type.play(false);
     EXPECT_EQ(type.voiceCount(), 0);
-    sound.StopSound();  // stopping a stopped device does nothing
-    EXPECT_FALSE(sound.Started());
+    sound.stop();  // stopping a stopped device does nothing
+    EXPECT_FALSE(sound.isStarted());
 }
 
 // Binding, loading and unbinding in any order agree with the device's state, and either side
 // may be destroyed first.
-TEST_F(SoundList, BindingFollowsTheDevice)
+TEST_F(SoundLists, BindingFollowsTheDevice)
 {
-    auto sound = std::make_unique<TDXSound>();
-    sound->StartSound();
-    TDXWaveList list;
+    auto sound = std::make_unique<SoundDevice>();
+    sound->start();
+    SoundList list;
     list.loadStoredSounds();
-    EXPECT_FALSE(list.Items().Items(0).Initialized());
+    EXPECT_FALSE(list.items().at(0).isReady());
 
-    list.setDXSound(sound.get());  // bound to a started device: ready at once
-    EXPECT_TRUE(list.Items().Items(0).Initialized());
+    list.setDevice(sound.get());  // bound to a started device: ready at once
+    EXPECT_TRUE(list.items().at(0).isReady());
     list.loadStoredSounds();  // loaded while started: ready at once
-    EXPECT_TRUE(list.FindSound("Best")->Initialized());
-    list.FindSound("Best")->Play(false);
+    EXPECT_TRUE(list.find("Best")->isReady());
+    list.find("Best")->play(false);
 
-    list.setDXSound(nullptr);
-    EXPECT_FALSE(list.FindSound("Best")->Initialized());
-    EXPECT_TRUE(sound->Started());
+    list.setDevice(nullptr);
+    EXPECT_FALSE(list.find("Best")->isReady());
+    EXPECT_TRUE(sound->isStarted());
 
-    list.setDXSound(sound.get());
+    list.setDevice(sound.get());
     sound.reset();  // the device goes first: the list is left unbound and not ready
-    EXPECT_EQ(list.DXSound(), nullptr);
-    EXPECT_FALSE(list.FindSound("Best")->Initialized());
-    list.FindSound("Best")->Play(false);
+    EXPECT_EQ(list.device(), nullptr);
+    EXPECT_FALSE(list.find("Best")->isReady());
+    list.find("Best")->play(false);
 }
 
 } // namespace

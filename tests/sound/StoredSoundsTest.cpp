@@ -53,16 +53,16 @@ TEST(StoredSounds, HaveTheirFormatRateAndSampleCount)
         EXPECT_EQ(file.mid(36, 4), "data");
         EXPECT_EQ(file.back(), '\0');
 
-        TWave wave;
-        wave.LoadFromBytes(file);
-        const TWaveFormat& f = wave.Format();
-        EXPECT_EQ(f.FormatTag, WAVE_FORMAT_PCM);
-        EXPECT_EQ(f.Channels, 1);
-        EXPECT_EQ(f.SamplesPerSec, s.rate);
-        EXPECT_EQ(f.AvgBytesPerSec, s.rate);
-        EXPECT_EQ(f.BlockAlign, 1);
-        EXPECT_EQ(f.BitsPerSample, 8);
-        EXPECT_EQ(wave.Size(), s.bytes);
+        Wave wave;
+        wave.load(file);
+        const WaveFormat& f = wave.format();
+        EXPECT_EQ(f.formatTag, kWaveFormatPcm);
+        EXPECT_EQ(f.channels, 1);
+        EXPECT_EQ(f.samplesPerSec, s.rate);
+        EXPECT_EQ(f.avgBytesPerSec, s.rate);
+        EXPECT_EQ(f.blockAlign, 1);
+        EXPECT_EQ(f.bitsPerSample, 8);
+        EXPECT_EQ(wave.size(), s.bytes);
     }
 }
 
@@ -73,10 +73,10 @@ TEST(StoredSounds, StartAndEndInSilenceAndNeverClip)
 {
     for (const StoredSound& s : kSounds) {
         SCOPED_TRACE(s.name);
-        TWave wave;
-        wave.LoadFromBytes(storedFile(s));
-        const auto* x = reinterpret_cast<const unsigned char*>(wave.Data().constData());
-        const int n = wave.Size();
+        Wave wave;
+        wave.load(storedFile(s));
+        const auto* x = reinterpret_cast<const unsigned char*>(wave.data().constData());
+        const int n = wave.size();
         EXPECT_EQ(x[0], 128);
         EXPECT_EQ(x[n - 1], 128);
         for (int i = 0; i < 8; ++i) {

@@ -1,5 +1,6 @@
 // Tests of playback through OpenAL's real mixer, captured by its wave-file writer.
 #include "sound/SoundDevice.h"
+#include "sound/SoundList.h"
 
 #include <gtest/gtest.h>
 
@@ -62,29 +63,29 @@ protected:
 
     void SetUp() override
     {
-        list_.setDXSound(&sound_);
+        list_.setDevice(&sound_);
         list_.loadStoredSounds();
     }
 
     // Stops the device, which closes the file, and reads what was written.
     Capture stopAndCapture()
     {
-        sound_.StopSound();
+        sound_.stop();
         QFile file(output_);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << "the wave writer made no file";
-        TWave wave;
-        wave.LoadFromBytes(file.readAll());
-        const TWaveFormat& f = wave.Format();
-        EXPECT_EQ(f.BitsPerSample, 32);  // float32, as configured
+        Wave wave;
+        wave.load(file.readAll());
+        const WaveFormat& f = wave.format();
+        EXPECT_EQ(f.bitsPerSample, 32);  // float32, as configured
         Capture capture;
-        capture.rate = f.SamplesPerSec;
-        const int frames = wave.Size() / f.BlockAlign;
+        capture.rate = f.samplesPerSec;
+        const int frames = wave.size() / f.blockAlign;
         capture.samples.resize(size_t(frames));
         for (int i = 0; i < frames; ++i) {
             float sum = 0;
-            for (int c = 0; c < f.Channels; ++c) {
+            for (int c = 0; c < f.channels; ++c) {
                 float v;
-                std::memcpy(&v, wave.Data().constData() + i * f.BlockAlign + c * 4, 4);
+                std::memcpy(&v, wave.data().constData() + i * f.blockAlign + c * 4, 4);
                 sum += v;
             }
             capture.samples[size_t(i)] = sum;
@@ -92,7 +93,7 @@ protected:
         return capture;
     }
 
-    static void waitUntilIdle(const TWaveCollectionItem& item)
+    static void waitUntilIdle(const Sound& item)
     {
         const auto deadline = Clock::now() + 5s;
         while (item.playingCount() > 0 && Clock::now() < deadline)
@@ -101,8 +102,8 @@ protected:
     }
 
     static inline QString output_;
-    TDXSound sound_;
-    TDXWaveList list_;
+    SoundDevice sound_;
+    SoundList list_;
 };
 
 // A second play of a sound that is still playing goes to a second voice: both are heard,
@@ -110,11 +111,11 @@ protected:
 // voices again instead of making a third.
 TEST_F(WaveOutput, TwoQuickPlaysAreMixedAndLaterPlaysReuseTheirVoices)
 {
-    TWaveCollectionItem& type = *list_.FindSound("Type");
+    Sound& type = *list_.find("Type");
 
     // The sound alone, as the mixer renders it; waiting mode returns once it has ended.
-    sound_.StartSound();
-    type.Play(true);
+    sound_.start();
+    type.play(true);
     EXPECT_EQ(type.playingCount(), 0);
     std::this_thread::sleep_for(20ms);
     const Capture alone = stopAndCapture();
@@ -123,14 +124,14 @@ TEST_F(WaveOutput, TwoQuickPlaysAreMixedAndLaterPlaysReuseTheirVoices)
     const std::vector<float> single(alone.samples.begin() + aloneStart,
                                     alone.samples.begin() + alone.lastSound() + 1);
 
-    sound_.StartSound();
-    type.Play(false);
+    sound_.start();
+    type.play(false);
     std::this_thread::sleep_for(50ms);
-    type.Play(false);
+    type.play(false);
     EXPECT_EQ(type.voiceCount(), 2);
     EXPECT_EQ(type.playingCount(), 2);
     waitUntilIdle(type);
-    type.Play(false);
+    type.play(false);
     EXPECT_EQ(type.voiceCount(), 2);
     EXPECT_EQ(type.playingCount(), 1);
     const Capture both = stopAndCapture();
@@ -167,14 +168,14 @@ TEST_F(WaveOutput, TwoQuickPlaysAreMixedAndLaterPlaysReuseTheirVoices)
 // again, the device is quiet until the next play, which sounds as usual.
 TEST_F(WaveOutput, StopSoundWhileBestPlaysSilencesAtOnce)
 {
-    TWaveCollectionItem& best = *list_.FindSound("Best");
-    sound_.StartSound();
+    Sound& best = *list_.find("Best");
+    sound_.start();
     const auto played = Clock::now();
-    best.Play(false);
+    best.play(false);
     std::this_thread::sleep_for(300ms);
     const double playedFor = std::chrono::duration<double>(Clock::now() - played).count();
     const Capture cut = stopAndCapture();
-    EXPECT_FALSE(best.Initialized());
+    EXPECT_FALSE(best.isReady());
     EXPECT_EQ(best.voiceCount(), 0);
 
     ASSERT_GE(cut.firstSound(), 0) << "nothing was played";
@@ -183,9 +184,9 @@ TEST_F(WaveOutput, StopSoundWhileBestPlaysSilencesAtOnce)
     EXPECT_LT(sounded, playedFor + 0.02);
     EXPECT_LT(sounded, 1.0) << "\"Best\" lasts 2.15 s";
 
-    sound_.StartSound();
+    sound_.start();
     std::this_thread::sleep_for(100ms);
-    list_.FindSound("Type")->Play(true);
+    list_.find("Type")->play(true);
     const Capture again = stopAndCapture();
     ASSERT_GE(again.firstSound(), 0) << "the later play was not heard";
     EXPECT_GE(again.firstSound() / again.rate, 0.08) << "something sounded before the play";
@@ -197,20 +198,20 @@ TEST_F(WaveOutput, StopSoundWhileBestPlaysSilencesAtOnce)
 // holds once it has started.
 TEST_F(WaveOutput, SilentWhileInactiveAndHeardOnActivation)
 {
-    TWaveCollectionItem& best = *list_.FindSound("Best");
-    const double bestSeconds = best.Wave().Size() / double(best.Wave().Format().AvgBytesPerSec);
+    Sound& best = *list_.find("Best");
+    const double bestSeconds = best.wave().size() / double(best.wave().format().avgBytesPerSec);
     sound_.setApplicationActive(false);
-    sound_.StartSound();
+    sound_.start();
     const auto opened = Clock::now();
     auto since = [&](Clock::time_point t) { return std::chrono::duration<double>(t - opened).count(); };
     std::this_thread::sleep_for(50ms);
     const auto played = Clock::now();
-    best.Play(false);
+    best.play(false);
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(best.playingCount(), 1) << "the voice must go on while unheard";
     const auto activated = Clock::now();
     sound_.setApplicationActive(true);
-    EXPECT_TRUE(sound_.Audible());
+    EXPECT_TRUE(sound_.isAudible());
     waitUntilIdle(best);
     const Capture capture = stopAndCapture();
 

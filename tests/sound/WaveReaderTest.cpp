@@ -68,14 +68,14 @@ TEST(WaveReader, TakesFormatAndDataWhateverSurroundsThem)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        TWave wave;
-        ASSERT_NO_THROW(wave.LoadFromBytes(row.bytes));
-        EXPECT_EQ(wave.Data(), samples);
-        EXPECT_EQ(wave.Format().FormatTag, 1);
-        EXPECT_EQ(wave.Format().Channels, 1);
-        EXPECT_EQ(wave.Format().SamplesPerSec, 11025u);
-        EXPECT_EQ(wave.Format().BlockAlign, 1);
-        EXPECT_EQ(wave.Format().BitsPerSample, 8);
+        Wave wave;
+        ASSERT_NO_THROW(wave.load(row.bytes));
+        EXPECT_EQ(wave.data(), samples);
+        EXPECT_EQ(wave.format().formatTag, 1);
+        EXPECT_EQ(wave.format().channels, 1);
+        EXPECT_EQ(wave.format().samplesPerSec, 11025u);
+        EXPECT_EQ(wave.format().blockAlign, 1);
+        EXPECT_EQ(wave.format().bitsPerSample, 8);
     }
 }
 
@@ -119,17 +119,17 @@ TEST(WaveReader, RejectsTruncatedForgedAndInconsistentFiles)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        TWave wave;
-        wave.LoadFromBytes(riff(mono8(22050) + chunk("data", "kept")));
+        Wave wave;
+        wave.load(riff(mono8(22050) + chunk("data", "kept")));
         try {
-            wave.LoadFromBytes(row.bytes);
+            wave.load(row.bytes);
             ADD_FAILURE() << "accepted";
         } catch (const Exception& e) {
             EXPECT_TRUE(e.message().startsWith("wave: ")) << e.what();
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(row.fault))) << e.what();
         }
-        EXPECT_EQ(wave.Data(), QByteArray("kept"));
-        EXPECT_EQ(wave.Format().SamplesPerSec, 22050u);
+        EXPECT_EQ(wave.data(), QByteArray("kept"));
+        EXPECT_EQ(wave.format().samplesPerSec, 22050u);
     }
 }
 
@@ -141,14 +141,14 @@ TEST(WaveReader, EveryTruncationBeforeTheSamplesEndIsRejected)
     const int samplesEnd = 12 + 12 + 24 + 8 + int(samples.size());
     for (int length = 0; length < file.size(); ++length) {
         SCOPED_TRACE(length);
-        TWave wave;
+        Wave wave;
         // A detached copy, so the reader cannot see past the cut.
         const QByteArray cut(file.constData(), length);
         if (length < samplesEnd) {
-            EXPECT_THROW(wave.LoadFromBytes(cut), Exception);
+            EXPECT_THROW(wave.load(cut), Exception);
         } else {
-            ASSERT_NO_THROW(wave.LoadFromBytes(cut));
-            EXPECT_EQ(wave.Data(), samples);
+            ASSERT_NO_THROW(wave.load(cut));
+            EXPECT_EQ(wave.data(), samples);
         }
     }
 }

@@ -22,70 +22,70 @@ const QRgb rgbBlack = qRgb(0, 0, 0), rgbYellow = qRgb(255, 255, 153), rgbWhite =
            rgbRed = qRgb(255, 0, 0);
 
 // A picture item filled by hand: index(x, y) gives each pixel's palette index.
-std::unique_ptr<TPictureCollectionItem> makeItem(int w, int h, uint32_t key,
+std::unique_ptr<Picture> makeItem(int w, int h, uint32_t key,
                                                  const std::function<uint8_t(int, int)>& index)
 {
-    auto item = std::make_unique<TPictureCollectionItem>();
-    item->Name = "test";
-    item->TransparentColor = key;
-    TDIB& dib = item->Picture;
-    dib.Width = w;
-    dib.Height = h;
-    dib.ColorTable[kYellow] = {153, 255, 255, 0};
-    dib.ColorTable[kWhite] = {255, 255, 255, 0};
-    dib.ColorTable[kRed] = {0, 0, 255, 0};
+    auto item = std::make_unique<Picture>();
+    item->name = "test";
+    item->transparentColor = key;
+    Bitmap& dib = item->bitmap;
+    dib.width = w;
+    dib.height = h;
+    dib.colorTable[kYellow] = {153, 255, 255, 0};
+    dib.colorTable[kWhite] = {255, 255, 255, 0};
+    dib.colorTable[kRed] = {0, 0, 255, 0};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            dib.Pixels.push_back(index(x, y));
+            dib.pixels.push_back(index(x, y));
     return item;
 }
 
-std::unique_ptr<TPictureCollectionItem> solidItem(int w, int h, uint8_t colour = kYellow)
+std::unique_ptr<Picture> solidItem(int w, int h, uint8_t colour = kYellow)
 {
-    return makeItem(w, h, clWhite, [colour](int, int) { return colour; });
+    return makeItem(w, h, kColorWhite, [colour](int, int) { return colour; });
 }
 
 // A started surface with the sprite engine bound to it, and the pictures remade on start.
 struct Playfield : testing::Test {
-    TDXDraw draw;
-    TDXSpriteEngine engine;
-    std::vector<std::unique_ptr<TPictureCollectionItem>> items;
+    DrawingSurface draw;
+    SpriteEngine engine;
+    std::vector<std::unique_ptr<Picture>> items;
 
-    TPictureCollectionItem* add(std::unique_ptr<TPictureCollectionItem> item)
+    Picture* add(std::unique_ptr<Picture> item)
     {
         items.push_back(std::move(item));
         return items.back().get();
     }
     void start()
     {
-        draw.OnInitialize.push_back([this] {
+        draw.onStarted.push_back([this] {
             for (auto& item : items)
-                item->Restore();
+                item->makeDrawableCopy();
         });
-        draw.OnFinalize.push_back([this] {
+        draw.onStopping.push_back([this] {
             for (auto& item : items)
-                item->Finalize();
+                item->dropDrawableCopy();
         });
-        engine.setDXDraw(&draw);
-        draw.Initialize();
-        ASSERT_TRUE(draw.IsReady());
+        followBackBuffer(draw, [this](QImage* target) { engine.setTarget(target); });
+        draw.start();
+        ASSERT_TRUE(draw.isReady());
     }
-    TImageSprite* sprite(TPictureCollectionItem* item, double x, double y, int w, int h)
+    ImageSprite* sprite(Picture* item, double x, double y, int w, int h)
     {
-        auto* s = new TImageSprite(engine.Engine());
-        s->PictureItem = item;
-        s->X = x;
-        s->Y = y;
-        s->Width = w;
-        s->Height = h;
+        auto* s = new ImageSprite(&engine);
+        s->picture = item;
+        s->x = x;
+        s->y = y;
+        s->width = w;
+        s->height = h;
         return s;
     }
     // Fill, draw all, and the back buffer.
     const QImage& frame(uint32_t background = 0)
     {
-        draw.FillColor(background);
-        engine.DrawAll();
-        return *draw.Surface();
+        draw.fill(background);
+        engine.drawAll();
+        return *draw.backBuffer();
     }
 };
 
@@ -109,30 +109,30 @@ Covered covered(const QImage& image, QRgb background = rgbBlack)
 // order (the picture list, then the engine), and the root draws on the back buffer.
 TEST_F(Playfield, StartBindsTheRootAndFillsBlack)
 {
-    EXPECT_FALSE(draw.IsReady());
-    draw.FillColor(0x123456);  // nothing without a back buffer
-    engine.DrawAll();
-    draw.Present();
+    EXPECT_FALSE(draw.isReady());
+    draw.fill(0x123456);  // nothing without a back buffer
+    engine.drawAll();
+    draw.present();
     EXPECT_EQ(draw.presentCount(), 0u);
 
-    draw.DefaultColorTable[5] = {1, 2, 3, 0};
-    draw.ColorTable[5] = {9, 9, 9, 0};
-    draw.ApplyPalette();  // before the start: nothing
-    EXPECT_EQ(draw.Palette()[5], TRGBQuad{});
-    TRGBQuad seenDuringStart;
-    draw.OnInitialize.push_back([&] { seenDuringStart = draw.Palette()[5]; });
+    draw.defaultColorTable[5] = {1, 2, 3, 0};
+    draw.colorTable[5] = {9, 9, 9, 0};
+    draw.applyPalette();  // before the start: nothing
+    EXPECT_EQ(draw.palette()[5], RgbQuad{});
+    RgbQuad seenDuringStart;
+    draw.onStarted.push_back([&] { seenDuringStart = draw.palette()[5]; });
     start();
-    EXPECT_EQ(seenDuringStart, (TRGBQuad{1, 2, 3, 0}));
-    EXPECT_EQ(draw.Palette()[5], (TRGBQuad{9, 9, 9, 0}));
-    EXPECT_EQ(engine.Engine()->Surface(), draw.Surface());
-    EXPECT_EQ(engine.Engine()->ViewRect(), (TRect{0, 0, 288, 98}));
-    EXPECT_EQ(draw.Surface()->size(), QSize(288, 98));
-    EXPECT_EQ(covered(*draw.Surface()).count, 0);
-    EXPECT_EQ(covered(draw.Presented()).count, 0);
+    EXPECT_EQ(seenDuringStart, (RgbQuad{1, 2, 3, 0}));
+    EXPECT_EQ(draw.palette()[5], (RgbQuad{9, 9, 9, 0}));
+    EXPECT_EQ(engine.target(), draw.backBuffer());
+    EXPECT_EQ(engine.viewRect(), (PixelRect{0, 0, 288, 98}));
+    EXPECT_EQ(draw.backBuffer()->size(), QSize(288, 98));
+    EXPECT_EQ(covered(*draw.backBuffer()).count, 0);
+    EXPECT_EQ(covered(draw.presented()).count, 0);
 
-    draw.Finalize();
-    EXPECT_FALSE(draw.IsReady());
-    EXPECT_EQ(engine.Engine()->Surface(), nullptr);
+    draw.stop();
+    EXPECT_FALSE(draw.isReady());
+    EXPECT_EQ(engine.target(), nullptr);
 }
 
 // FillColor takes a raw 32-bit pixel value; 0 is black.
@@ -149,23 +149,23 @@ TEST_F(Playfield, PresentSkipsAnUnchangedPicture)
     auto* item = add(solidItem(32, 32));
     start();
     frame();
-    draw.Present();  // still the black of the start
+    draw.present();  // still the black of the start
     EXPECT_EQ(draw.presentCount(), 0u);
     sprite(item, 10, 10, 32, 32);
     frame();
-    draw.Present();
+    draw.present();
     EXPECT_EQ(draw.presentCount(), 1u);
-    EXPECT_EQ(draw.Presented(), *draw.Surface());
+    EXPECT_EQ(draw.presented(), *draw.backBuffer());
     for (int i = 0; i < 5; ++i) {
         frame();
-        draw.Present();
+        draw.present();
     }
     EXPECT_EQ(draw.presentCount(), 1u);
-    engine.Engine()->RemoveAll();
+    engine.removeAll();
     frame();
-    draw.Present();
+    draw.present();
     EXPECT_EQ(draw.presentCount(), 2u);
-    EXPECT_EQ(covered(draw.Presented()).count, 0);
+    EXPECT_EQ(covered(draw.presented()).count, 0);
 }
 
 // The picture is centred in the sprite with halving truncated toward zero: a 33 x 32 picture
@@ -175,7 +175,7 @@ TEST_F(Playfield, PictureRectHalvingTruncates)
     auto* ball = add(solidItem(33, 32));
     start();
     auto* s = sprite(ball, 100, 50, 0, 0);
-    EXPECT_EQ(s->PictureRect(), (TRect{84, 34, 84, 34}));
+    EXPECT_EQ(s->pictureRect(), (PixelRect{84, 34, 84, 34}));
     const Covered c = covered(frame());
     EXPECT_EQ(c.rect, QRect(84, 34, 33, 32));
     EXPECT_EQ(c.count, 33 * 32);
@@ -200,7 +200,7 @@ TEST_F(Playfield, DrawingIsCutAtTheEdges)
         {"whole", 0, 0, {0, 0, 32, 32}},
     };
     for (const Row& row : rows) {
-        engine.Engine()->RemoveAll();
+        engine.removeAll();
         sprite(tile, row.x, row.y, 32, 32);
         const Covered c = covered(frame());
         EXPECT_EQ(c.rect, row.drawn) << row.name;
@@ -212,7 +212,7 @@ TEST_F(Playfield, DrawingIsCutAtTheEdges)
 // playfield exactly; one on the view's edge is not drawn at all, however large its picture.
 TEST_F(Playfield, BannerCoversThePlayfieldExactly)
 {
-    auto* banner = add(makeItem(288, 98, clBlack, [](int x, int y) { return (x + y) % 3 == 0 ? kRed : kYellow; }));
+    auto* banner = add(makeItem(288, 98, kColorBlack, [](int x, int y) { return (x + y) % 3 == 0 ? kRed : kYellow; }));
     start();
     sprite(banner, 144, 49, 0, 0);
     const QImage& image = frame();
@@ -220,22 +220,22 @@ TEST_F(Playfield, BannerCoversThePlayfieldExactly)
         for (int x = 0; x < 288; ++x)
             ASSERT_EQ(image.pixel(x, y), (x + y) % 3 == 0 ? rgbRed : rgbYellow) << x << "," << y;
 
-    engine.Engine()->RemoveAll();
+    engine.removeAll();
     sprite(banner, 144, 98, 0, 0);
     EXPECT_EQ(covered(frame()).count, 0);
 }
 
-// Pixels of the key colour are left out when the item is Transparent, drawn when not; the
-// key is the item's TransparentColor (0x00BBGGRR) as the surface stores it.
+// pixels of the key colour are left out when the item is transparent, drawn when not; the
+// key is the item's transparentColor (0x00BBGGRR) as the surface stores it.
 TEST_F(Playfield, KeyColourPixelsAreLeftOut)
 {
     const auto checker = [](uint8_t key) {
         return [key](int x, int) { return x % 2 == 0 ? key : kRed; };
     };
-    auto* whiteKeyed = add(makeItem(8, 1, clWhite, checker(kWhite)));
-    auto* blackKeyed = add(makeItem(8, 1, clBlack, checker(kBlack)));
-    auto* opaque = add(makeItem(8, 1, clWhite, checker(kWhite)));
-    opaque->Transparent = false;
+    auto* whiteKeyed = add(makeItem(8, 1, kColorWhite, checker(kWhite)));
+    auto* blackKeyed = add(makeItem(8, 1, kColorBlack, checker(kBlack)));
+    auto* opaque = add(makeItem(8, 1, kColorWhite, checker(kWhite)));
+    opaque->transparent = false;
     start();
     sprite(whiteKeyed, 0, 0, 8, 1);
     sprite(blackKeyed, 0, 1, 8, 1);
@@ -260,7 +260,7 @@ TEST_F(Playfield, DrawListOrderDecidesWhatIsOnTop)
     top->setZOrder(3);
     sprite(yellow, 0, 0, 10, 10)->setZOrder(2);
     EXPECT_EQ(frame().pixel(5, 5), rgbRed);
-    top->Shown = false;
+    top->shown = false;
     EXPECT_EQ(frame().pixel(5, 5), rgbYellow);
 }
 
@@ -271,16 +271,16 @@ TEST_F(Playfield, NothingWithoutSurfaceOrCopy)
     auto uncopied = solidItem(32, 32);
     start();
     sprite(uncopied.get(), 40, 10, 32, 32);
-    EXPECT_FALSE(uncopied->HasDrawableCopy());
+    EXPECT_FALSE(uncopied->hasDrawableCopy());
     EXPECT_EQ(covered(frame()).count, 0);
 
     sprite(tile, 0, 0, 32, 32);
-    draw.Finalize();
-    EXPECT_FALSE(tile->HasDrawableCopy());
-    engine.DrawAll();  // stopped: no target, nothing drawn
+    draw.stop();
+    EXPECT_FALSE(tile->hasDrawableCopy());
+    engine.drawAll();  // stopped: no target, nothing drawn
     QImage target(20, 20, QImage::Format_RGB32);
     target.fill(0xFF000000u);
-    tile->Draw(target, 0, 0, 0);
+    tile->draw(target, 0, 0, 0);
     EXPECT_EQ(covered(target).count, 0);
 }
 
@@ -288,15 +288,15 @@ TEST_F(Playfield, NothingWithoutSurfaceOrCopy)
 // and on a screen of device pixel ratio 2 each pixel becomes a 2 x 2 block (no smoothing).
 TEST_F(Playfield, ShowStartsAndPaintsPixelExact)
 {
-    auto* banner = add(makeItem(288, 98, clBlack, [](int x, int y) { return (x ^ y) % 3 == 0 ? kRed : kYellow; }));
-    engine.setDXDraw(&draw);
-    draw.OnInitialize.push_back([&] { banner->Restore(); });
+    auto* banner = add(makeItem(288, 98, kColorBlack, [](int x, int y) { return (x ^ y) % 3 == 0 ? kRed : kYellow; }));
+    followBackBuffer(draw, [this](QImage* target) { engine.setTarget(target); });
+    draw.onStarted.push_back([&] { banner->makeDrawableCopy(); });
     draw.show();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(draw.IsReady());
+    ASSERT_TRUE(draw.isReady());
     sprite(banner, 144, 49, 0, 0);
     frame();
-    draw.Present();
+    draw.present();
 
     // Run once as it is and once with QT_SCALE_FACTOR=2 (see CMakeLists.txt).
     const int ratio = static_cast<int>(draw.devicePixelRatioF());
@@ -305,7 +305,7 @@ TEST_F(Playfield, ShowStartsAndPaintsPixelExact)
     int wrong = 0;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
-            wrong += shown.pixel(x, y) != draw.Presented().pixel(x / ratio, y / ratio);
+            wrong += shown.pixel(x, y) != draw.presented().pixel(x / ratio, y / ratio);
     EXPECT_EQ(wrong, 0) << "device pixel ratio " << ratio;
 }
 
@@ -318,33 +318,33 @@ TEST_F(Playfield, FractionalScaleCoversTheWholeArea)
     // Blocks of 2 x 2 pixels, each of one colour: at 1.5 a block is 3 x 3 device pixels. The
     // block colour is a function of the block's column and row, so a shift shows too.
     auto blockColour = [](int bx, int by) -> uint8_t { return (bx * 7 + by * 3) % 4; };
-    auto* blocks = add(makeItem(288, 98, clWhite, [&](int x, int y) { return blockColour(x / 2, y / 2); }));
-    engine.setDXDraw(&draw);
-    draw.OnInitialize.push_back([&] { blocks->Restore(); });
+    auto* blocks = add(makeItem(288, 98, kColorWhite, [&](int x, int y) { return blockColour(x / 2, y / 2); }));
+    followBackBuffer(draw, [this](QImage* target) { engine.setTarget(target); });
+    draw.onStarted.push_back([&] { blocks->makeDrawableCopy(); });
     draw.show();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(draw.IsReady());
+    ASSERT_TRUE(draw.isReady());
     const qreal ratio = draw.devicePixelRatioF();
     if (ratio != 1.5) GTEST_SKIP() << "runs at device pixel ratio 1.5, not " << ratio;
 
     auto* banner = sprite(blocks, 144, 49, 0, 0);
     frame();
-    draw.Present();
+    draw.present();
     const QImage shown = draw.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(432, 147));
     int wrong = 0;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
-            wrong += shown.pixel(x, y) != draw.Presented().pixel(x / 3 * 2, y / 3 * 2);
+            wrong += shown.pixel(x, y) != draw.presented().pixel(x / 3 * 2, y / 3 * 2);
     EXPECT_EQ(wrong, 0) << "of " << shown.width() * shown.height() << " device pixels";
 
     // White lines one pixel wide on black, at every column phase: the light each one spreads
     // over its device columns adds up to 1.5 columns of white, for each of them alike.
-    auto* lines = add(makeItem(288, 98, clBlack, [](int x, int) { return x % 8 == 3 || x % 8 == 6 ? kWhite : kBlack; }));
-    lines->Restore();
-    banner->PictureItem = lines;
+    auto* lines = add(makeItem(288, 98, kColorBlack, [](int x, int) { return x % 8 == 3 || x % 8 == 6 ? kWhite : kBlack; }));
+    lines->makeDrawableCopy();
+    banner->picture = lines;
     frame();
-    draw.Present();
+    draw.present();
     const QImage lined = draw.grab().toImage().convertToFormat(QImage::Format_RGB32);
     for (int line = 3; line < 288; line += line % 8 == 3 ? 3 : 5) {
         // The device columns this line's light can reach, between its black neighbours.
@@ -356,10 +356,10 @@ TEST_F(Playfield, FractionalScaleCoversTheWholeArea)
 }
 
 // An item whose pixel data is shorter than its size is refused with an error, not read past.
-TEST(PictureItem, ShortPixelDataIsAnError)
+TEST(picture, ShortPixelDataIsAnError)
 {
     auto item = solidItem(4, 4);
-    item->Picture.Pixels.resize(15);
-    EXPECT_THROW(item->Restore(), Exception);
-    EXPECT_FALSE(item->HasDrawableCopy());
+    item->bitmap.pixels.resize(15);
+    EXPECT_THROW(item->makeDrawableCopy(), Exception);
+    EXPECT_FALSE(item->hasDrawableCopy());
 }

@@ -11,33 +11,33 @@ using namespace vantorel;
 namespace {
 
 // A sprite that records what happens to it in a shared log.
-struct Probe : TSprite {
-    Probe(TSprite* parent, std::string name, std::vector<std::string>* log)
-        : TSprite(parent), name(std::move(name)), log(log)
+struct Probe : Sprite {
+    Probe(Sprite* parent, std::string name, std::vector<std::string>* log)
+        : Sprite(parent), name(std::move(name)), log(log)
     {
     }
     ~Probe() override { log->push_back("free " + name); }
-    void Step(int moveCount) override { log->push_back("step " + name + " " + std::to_string(moveCount)); }
+    void step(int moveCount) override { log->push_back("step " + name + " " + std::to_string(moveCount)); }
     std::string name;
     std::vector<std::string>* log;
 };
 
-std::string nameOf(const TSprite* sprite) { return static_cast<const Probe*>(sprite)->name; }
+std::string nameOf(const Sprite* sprite) { return static_cast<const Probe*>(sprite)->name; }
 
-std::vector<std::string> drawOrder(const TSprite& parent)
+std::vector<std::string> drawOrder(const Sprite& parent)
 {
     std::vector<std::string> names;
-    for (const TSprite* s : parent.DrawList())
+    for (const Sprite* s : parent.drawList())
         names.push_back(nameOf(s));
     return names;
 }
 
 template <typename S> S* place(S* sprite, double x, double y, int w, int h)
 {
-    sprite->X = x;
-    sprite->Y = y;
-    sprite->Width = w;
-    sprite->Height = h;
+    sprite->x = x;
+    sprite->y = y;
+    sprite->width = w;
+    sprite->height = h;
     return sprite;
 }
 
@@ -47,8 +47,8 @@ template <typename S> S* place(S* sprite, double x, double y, int w, int h)
 // overlaps when its corner lies strictly inside the other.
 TEST(Overlap, StrictOverlapTable)
 {
-    const TRect box{10, 10, 20, 20};
-    struct Row { const char* name; TRect other; bool overlaps; };
+    const PixelRect box{10, 10, 20, 20};
+    struct Row { const char* name; PixelRect other; bool overlaps; };
     const Row rows[] = {
         {"crossing the right edge", {15, 12, 25, 18}, true},
         {"inside", {12, 12, 18, 18}, true},
@@ -67,41 +67,41 @@ TEST(Overlap, StrictOverlapTable)
         {"zero-height line on the top edge", {12, 10, 18, 10}, false},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(overlapRect(row.other, box), row.overlaps) << row.name;
-        EXPECT_EQ(overlapRect(box, row.other), row.overlaps) << row.name << " (swapped)";
+        EXPECT_EQ(overlaps(row.other, box), row.overlaps) << row.name;
+        EXPECT_EQ(overlaps(box, row.other), row.overlaps) << row.name << " (swapped)";
     }
 }
 
-// SpriteRect: world position truncated toward zero (not floored), plus Width and Height.
+// SpriteRect: world position truncated toward zero (not floored), plus width and height.
 TEST(SpriteRect, TruncatesTowardZero)
 {
-    struct Row { const char* name; double x, y; TRect rect; };
+    struct Row { const char* name; double x, y; PixelRect rect; };
     const Row rows[] = {
         {"positive fractions", 1.9, 2.5, {1, 2, 33, 34}},
         {"negative fractions go up toward zero", -0.5, -31.7, {0, -31, 32, 1}},
         {"whole numbers", 144.0, 49.0, {144, 49, 176, 81}},
     };
     std::vector<std::string> log;  // outlives the sprites, which log their end
-    TSpriteEngine root;
+    SpriteEngine root;
     auto* sprite = new Probe(&root, "s", &log);
-    sprite->Width = 32;
-    sprite->Height = 32;
+    sprite->width = 32;
+    sprite->height = 32;
     for (const Row& row : rows) {
-        sprite->X = row.x;
-        sprite->Y = row.y;
-        EXPECT_EQ(sprite->SpriteRect(), row.rect) << row.name;
+        sprite->x = row.x;
+        sprite->y = row.y;
+        EXPECT_EQ(sprite->spriteRect(), row.rect) << row.name;
     }
 }
 
 TEST(SpriteRect, ChildAddsItsParentsWorldPosition)
 {
     std::vector<std::string> log;  // outlives the sprites, which log their end
-    TSpriteEngine root;
+    SpriteEngine root;
     auto* parent = place(new Probe(&root, "p", &log), 10.75, 20.25, 0, 0);
     auto* child = place(new Probe(parent, "c", &log), 0.5, 0.5, 4, 4);
-    EXPECT_EQ(child->SpriteRect(), (TRect{11, 20, 15, 24}));
-    EXPECT_EQ(child->Engine(), &root);
-    EXPECT_EQ(child->Parent(), parent);
+    EXPECT_EQ(child->spriteRect(), (PixelRect{11, 20, 15, 24}));
+    EXPECT_EQ(child->engine(), &root);
+    EXPECT_EQ(child->parent(), parent);
 }
 
 // The draw list is sorted by ZOrder; a sprite goes in front of the first entry whose ZOrder
@@ -109,7 +109,7 @@ TEST(SpriteRect, ChildAddsItsParentsWorldPosition)
 TEST(DrawList, GameStartOrder)
 {
     std::vector<std::string> log;  // outlives the sprites, which log their end
-    TSpriteEngine root;
+    SpriteEngine root;
     for (int k = 1; k <= 9; ++k)
         (new Probe(&root, "TType" + std::to_string(k), &log))->setZOrder(2);
     (new Probe(&root, "TTama", &log))->setZOrder(3);
@@ -118,14 +118,14 @@ TEST(DrawList, GameStartOrder)
                                                "TType4", "TType3", "TType2", "TType1", "TTama"};
     EXPECT_EQ(drawOrder(root), expected);
     // Creation order is untouched by ZOrder.
-    EXPECT_EQ(nameOf(root.Children().front().get()), "TType1");
-    EXPECT_EQ(nameOf(root.Children().back().get()), "TTama");
+    EXPECT_EQ(nameOf(root.children().front().get()), "TType1");
+    EXPECT_EQ(nameOf(root.children().back().get()), "TTama");
 }
 
 TEST(DrawList, UnchangedZOrderKeepsThePlace)
 {
     std::vector<std::string> log;  // outlives the sprites, which log their end
-    TSpriteEngine root;
+    SpriteEngine root;
     auto* a = new Probe(&root, "a", &log);
     a->setZOrder(2);
     (new Probe(&root, "b", &log))->setZOrder(2);
@@ -146,31 +146,31 @@ TEST(StepAll, CreationOrderAndCountTakenBeforeTheWalk)
 {
     struct Spawner : Probe {
         using Probe::Probe;
-        void Step(int moveCount) override
+        void step(int moveCount) override
         {
-            Probe::Step(moveCount);
-            new Probe(Parent(), "late", log);
+            Probe::step(moveCount);
+            new Probe(parent(), "late", log);
         }
     };
     std::vector<std::string> log;
-    TDXSpriteEngine engine;
-    auto* first = new Probe(engine.Engine(), "first", &log);
+    SpriteEngine engine;
+    auto* first = new Probe(&engine, "first", &log);
     new Probe(first, "first.child", &log);
     first->setZOrder(9);
-    new Spawner(engine.Engine(), "spawner", &log);
-    auto* still = new Probe(engine.Engine(), "still", &log);
-    still->Moving = false;
+    new Spawner(&engine, "spawner", &log);
+    auto* still = new Probe(&engine, "still", &log);
+    still->moving = false;
     new Probe(still, "still.child", &log);
 
-    engine.StepAll(1);
+    engine.stepAll(1);
     EXPECT_EQ(log, (std::vector<std::string>{"step first 1", "step first.child 1", "step spawner 1"}));
     log.clear();
-    engine.StepAll(1);
+    engine.stepAll(1);
     EXPECT_EQ(log, (std::vector<std::string>{"step first 1", "step first.child 1", "step spawner 1",
                                              "step late 1"}));
 }
 
-// CheckCollisions hands every overlapping child of the root to OnCollide in creation order;
+// CheckCollisions hands every overlapping child of the root to onCollide in creation order;
 // done only keeps the walk from descending into the collided sprite's children.
 TEST(CheckCollisions, DoneStopsOnlyTheDescent)
 {
@@ -178,34 +178,34 @@ TEST(CheckCollisions, DoneStopsOnlyTheDescent)
         using Probe::Probe;
         std::vector<std::string> hits;
         bool stopColliding = false;
-        void OnCollide(TSprite* other, bool& done) override
+        void onCollide(Sprite* other, bool& done) override
         {
             hits.push_back(nameOf(other));
             done = true;
             if (stopColliding)
-                Colliding = false;
+                colliding = false;
         }
     };
     std::vector<std::string> log;  // outlives the sprites, which log their end
-    TSpriteEngine root;
+    SpriteEngine root;
     auto* left = place(new Probe(&root, "left", &log), 0, 60, 32, 32);
     place(new Probe(left, "left.child", &log), 0, 0, 32, 32);
     place(new Probe(&root, "touching", &log), 49, 60, 32, 32);  // shares the ball's right edge
     auto* ball = place(new Ball(&root, "ball", &log), 16, 60, 33, 32);
     auto* right = place(new Probe(&root, "right", &log), 32, 60, 32, 32);
     right->setZOrder(-1);  // ZOrder plays no part in collisions
-    place(new Probe(&root, "hidden", &log), 20, 60, 4, 4)->Colliding = false;
+    place(new Probe(&root, "hidden", &log), 20, 60, 4, 4)->colliding = false;
 
-    EXPECT_EQ(ball->CheckCollisions(), 2);
+    EXPECT_EQ(ball->checkCollisions(), 2);
     EXPECT_EQ(ball->hits, (std::vector<std::string>{"left", "right"}));
 
     // Without done from the first hit, the walk also goes into the children.
     struct Polite : Ball {
         using Ball::Ball;
-        void OnCollide(TSprite* other, bool&) override { hits.push_back(nameOf(other)); }
+        void onCollide(Sprite* other, bool&) override { hits.push_back(nameOf(other)); }
     };
     auto* polite = place(new Polite(&root, "polite", &log), 16, 60, 33, 32);
-    EXPECT_EQ(polite->CheckCollisions(), 4);  // left, left.child, ball, right
+    EXPECT_EQ(polite->checkCollisions(), 4);  // left, left.child, ball, right
     EXPECT_EQ(polite->hits, (std::vector<std::string>{"left", "left.child", "ball", "right"}));
 }
 
@@ -214,17 +214,17 @@ TEST(CheckCollisions, CallerThatCannotCollideFindsNothing)
     struct Counter : Probe {
         using Probe::Probe;
         int calls = 0;
-        void OnCollide(TSprite*, bool&) override { ++calls; }
+        void onCollide(Sprite*, bool&) override { ++calls; }
     };
     std::vector<std::string> log;  // outlives the sprites, which log their end
-    TSpriteEngine root;
+    SpriteEngine root;
     place(new Probe(&root, "target", &log), 0, 0, 10, 10);
     auto* off = place(new Counter(&root, "off", &log), 0, 0, 10, 10);
-    off->Colliding = false;
-    EXPECT_EQ(off->CheckCollisions(), 0);
+    off->colliding = false;
+    EXPECT_EQ(off->checkCollisions(), 0);
     auto* dead = place(new Counter(&root, "dead", &log), 0, 0, 10, 10);
-    dead->Dead();
-    EXPECT_EQ(dead->CheckCollisions(), 0);
+    dead->markDead();
+    EXPECT_EQ(dead->checkCollisions(), 0);
     EXPECT_EQ(off->calls + dead->calls, 0);
 }
 
@@ -234,60 +234,60 @@ TEST(CheckCollisions, CallerThatCannotCollideFindsNothing)
 TEST(Ownership, RemoveAllFreesLastFirstAndChildrenFirst)
 {
     std::vector<std::string> log;  // outlives the sprites, which log their end
-    TSpriteEngine root;
+    SpriteEngine root;
     auto* a = new Probe(&root, "a", &log);
     new Probe(a, "a1", &log);
     new Probe(a, "a2", &log);
     new Probe(&root, "b", &log);
-    root.RemoveAll();
+    root.removeAll();
     EXPECT_EQ(log, (std::vector<std::string>{"free b", "free a", "free a2", "free a1"}));
-    EXPECT_TRUE(root.Children().empty());
-    EXPECT_TRUE(root.DrawList().empty());
+    EXPECT_TRUE(root.children().empty());
+    EXPECT_TRUE(root.drawList().empty());
 }
 
 TEST(Ownership, SweepDeadFreesOnlyTheDead)
 {
     std::vector<std::string> log;  // outlives the sprites, which log their end
-    TSpriteEngine root;
+    SpriteEngine root;
     auto* a = new Probe(&root, "a", &log);
     new Probe(&root, "b", &log);
     auto* c = new Probe(&root, "c", &log);
-    a->Dead();
-    c->Dead();
-    root.SweepDead();
+    a->markDead();
+    c->markDead();
+    root.sweepDead();
     EXPECT_EQ(log, (std::vector<std::string>{"free c", "free a"}));
     EXPECT_EQ(drawOrder(root), std::vector<std::string>{"b"});
-    root.SweepDead();
+    root.sweepDead();
     EXPECT_EQ(log.size(), 2u);
 }
 
 TEST(Ownership, DeadSpriteFreedWithItsParentLeavesTheDeadList)
 {
     std::vector<std::string> log;  // outlives the sprites, which log their end
-    TSpriteEngine root;
+    SpriteEngine root;
     auto* parent = new Probe(&root, "parent", &log);
-    (new Probe(parent, "child", &log))->Dead();
-    root.RemoveAll();
-    root.SweepDead();  // would free the child a second time if it were still listed
+    (new Probe(parent, "child", &log))->markDead();
+    root.removeAll();
+    root.sweepDead();  // would free the child a second time if it were still listed
     EXPECT_EQ(log, (std::vector<std::string>{"free parent", "free child"}));
 }
 
 TEST(Ownership, ThrowingConstructorLeavesNothingBehind)
 {
-    struct Faulty : TSprite {
-        explicit Faulty(TSprite* parent) : TSprite(parent)
+    struct Faulty : Sprite {
+        explicit Faulty(Sprite* parent) : Sprite(parent)
         {
             setZOrder(4);
-            Dead();
+            markDead();
             throw std::runtime_error("picture not found");
         }
     };
     std::vector<std::string> log;  // outlives the sprites, which log their end
-    TSpriteEngine root;
+    SpriteEngine root;
     new Probe(&root, "kept", &log);
     EXPECT_THROW(new Faulty(&root), std::runtime_error);
-    ASSERT_EQ(root.Children().size(), 1u);
+    ASSERT_EQ(root.children().size(), 1u);
     EXPECT_EQ(drawOrder(root), std::vector<std::string>{"kept"});
-    root.SweepDead();
+    root.sweepDead();
     EXPECT_TRUE(log.empty());
 }

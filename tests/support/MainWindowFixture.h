@@ -1,9 +1,10 @@
-// A main form for tests: in an empty working folder, timers stepped by hand, boxes recorded.
+// A main window for tests: in an empty working folder, in a headless session (timers stepped by
+// hand, the letter clock fixed, boxes recorded).
 #pragma once
 
-#include "ui/MainWindow.h"
 #include "platform/Application.h"
-#include "support/RecordingUi.h"
+#include "replay/HeadlessSession.h"
+#include "ui/MainWindow.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -16,31 +17,29 @@
 namespace vantorel::testing_support {
 
 // The eight bytes of "Best.dat" holding two records.
-inline QByteArray bestRecordBytes(int32_t typeBest, int32_t hitBest)
+inline QByteArray bestRecordBytes(int32_t typingBest, int32_t hittingBest)
 {
     QByteArray bytes(8, 0);
     for (int i = 0; i < 4; ++i) {
-        bytes[i] = char(uint32_t(typeBest) >> (8 * i));
-        bytes[4 + i] = char(uint32_t(hitBest) >> (8 * i));
+        bytes[i] = char(uint32_t(typingBest) >> (8 * i));
+        bytes[4 + i] = char(uint32_t(hittingBest) >> (8 * i));
     }
     return bytes;
 }
 
-class MainFormFixture : public testing::Test {
+class MainWindowFixture : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
         previous = QDir::currentPath();
         QDir::setCurrent(dir.path());
-        Application.Title = QStringLiteral("Vantorel");
-        Application.steppedByHand = true;
-        form = std::make_unique<TForm1>();
+        application().title = QStringLiteral("Vantorel");
+        window = std::make_unique<MainWindow>();
     }
     void TearDown() override
     {
-        form.reset();
-        Application.steppedByHand = false;
+        window.reset();
         QDir::setCurrent(previous);
     }
 
@@ -58,8 +57,9 @@ protected:
 
     QTemporaryDir dir;
     QString previous;
-    RecordingUi ui;
-    std::unique_ptr<TForm1> form;
+    HeadlessSession session;
+    RecordingModalUi& ui = session.boxes;
+    std::unique_ptr<MainWindow> window;
 };
 
 } // namespace vantorel::testing_support

@@ -1,6 +1,6 @@
 // The frame timer: its deadline schedule, the stepped mode and the frame statistics.
 #include "platform/Application.h"
-#include "support/RecordingUi.h"
+#include "replay/HeadlessSession.h"
 #include "surface/FrameTimer.h"
 #include "surface/FramePacer.h"
 #include "surface/FrameStats.h"
@@ -111,12 +111,12 @@ TEST(FramePacer, NoDriftOverAMinute)
 }
 
 // In stepped mode the timer never fires by itself; trigger() runs one frame while enabled.
-TEST(DXTimer, SteppedByHand)
+TEST(FrameTimer, SteppedByHand)
 {
-    Application.steppedByHand = true;
-    TDXTimer timer;
+    HeadlessSession session;
+    FrameTimer timer;
     std::vector<int> lags;
-    timer.OnTimer = [&](int lagCount) { lags.push_back(lagCount); };
+    timer.onFrame = [&](int lagCount) { lags.push_back(lagCount); };
     timer.trigger();
     EXPECT_TRUE(lags.empty()) << "not enabled";
 
@@ -133,18 +133,17 @@ TEST(DXTimer, SteppedByHand)
     timer.setEnabled(false);
     timer.trigger();
     EXPECT_EQ(lags.size(), 2u);
-    Application.steppedByHand = false;
 }
 
 // An error escaping a frame goes to the default error report; the next frame runs again.
-TEST(DXTimer, FrameErrorGoesToTheErrorReport)
+TEST(FrameTimer, FrameErrorGoesToTheErrorReport)
 {
-    testing_support::RecordingUi ui;
-    Application.Title = "Vantorel";
-    Application.steppedByHand = true;
-    TDXTimer timer;
+    HeadlessSession session;
+    RecordingModalUi& ui = session.boxes;
+    application().title = "Vantorel";
+    FrameTimer timer;
     int frames = 0;
-    timer.OnTimer = [&](int) {
+    timer.onFrame = [&](int) {
         if (++frames == 1)
             throw std::runtime_error("frame failed");
     };
@@ -153,15 +152,14 @@ TEST(DXTimer, FrameErrorGoesToTheErrorReport)
     timer.trigger();
     EXPECT_EQ(frames, 2);
     EXPECT_EQ(ui.errors, QStringList{"Vantorel|frame failed."});
-    Application.steppedByHand = false;
 }
 
 // Left to run, the timer fires frames from the event loop; disabling it in a frame stops at once.
-TEST(DXTimer, RunsFromTheEventLoopAndStopsAtOnce)
+TEST(FrameTimer, RunsFromTheEventLoopAndStopsAtOnce)
 {
-    TDXTimer timer;
+    FrameTimer timer;
     int frames = 0;
-    timer.OnTimer = [&](int) {
+    timer.onFrame = [&](int) {
         if (++frames == 3)
             timer.setEnabled(false);
     };
@@ -171,28 +169,28 @@ TEST(DXTimer, RunsFromTheEventLoopAndStopsAtOnce)
     int spins = 0;
     runEventsUntil([&] { return ++spins > 5; });
     EXPECT_EQ(frames, 3);
-    EXPECT_FALSE(timer.Enabled());
+    EXPECT_FALSE(timer.isEnabled());
 }
 
 // Frames that change nothing on screen let the timer batch its wake-ups; input ends that.
-TEST(DXTimer, IdleBatchingEndsOnInput)
+TEST(FrameTimer, IdleBatchingEndsOnInput)
 {
-    TDXTimer timer;
+    FrameTimer timer;
     int frames = 0;
-    timer.OnTimer = [&](int) { ++frames; };
+    timer.onFrame = [&](int) { ++frames; };
     timer.setEnabled(true);
-    runEventsUntil([&] { return timer.batching(); }, 5000);
-    ASSERT_TRUE(timer.batching());
+    runEventsUntil([&] { return timer.isBatching(); }, 5000);
+    ASSERT_TRUE(timer.isBatching());
     EXPECT_GE(frames, FramePacer::kQuietFramesBeforeBatch);
     QObject target;
     QKeyEvent key(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
     QCoreApplication::sendEvent(&target, &key);
-    EXPECT_FALSE(timer.batching());
+    EXPECT_FALSE(timer.isBatching());
 
-    timer.IdleBatching = false;
+    timer.idleBatching = false;
     const int before = frames;
-    runEventsUntil([&] { return frames >= before + 40 || timer.batching(); }, 5000);
-    EXPECT_FALSE(timer.batching());
+    runEventsUntil([&] { return frames >= before + 40 || timer.isBatching(); }, 5000);
+    EXPECT_FALSE(timer.isBatching());
 }
 
 // The statistics text: counts, and interval percentiles from 0.1 ms bins; intervals across

@@ -6,7 +6,8 @@
 
 #include "platform/Application.h"
 #include "platform/FileRoutines.h"
-#include "support/RecordingUi.h"
+#include "replay/FaultInjectingFileSystem.h"
+#include "replay/HeadlessSession.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,7 +35,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         previousDir_ = QDir::currentPath();
         QDir::setCurrent(dir_.path());
-        Application.Title = "Vantorel";
+        application().title = "Vantorel";
     }
     void TearDown() override
     {
@@ -64,7 +65,8 @@ protected:
 
     QTemporaryDir dir_;
     QString previousDir_;
-    testing_support::RecordingUi ui_;
+    HeadlessSession session;
+    RecordingModalUi& ui_ = session.boxes;
 };
 
 // The viewer starts with one empty line; each file line follows on its own view line, and the
@@ -72,13 +74,13 @@ protected:
 TEST_F(DialogTest, ViewerShowsTheFileAfterAnEmptyLine)
 {
     writeReadme("\x83\x51\x81\x5b\x83\x80\r\nsecond\nhalf\r\n");
-    TOKBottomDlg1 first(nullptr);
+    ReadmeDialog first(nullptr);
     EXPECT_TRUE(ui_.errors.isEmpty());
     EXPECT_EQ(first.viewLines(), QStringList({"", u("ゲーム"), "second\nhalf"}));
-    EXPECT_EQ(first.RichEdit1->paragraphs(), first.viewLines());
+    EXPECT_EQ(first.view->paragraphs(), first.viewLines());
 
     writeReadme("changed\r\n");
-    TOKBottomDlg1 second(nullptr);
+    ReadmeDialog second(nullptr);
     EXPECT_EQ(second.viewLines(), QStringList({"", "changed"}));
 }
 
@@ -86,10 +88,10 @@ TEST_F(DialogTest, ViewerShowsTheFileAfterAnEmptyLine)
 // made and shows only its empty first line.
 TEST_F(DialogTest, ViewerWithoutReadmeReportsAndShowsEmptyLine)
 {
-    TOKBottomDlg1 dialog(nullptr);
+    ReadmeDialog dialog(nullptr);
     EXPECT_EQ(ui_.errors, QStringList{u("Vantorel|ﾌｧｲﾙが見つかりません.")});
     EXPECT_EQ(dialog.viewLines(), QStringList{QString()});
-    EXPECT_EQ(dialog.RichEdit1->paragraphs(), QStringList{QString()});
+    EXPECT_EQ(dialog.view->paragraphs(), QStringList{QString()});
 }
 
 // A read error part-way is reported once, and the lines read before it are on show.
@@ -101,11 +103,11 @@ TEST_F(DialogTest, ViewerKeepsLinesReadBeforeAFailure)
     FaultInjectingFileSystem faults;
     ScopedFileSystem scope(faults);
     faults.arm(FileStep::Read, EIO, 2);
-    TOKBottomDlg1 dialog(nullptr);
+    ReadmeDialog dialog(nullptr);
     EXPECT_EQ(ui_.errors, QStringList{u("Vantorel|I/O ｴﾗｰ (1117)")});
     ASSERT_GT(dialog.viewLines().size(), 1);
     EXPECT_EQ(dialog.viewLines().at(1), "line 0");
-    EXPECT_EQ(dialog.RichEdit1->paragraphs(), dialog.viewLines());
+    EXPECT_EQ(dialog.view->paragraphs(), dialog.viewLines());
 }
 
 // Both dialogs: fixed size, a close box but no minimize, maximize or help button, and the
@@ -127,27 +129,27 @@ void expectFixedDialog(const QDialog& dialog, QSize size)
 TEST_F(DialogTest, ViewerLayout)
 {
     writeReadme("a\r\n");
-    TOKBottomDlg1 dialog(nullptr);
-    EXPECT_EQ(dialog.objectName(), "OKBottomDlg1");
+    ReadmeDialog dialog(nullptr);
+    EXPECT_EQ(dialog.objectName(), "readmeDialog");
     EXPECT_EQ(dialog.windowTitle(), u("VantorelのReadme"));
     expectFixedDialog(dialog, {531, 365});
 
-    ReadmeView* view = dialog.RichEdit1;
-    EXPECT_EQ(view->objectName(), "RichEdit1");
+    ReadmeView* view = dialog.view;
+    EXPECT_EQ(view->objectName(), "readmeView");
     EXPECT_EQ(view->geometry(), QRect(0, 0, 531, 324));
     EXPECT_EQ(view->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_EQ(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(view->font(), dialog.font());
 
-    EXPECT_EQ(dialog.Panel1->geometry(), QRect(0, 324, 531, 41));
-    EXPECT_EQ(dialog.OKBtn->parentWidget(), dialog.Panel1);
-    EXPECT_EQ(dialog.OKBtn->geometry(), QRect(231, 8, 75, 25));
-    EXPECT_EQ(dialog.OKBtn->text(), "OK");
-    EXPECT_TRUE(dialog.OKBtn->isDefault());
+    EXPECT_EQ(dialog.buttonPanel->geometry(), QRect(0, 324, 531, 41));
+    EXPECT_EQ(dialog.okButton->parentWidget(), dialog.buttonPanel);
+    EXPECT_EQ(dialog.okButton->geometry(), QRect(231, 8, 75, 25));
+    EXPECT_EQ(dialog.okButton->text(), "OK");
+    EXPECT_TRUE(dialog.okButton->isDefault());
 
     // The view comes first in tab order and has the focus when the dialog opens.
-    EXPECT_EQ(nextTabStop(view), dialog.OKBtn);
-    EXPECT_EQ(nextTabStop(dialog.OKBtn), view);
+    EXPECT_EQ(nextTabStop(view), dialog.okButton);
+    EXPECT_EQ(nextTabStop(dialog.okButton), view);
     dialog.show();
     QApplication::processEvents();
     EXPECT_EQ(dialog.focusWidget(), view);
@@ -157,55 +159,55 @@ TEST_F(DialogTest, ViewerLayout)
 TEST_F(DialogTest, ViewerKeys)
 {
     writeReadme("a\r\n");
-    TOKBottomDlg1 dialog(nullptr);
+    ReadmeDialog dialog(nullptr);
     dialog.show();
     QApplication::processEvents();
-    press(dialog.RichEdit1, Qt::Key_Return);
-    press(dialog.RichEdit1, Qt::Key_Escape);
+    press(dialog.view, Qt::Key_Return);
+    press(dialog.view, Qt::Key_Escape);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), 0);
 
-    dialog.OKBtn->setFocus();
-    press(dialog.OKBtn, Qt::Key_Return);
+    dialog.okButton->setFocus();
+    press(dialog.okButton, Qt::Key_Return);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), 1);
 }
 
 TEST_F(DialogTest, AboutBoxLayout)
 {
-    TAboutBox dialog(nullptr);
-    EXPECT_EQ(dialog.objectName(), "AboutBox");
+    AboutBox dialog(nullptr);
+    EXPECT_EQ(dialog.objectName(), "aboutBox");
     EXPECT_EQ(dialog.windowTitle(), u("Vantorelのﾊﾞｰｼﾞｮﾝ情報"));
     expectFixedDialog(dialog, {188, 67});
 
-    EXPECT_EQ(dialog.ProgramIcon->geometry(), QRect(8, 5, 33, 33));
-    EXPECT_EQ(dialog.ProgramIcon->pixmap().size(), QSize(32, 32));
-    EXPECT_EQ(dialog.ProductName->text(), "Vantorel var0.3");
-    EXPECT_EQ(dialog.ProductName->pos(), QPoint(48, 8));
-    EXPECT_EQ(dialog.Comments->pos(), QPoint(48, 24));
-    EXPECT_FALSE(dialog.Comments->text().isEmpty());
-    EXPECT_FALSE(dialog.Comments->text().contains('\n'));
-    EXPECT_LE(dialog.Comments->geometry().right(), 188) << "the line must fit the box";
-    EXPECT_LE(dialog.ProductName->geometry().right(), 188);
+    EXPECT_EQ(dialog.iconLabel->geometry(), QRect(8, 5, 33, 33));
+    EXPECT_EQ(dialog.iconLabel->pixmap().size(), QSize(32, 32));
+    EXPECT_EQ(dialog.productName->text(), "Vantorel var0.3");
+    EXPECT_EQ(dialog.productName->pos(), QPoint(48, 8));
+    EXPECT_EQ(dialog.comment->pos(), QPoint(48, 24));
+    EXPECT_FALSE(dialog.comment->text().isEmpty());
+    EXPECT_FALSE(dialog.comment->text().contains('\n'));
+    EXPECT_LE(dialog.comment->geometry().right(), 188) << "the line must fit the box";
+    EXPECT_LE(dialog.productName->geometry().right(), 188);
 
-    EXPECT_EQ(dialog.OKButton->geometry(), QRect(56, 44, 82, 21));
-    EXPECT_EQ(dialog.OKButton->text(), "OK");
-    EXPECT_TRUE(dialog.OKButton->isDefault());
+    EXPECT_EQ(dialog.okButton->geometry(), QRect(56, 44, 82, 21));
+    EXPECT_EQ(dialog.okButton->text(), "OK");
+    EXPECT_TRUE(dialog.okButton->isDefault());
     dialog.show();
     QApplication::processEvents();
-    EXPECT_EQ(dialog.focusWidget(), dialog.OKButton);
+    EXPECT_EQ(dialog.focusWidget(), dialog.okButton);
 }
 
 // The About box closes with OK (Enter or Space on it) and result 1, not with Esc.
 TEST_F(DialogTest, AboutBoxKeys)
 {
     for (int key : {int(Qt::Key_Return), int(Qt::Key_Space)}) {
-        TAboutBox dialog(nullptr);
+        AboutBox dialog(nullptr);
         dialog.show();
         QApplication::processEvents();
-        press(dialog.OKButton, Qt::Key_Escape);
+        press(dialog.okButton, Qt::Key_Escape);
         EXPECT_TRUE(dialog.isVisible());
-        press(dialog.OKButton, key);
+        press(dialog.okButton, key);
         EXPECT_FALSE(dialog.isVisible()) << key;
         EXPECT_EQ(dialog.result(), 1) << key;
     }

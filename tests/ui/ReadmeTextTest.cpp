@@ -3,6 +3,7 @@
 
 #include "platform/Exception.h"
 #include "platform/FileRoutines.h"
+#include "replay/FaultInjectingFileSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,7 +117,7 @@ TEST_F(ReadmeFile, OpenErrors)
     try {
         appendTextFileLines(path("Readme.txt"), lines);
         FAIL() << "a missing file must raise";
-    } catch (const EInOutError& error) {
+    } catch (const InOutError& error) {
         EXPECT_EQ(error.code(), 2);
         EXPECT_EQ(error.message(), u("ﾌｧｲﾙが見つかりません"));
     }
@@ -127,7 +128,7 @@ TEST_F(ReadmeFile, OpenErrors)
     try {
         read(path("Folder.txt"));
         FAIL() << "a folder must raise";
-    } catch (const EInOutError& error) {
+    } catch (const InOutError& error) {
         EXPECT_EQ(error.code(), 5);
     }
 
@@ -138,7 +139,7 @@ TEST_F(ReadmeFile, OpenErrors)
     try {
         read(file);
         FAIL() << "a refused open must raise";
-    } catch (const EInOutError& error) {
+    } catch (const InOutError& error) {
         EXPECT_EQ(error.code(), 5);
     }
 }
@@ -163,7 +164,7 @@ TEST_F(ReadmeFile, ReadFailurePartWayKeepsEarlierLines)
     try {
         appendTextFileLines(file, lines);
         FAIL() << "the failed read must raise";
-    } catch (const EInOutError& error) {
+    } catch (const InOutError& error) {
         EXPECT_EQ(error.message(), u("I/O ｴﾗｰ (1117)"));
     }
     EXPECT_TRUE(faults.fired());
@@ -181,7 +182,7 @@ TEST_F(ReadmeFile, CloseFailureAfterAllLines)
     ScopedFileSystem scope(faults);
     faults.arm(FileStep::Close, EIO);
     QStringList lines;
-    EXPECT_THROW(appendTextFileLines(file, lines), EInOutError);
+    EXPECT_THROW(appendTextFileLines(file, lines), InOutError);
     EXPECT_EQ(lines, QStringList({"a", "b"}));
 }
 
@@ -213,7 +214,7 @@ TEST_F(ReadmeFile, TextUpToTheCapacity)
             bool refused = false;
             try {
                 appendTextFileLines(file, lines, 10);
-            } catch (const EInOutError&) {
+            } catch (const InOutError&) {
                 ADD_FAILURE() << row.name << ": a file error";
             } catch (const Exception& error) {
                 EXPECT_EQ(error.message(), textCapacityMessage());

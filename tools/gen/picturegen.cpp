@@ -416,7 +416,7 @@ void addShape(Mask& m, const std::function<bool(double, double)>& inside, double
         }
 }
 
-// Width of a line of text in the font.
+// width of a line of text in the font.
 int textWidth(const std::string& text, const Font& f)
 {
     int w = 0;
@@ -456,59 +456,59 @@ constexpr uint8_t LightRed = cube(5, 1, 1);
 constexpr uint8_t Yellow = cube(5, 5, 0);
 constexpr uint8_t LightYellow = cube(5, 5, 3);
 
-TColorTable cubeTable()
+ColorTable cubeTable()
 {
-    TColorTable table{};
+    ColorTable table{};
     for (int g = 0; g < 6; ++g)
         for (int r = 0; r < 6; ++r)
             for (int b = 0; b < 6; ++b)
-                table[static_cast<size_t>(cube(r, g, b))] = TRGBQuad{
+                table[static_cast<size_t>(cube(r, g, b))] = RgbQuad{
                     static_cast<uint8_t>(51 * b), static_cast<uint8_t>(51 * g), static_cast<uint8_t>(51 * r), 0};
     return table;  // 216 to 255 stay black
 }
 
-TDIB blank(int w, int h, uint8_t fill)
+Bitmap blank(int w, int h, uint8_t fill)
 {
-    TDIB dib;
-    dib.Width = w;
-    dib.Height = h;
-    dib.BitCount = 8;
-    dib.ColorTable = cubeTable();
-    dib.Pixels.assign(static_cast<size_t>(w) * h, fill);
+    Bitmap dib;
+    dib.width = w;
+    dib.height = h;
+    dib.bitCount = 8;
+    dib.colorTable = cubeTable();
+    dib.pixels.assign(static_cast<size_t>(w) * h, fill);
     return dib;
 }
 
-void put(TDIB& dib, int x, int y, uint8_t index)
+void put(Bitmap& dib, int x, int y, uint8_t index)
 {
-    if (x >= 0 && y >= 0 && x < dib.Width && y < dib.Height)
-        dib.Pixels[static_cast<size_t>(y) * dib.Width + x] = index;
+    if (x >= 0 && y >= 0 && x < dib.width && y < dib.height)
+        dib.pixels[static_cast<size_t>(y) * dib.width + x] = index;
 }
 
-void frame(TDIB& dib)
+void frame(Bitmap& dib)
 {
-    for (int x = 0; x < dib.Width; ++x) {
+    for (int x = 0; x < dib.width; ++x) {
         put(dib, x, 0, Black);
-        put(dib, x, dib.Height - 1, Black);
+        put(dib, x, dib.height - 1, Black);
     }
-    for (int y = 0; y < dib.Height; ++y) {
+    for (int y = 0; y < dib.height; ++y) {
         put(dib, 0, y, Black);
-        put(dib, dib.Width - 1, y, Black);
+        put(dib, dib.width - 1, y, Black);
     }
 }
 
-void paint(TDIB& dib, const Mask& m, uint8_t index)
+void paint(Bitmap& dib, const Mask& m, uint8_t index)
 {
-    for (int y = 0; y < dib.Height; ++y)
-        for (int x = 0; x < dib.Width; ++x)
+    for (int y = 0; y < dib.height; ++y)
+        for (int x = 0; x < dib.width; ++x)
             if (m.on(x, y))
                 put(dib, x, y, index);
 }
 
 const Font TileFont{22, 4, 16, 4, 0};
 
-TDIB letterTile(char letter)
+Bitmap letterTile(char letter)
 {
-    TDIB dib = blank(32, 32, LightYellow);
+    Bitmap dib = blank(32, 32, LightYellow);
     frame(dib);
     const Font& f = TileFont;
     Mask m(32, 32);
@@ -518,9 +518,9 @@ TDIB letterTile(char letter)
     return dib;
 }
 
-TDIB ballTile()
+Bitmap ballTile()
 {
-    TDIB dib = blank(33, 32, Yellow);
+    Bitmap dib = blank(33, 32, Yellow);
     frame(dib);
     // The ball: a black disc centred on the tile, with a yellow glint at its upper left.
     Mask ball(33, 32), glint(33, 32);
@@ -538,10 +538,10 @@ TDIB ballTile()
 
 constexpr int BannerW = 288, BannerH = 98;
 
-TDIB titleBanner()
+Bitmap titleBanner()
 {
-    TDIB dib = blank(BannerW, BannerH, Black);
-    dib.ColorTable[216] = TRGBQuad{255, 0, 0, 0};  // pure blue, the one entry this table differs in
+    Bitmap dib = blank(BannerW, BannerH, Black);
+    dib.colorTable[216] = RgbQuad{255, 0, 0, 0};  // pure blue, the one entry this table differs in
 
     // The wedge: its left edge runs from near the right end of the top row to near the left
     // end of the bottom row.
@@ -573,9 +573,9 @@ TDIB titleBanner()
     return dib;
 }
 
-TDIB newBanner()
+Bitmap newBanner()
 {
-    TDIB dib = blank(BannerW, BannerH, Black);
+    Bitmap dib = blank(BannerW, BannerH, Black);
     const Font big{28, 6, 20, 5, 4};
     const Font small{10, 2, 8, 2, 2};
     const std::string headline = "NEW RECORD!";
@@ -588,9 +588,9 @@ TDIB newBanner()
     return dib;
 }
 
-TDIB endBanner()
+Bitmap endBanner()
 {
-    TDIB dib = blank(BannerW, BannerH, Black);
+    Bitmap dib = blank(BannerW, BannerH, Black);
     const Font f{40, 8, 28, 6, 6};
     const std::string text = "TIME UP";
     Mask m(BannerW, BannerH);

@@ -1,0 +1,47 @@
+// What the game rules ask of the window that shows the game: the one way from the rules outwards.
+#pragma once
+
+#include "game/GameKind.h"
+#include "pictures/ColorTable.h"
+
+class QString;
+
+namespace vantorel {
+
+// The main window implements it; a rule test implements it with a recorder, no window needed.
+class GameHost {
+public:
+    virtual ~GameHost() = default;
+
+    // Plays a sound effect by name; nothing while the sound switch is off.
+    virtual void playSound(const QString& name) = 0;
+
+    // The window's caption, and the strip above the playfield: the prompt ("スペースを押すと
+    // 始まります"), the title text ("タッチタイピングゲーム") and the countdown line, which
+    // stays until the next repaint.
+    virtual void setCaption(const QString& caption) = 0;
+    virtual void showPrompt(bool shown) = 0;
+    virtual void showTitleText(bool shown) = 0;
+    virtual void writeCountdownLine(const QString& line) = 0;
+    // Repaints the window at once, which erases the countdown line.
+    virtual void repaintNow() = 0;
+    // The two menu items that reset a record.
+    virtual void enableRecordResets(bool enabled) = 0;
+
+    // The playfield's drawing surface: whether a frame can be drawn, the colour table it shows
+    // the pictures with, filling it black and showing what the sprites drew on it.
+    virtual bool playfieldReady() = 0;
+    virtual void usePalette(const ColorTable& colors) = 0;
+    virtual void clearPlayfield() = 0;
+    virtual void presentPlayfield() = 0;
+
+    // The frame timer, which runs the frames, and the two games' one-second countdowns.
+    virtual void setFrameTimerEnabled(bool enabled) = 0;
+    virtual void setCountdownEnabled(GameKind game, bool enabled) = 0;
+    virtual bool countdownEnabled(GameKind game) const = 0;
+
+    // The yes/no confirmation box: true when "はい(&Y)" was chosen.
+    virtual bool confirm(const QString& text, const QString& caption) = 0;
+};
+
+} // namespace vantorel

@@ -1,0 +1,8 @@
+// The two games: the typing game and the hitting game.
+#pragma once
+
+namespace vantorel {
+
+enum class GameKind { Typing, Hitting };
+
+} // namespace vantorel

@@ -1,0 +1,240 @@
+// The rules of both games, in the order the steps of each event run.
+#include "game/GameRules.h"
+
+#include "game/Ball.h"
+#include "game/Banner.h"
+#include "game/BestRecords.h"
+#include "game/GameHost.h"
+#include "game/LetterTile.h"
+
+#include <QString>
+#include <exception>
+
+namespace vantorel {
+namespace {
+const QString kTypingCaptionUnit = QStringLiteral("ﾀｲﾌﾟ");
+const QString kHittingCaptionUnit = QStringLiteral("当てた");
+const QString kTypingLineUnit = QStringLiteral(" タイプ");
+const QString kHittingLineUnit = QStringLiteral(" 当てた");
+} // namespace
+
+GameRules::GameRules(GameHost& host) : host_(host), playfield_(state_, pictures_, host)
+{
+    pictures_.loadStoredPictures();
+}
+
+GameRules::~GameRules() { playfield_.removeAll(); }
+
+void GameRules::playSound(const QString& name) { host_.playSound(name); }
+
+// ---- Start-up and frames --------------------------------------------------------------------
+
+void GameRules::startUp()
+{
+    // The palette: the pictures' shared colour table goes to the drawing surface.
+    pictures_.buildColorTable();
+    host_.usePalette(pictures_.colorTable);
+
+    newBanner(QStringLiteral("Title"));
+    playSound(QStringLiteral("Title"));
+
+    state_.ballMovesRight = 1;
+    state_.typingArmed = 0;
+    state_.hittingArmed = 0;
+    state_.typingSecondsLeft = 60;
+    state_.hittingSecondsLeft = 60;
+    state_.score = 0;
+    state_.columnFalling.fill(0);
+    state_.columnHit.fill(0);
+    for (int k = 1; k <= 26; ++k) state_.letters[k] = static_cast<uint8_t>(64 + k);
+}
+
+void GameRules::runFrame()
+{
+    // Motion is counted in frames: however late a frame comes, it moves everything as much.
+    if (!host_.playfieldReady()) return;
+    playfield_.stepAll(1);
+    playfield_.sweepDead();
+    host_.clearPlayfield();
+    playfield_.drawAll();
+    host_.presentPlayfield();
+}
+
+// A frame drawn at once, without stepping and whether or not the playfield is ready.
+void GameRules::drawManualFrame()
+{
+    playfield_.sweepDead();
+    host_.clearPlayfield();
+    playfield_.drawAll();
+    host_.presentPlayfield();
+}
+
+void GameRules::newBanner(const QString& picture)
+{
+    auto* banner = new Banner(playfield_);  // owned by the playfield
+    banner->picture = pictures_.find(picture);
+}
+
+// ---- Game flow ------------------------------------------------------------------------------
+
+void GameRules::showTitleScreen()
+{
+    playfield_.removeAll();
+    host_.enableRecordResets(true);
+    newBanner(QStringLiteral("Title"));
+    playSound(QStringLiteral("Title"));
+    host_.setCaption(QStringLiteral("Vantorel"));
+    host_.repaintNow();
+    drawManualFrame();
+    host_.setFrameTimerEnabled(true);
+    host_.setCountdownEnabled(GameKind::Typing, false);
+    host_.setCountdownEnabled(GameKind::Hitting, false);
+    state_.score = 0;
+    state_.typingSecondsLeft = 60;
+    state_.hittingSecondsLeft = 60;
+    host_.showPrompt(false);
+    host_.showTitleText(true);
+    state_.typingArmed = 0;
+    state_.hittingArmed = 0;
+}
+
+void GameRules::armTypingGame() { arm(GameKind::Typing); }
+void GameRules::armHittingGame() { arm(GameKind::Hitting); }
+
+void GameRules::arm(GameKind game)
+{
+    const bool typing = game == GameKind::Typing;
+    playSound(QStringLiteral("Push"));
+    host_.enableRecordResets(false);
+    readBestRecords(kBestRecordsFile, state_.typingBest, state_.hittingBest);  // a failure ends the arming here
+    host_.setCaption(QStringLiteral("Vantorel - 過去最高") +
+                     QString::number(typing ? state_.typingBest : state_.hittingBest) +
+                     (typing ? kTypingCaptionUnit : kHittingCaptionUnit));
+    host_.repaintNow();
+    playfield_.removeAll();
+    drawManualFrame();
+    host_.setFrameTimerEnabled(false);
+    host_.setCountdownEnabled(GameKind::Typing, false);
+    host_.setCountdownEnabled(GameKind::Hitting, false);
+    state_.score = 0;
+    state_.typingSecondsLeft = 60;
+    state_.hittingSecondsLeft = 60;
+    state_.typingArmed = 0;
+    state_.hittingArmed = 0;
+    host_.showTitleText(false);
+    host_.showPrompt(true);
+    (typing ? state_.typingArmed : state_.hittingArmed) = 1;
+}
+
+void GameRules::startGame(GameKind game)
+{
+    playSound(QStringLiteral("Push"));
+    host_.repaintNow();
+    host_.showPrompt(false);
+    host_.setFrameTimerEnabled(true);
+    host_.setCountdownEnabled(game, true);
+    // Each game starts with nine standing letters: no flag of the last game carries over.
+    state_.columnFalling.fill(0);
+    state_.columnHit.fill(0);
+    // The playfield owns every sprite; creation order is step and collision order.
+    for (int column = 1; column <= 9; ++column) new LetterTile(playfield_, column);
+    if (game == GameKind::Hitting) new Ball(playfield_);
+}
+
+void GameRules::countdownTick(GameKind game)
+{
+    const bool typing = game == GameKind::Typing;
+    int32_t& secondsLeft = typing ? state_.typingSecondsLeft : state_.hittingSecondsLeft;
+    int32_t& best = typing ? state_.typingBest : state_.hittingBest;
+    uint8_t& armed = typing ? state_.typingArmed : state_.hittingArmed;
+
+    host_.repaintNow();
+    host_.writeCountdownLine(QStringLiteral("残り ") + QString::number(secondsLeft) + QStringLiteral(" 秒     ") +
+                             QString::number(state_.score) + (typing ? kTypingLineUnit : kHittingLineUnit));
+    secondsLeft -= 1;
+    if (secondsLeft >= 0) return;
+
+    playfield_.removeAll();
+    std::exception_ptr storeFailure;
+    if (best >= state_.score) {
+        playSound(QStringLiteral("Wrong"));
+        newBanner(QStringLiteral("End"));
+    } else {
+        playSound(QStringLiteral("Best"));
+        best = state_.score;
+        // A failed store still ends the game; its error is reported once the game has ended.
+        try {
+            writeBestRecords(kBestRecordsFile, game, state_.typingBest, state_.hittingBest);
+        } catch (...) {
+            storeFailure = std::current_exception();
+        }
+        newBanner(QStringLiteral("New"));
+    }
+    host_.setCountdownEnabled(game, false);
+    state_.score = 0;
+    secondsLeft = 60;
+    armed = 0;
+    if (storeFailure) std::rethrow_exception(storeFailure);
+}
+
+// ---- Key judging ----------------------------------------------------------------------------
+
+// Armed, and waiting for Space: the game's countdown has not started.
+bool GameRules::armedAndWaiting(GameKind game) const
+{
+    const uint8_t armed = game == GameKind::Typing ? state_.typingArmed : state_.hittingArmed;
+    return armed == 1 && !host_.countdownEnabled(game);
+}
+
+void GameRules::judgeKey(uint16_t key)
+{
+    if (key == 32) {
+        if (armedAndWaiting(GameKind::Typing)) {
+            startGame(GameKind::Typing);
+            return;
+        }
+        if (armedAndWaiting(GameKind::Hitting)) {
+            startGame(GameKind::Hitting);
+            return;
+        }
+    }
+    // Before Space nothing counts: an armed game always starts with the count 0.
+    if (armedAndWaiting(GameKind::Typing) || armedAndWaiting(GameKind::Hitting)) return;
+    for (int c = 1; c <= 9; ++c) {
+        if (key == static_cast<uint16_t>(state_.columnLetter[c])) {
+            playSound(QStringLiteral("Type"));
+            // A letter counts once: typed again while it falls, it sounds and adds nothing.
+            if (state_.typingArmed == 1 && state_.columnFalling[c] != 1) state_.score += 1;
+            state_.columnFalling[c] = 1;
+            return;
+        }
+    }
+    if (state_.typingArmed == 1) {
+        playSound(QStringLiteral("Lose"));
+        state_.score -= 1;
+    }
+    if (state_.hittingArmed == 1) {
+        playSound(QStringLiteral("Lose"));
+        state_.score -= 1;
+    }
+}
+
+// ---- Best records ---------------------------------------------------------------------------
+
+void GameRules::resetTypingRecord() { resetRecord(GameKind::Typing); }
+void GameRules::resetHittingRecord() { resetRecord(GameKind::Hitting); }
+
+void GameRules::resetRecord(GameKind game)
+{
+    playSound(QStringLiteral("Push"));
+    if (!host_.confirm(QStringLiteral("本当に初期化しますか？"), QStringLiteral("確認"))) return;
+    if (game == GameKind::Typing)
+        state_.typingBest = kTypingBestReset;
+    else
+        state_.hittingBest = kHittingBestReset;
+    // The store keeps the other game's record as the file holds it: until the first arming the
+    // fields do not hold the stored values.
+    writeBestRecords(kBestRecordsFile, game, state_.typingBest, state_.hittingBest);
+}
+
+} // namespace vantorel

@@ -1,0 +1,69 @@
+// The rules of both games: the title screen, arming, the start on Space, key judging, the
+// countdown and its result, the record resets and the frame step.
+#pragma once
+
+#include "game/GameKind.h"
+#include "game/GameState.h"
+#include "game/Playfield.h"
+#include "pictures/PictureList.h"
+
+#include <cstdint>
+
+class QString;
+
+namespace vantorel {
+
+class GameHost;
+
+// Owns the game state, the pictures and the playfield; everything else goes through the host.
+// Each operation runs one event to its end: an error it raises ends it there and is for the
+// caller's error report.
+class GameRules {
+public:
+    // Loads the stored pictures.
+    explicit GameRules(GameHost& host);
+    ~GameRules();
+    GameRules(const GameRules&) = delete;
+    GameRules& operator=(const GameRules&) = delete;
+
+    const GameState& state() const { return state_; }
+    GameState& state() { return state_; }
+    PictureList& pictures() { return pictures_; }
+    Playfield& playfield() { return playfield_; }
+    const Playfield& playfield() const { return playfield_; }
+
+    // Once, when the window has been built: the palette, the title banner with its sound and
+    // the start values.
+    void startUp();
+    // One frame: step, sweep, fill, draw and show, while the playfield can be drawn.
+    void runFrame();
+
+    // The menu commands.
+    void showTitleScreen();
+    void armTypingGame();
+    void armHittingGame();
+    void resetTypingRecord();
+    void resetHittingRecord();
+
+    // One tick of a game's countdown; the tick that shows 0 seconds ends the game.
+    void countdownTick(GameKind game);
+    // A released key, by its virtual-key code: Space starts an armed game, a letter on show
+    // is a hit on its column, any other key costs a point while a game runs.
+    void judgeKey(uint16_t key);
+
+private:
+    void playSound(const QString& name);
+    void arm(GameKind game);
+    void startGame(GameKind game);
+    void resetRecord(GameKind game);
+    void drawManualFrame();
+    void newBanner(const QString& picture);
+    bool armedAndWaiting(GameKind game) const;
+
+    GameHost& host_;
+    GameState state_;
+    PictureList pictures_;  // before the playfield: its sprites show these pictures
+    Playfield playfield_;
+};
+
+} // namespace vantorel

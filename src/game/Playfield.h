@@ -1,0 +1,32 @@
+// The playfield: the sprite engine of the game, through which its sprites reach the game.
+#pragma once
+
+#include "sprite/Sprite.h"
+
+namespace vantorel {
+
+class GameHost;
+class PictureList;
+struct GameState;
+
+class Playfield final : public SpriteEngine {
+public:
+    Playfield(GameState& state, PictureList& pictures, GameHost& host)
+        : state_(state), pictures_(pictures), host_(host)
+    {
+    }
+
+    GameState& state() const { return state_; }
+    PictureList& pictures() const { return pictures_; }
+    GameHost& host() const { return host_; }
+
+    // The playfield of a game sprite: every game sprite is a child of one.
+    static Playfield& of(const Sprite& sprite) { return static_cast<Playfield&>(*sprite.engine()); }
+
+private:
+    GameState& state_;
+    PictureList& pictures_;
+    GameHost& host_;
+};
+
+} // namespace vantorel

@@ -1,0 +1,33 @@
+// The scripted driver's words for the program's parts: the names its scripts and its output use.
+#pragma once
+
+#include <string>
+
+class QAction;
+class QDialog;
+class QMenu;
+
+namespace vantorel {
+
+class MainWindow;
+class Sprite;
+
+// Scripts and expected outputs were written with the names of the program this game rebuilds
+// (menu items T1, U1, ..., the state keys TypeBest, DXTimer1, ..., the sprite classes TType1,
+// TTama, TTitle, the dialogs TAboutBox and TOKBottomDlg1). They stay the driver's words; the
+// code has names of its own, and the tables here map between the two.
+
+// The menu item a script names (`menu U1`), or nullptr for a name that is no item.
+QAction* menuItemNamed(MainWindow& window, const std::string& word);
+// The word for a menu of the menu bar (G1, U2, A2, S1, Help1); "" for another menu.
+std::string menuWord(const MainWindow& window, const QMenu& menu);
+// The word for a sprite's kind: TType1 ... TType9, TTama, TTitle (TImageSprite, TSprite for others).
+const char* spriteWord(const Sprite& sprite);
+// The word for a dialog: TAboutBox, TOKBottomDlg1 ("QDialog" for another).
+std::string dialogWord(const QDialog& dialog);
+
+// The `state` line of `dump`: the caption, the strip, the menu items, the timers, the game
+// state and the sprites as one JSON object.
+std::string stateLine(const MainWindow& window);
+
+} // namespace vantorel
