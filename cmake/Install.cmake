@@ -18,7 +18,10 @@ install(TARGETS vantorel RUNTIME DESTINATION lib/vantorel)
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/tools/launch.sh DESTINATION bin RENAME vantorel)
 install(FILES ${CMAKE_SOURCE_DIR}/data/Readme.txt DESTINATION share/vantorel)
 install(FILES ${VANTOREL_PACKAGING_DIR}/vantorel.desktop DESTINATION share/applications)
-install(FILES ${VANTOREL_PACKAGING_DIR}/${VANTOREL_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+# The metainfo carries the version of project(VERSION).
+configure_file(${VANTOREL_PACKAGING_DIR}/${VANTOREL_APP_ID}.metainfo.xml.in
+  ${CMAKE_BINARY_DIR}/packaging/${VANTOREL_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/${VANTOREL_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 
 # The theme icons: the 32 x 32 program icon, taken out of the stored .ico at build time, and the
 # 256 x 256 rendering of the same design that the picture generator writes beside it.

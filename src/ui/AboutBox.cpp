@@ -1,6 +1,7 @@
 // The About box: its layout; it does nothing but close.
 #include "ui/AboutBox.h"
 
+#include "Version.h"
 #include "pictures/ProgramIcon.h"
 
 #include <QLabel>
@@ -19,7 +20,7 @@ AboutBox::AboutBox(QWidget* owner)
     iconLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // natural size, from the top-left corner
     iconLabel->setPixmap(programIconPixmap());
 
-    productName = new QLabel(QStringLiteral("Vantorel var0.3"), this);
+    productName = new QLabel(QStringLiteral("Vantorel var") + QString::fromLatin1(kVersion), this);
     productName->setObjectName(QStringLiteral("productName"));
     productName->move(48, 8);
     productName->adjustSize();

@@ -3,6 +3,7 @@
 # Usage: validate_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=$1
+build_dir=$2
 packaging=$source_dir/packaging
 
 for tool in desktop-file-validate appstreamcli; do
@@ -10,8 +11,11 @@ for tool in desktop-file-validate appstreamcli; do
 done
 
 desktop=$packaging/vantorel.desktop
-metainfo=$(ls "$packaging"/*.metainfo.xml)
+# The metainfo as configured into the build folder, with the version of project(VERSION).
+metainfo=$(ls "$build_dir"/packaging/*.metainfo.xml)
 [[ $(wc -w <<<"$metainfo") -eq 1 ]] || { echo "FAIL: expected one metainfo file, found: $metainfo"; exit 1; }
+version=$(sed -n 's/^project(Vantorel VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+grep -q "<release version=\"$version\"" "$metainfo" || { echo "FAIL: the metainfo's release is not $version"; exit 1; }
 
 # desktop-file-validate prints hints (e.g. the two main categories) but fails only on errors.
 desktop-file-validate "$desktop"

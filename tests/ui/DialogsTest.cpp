@@ -1,4 +1,5 @@
 // The Readme viewer and the About box: what they show, their layout, their keys and their errors.
+#include "Version.h"
 #include "ui/AboutBox.h"
 #include "ui/ReadmeDialog.h"
 
@@ -182,7 +183,7 @@ TEST_F(DialogTest, AboutBoxLayout)
 
     EXPECT_EQ(dialog.iconLabel->geometry(), QRect(8, 5, 33, 33));
     EXPECT_EQ(dialog.iconLabel->pixmap().size(), QSize(32, 32));
-    EXPECT_EQ(dialog.productName->text(), "Vantorel var0.3");
+    EXPECT_EQ(dialog.productName->text(), QStringLiteral("Vantorel var") + kVersion);
     EXPECT_EQ(dialog.productName->pos(), QPoint(48, 8));
     EXPECT_EQ(dialog.comment->pos(), QPoint(48, 24));
     EXPECT_FALSE(dialog.comment->text().isEmpty());

@@ -1,4 +1,5 @@
 // The Readme.txt shipped with the game: code page 932 text with CR LF line ends that the viewer reads whole.
+#include "Version.h"
 #include "ui/ReadmeText.h"
 
 #include <QFile>
@@ -31,7 +32,9 @@ TEST(ShippedReadme, CodePage932WithCrLfOnly)
     }
     const QString text = decodeCp932(std::string_view(bytes.constData(), size_t(bytes.size())));
     EXPECT_FALSE(text.contains(QChar(0xFFFD))) << "bytes that are not code page 932";
-    for (const char* expected : {"Vantorel var0.3", "どれだけ打てるかな", "どれだけ当てられるかな", "Best.dat", ".ini",
+    // The Readme names the version of project(VERSION), as the About box does.
+    EXPECT_TRUE(text.contains(QStringLiteral("Vantorel var") + kVersion)) << "the version";
+    for (const char* expected : {"どれだけ打てるかな", "どれだけ当てられるかな", "Best.dat", ".ini",
                                  "ｹﾞｰﾑ", "設定", "ﾍﾙﾌﾟ"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 }
