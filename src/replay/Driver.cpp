@@ -33,9 +33,9 @@
 
 namespace vantorel {
 
-const char* replayUsage()
+std::string replayUsage()
 {
-    return R"usage(usage: vantorel-replay SCRIPT     (SCRIPT a file, or - for standard input)
+    return std::string(R"usage(usage: vantorel-replay SCRIPT     (SCRIPT a file, or - for standard input)
 
 Starts the game as it always starts, on Qt's offscreen platform, with timers that fire only when
 the script says so, a fixed clock for the letter choice and modal boxes recorded instead of shown.
@@ -44,57 +44,7 @@ each, with the key code and keysym of a pc105 keyboard, the modifiers held and t
 Runs the script's commands in order, prints what happens, then closes the main window as a user
 would. One command a line; blank lines and lines starting with # are skipped.
 
-  clock HH:MM:SS.mmm   UTC time of day the letter choice reseeds from (default 00:00:00.000)
-  menu NAME            chooses T1, U1, I1, A1, I2, OptionSound, ReadmeR1 or About1 (a disabled
-                       item does nothing)
-  answer yes|no        how confirmation boxes are answered from now on (default no)
-  key CODE             presses and releases the key whose virtual-key code on a US layout is
-                       CODE (decimal: letters 65-90, digits 48-57, Space 32, Enter 13, Shift 16,
-                       Ctrl 17, Alt 18, Esc 27, ...; the left one of a pair)
-  type TEXT            presses and releases one key per character: a letter or digit names its
-                       key, a blank is Space; trailing blanks are dropped
-  press NAME           presses a key (not one down already) and holds it down; NAME is its name
-                       on a US keyboard (case does not matter): A-Z, 0-9, Space, Enter, Esc,
-                       Tab, Backspace, Shift, RShift, Ctrl, RCtrl, Alt, RAlt, Super, Menu,
-                       CapsLock, Left, Up, Right, Down, Home, End, PageUp, PageDown, Insert,
-                       Delete, F1-F12, Minus, Equal, BracketLeft, BracketRight, Semicolon,
-                       Apostrophe, Grave, Backslash, Comma, Period, Slash, NumLock, ScrollLock,
-                       Print, Pause
-  release NAME         releases a key (also one that is not down: a release whose press went
-                       elsewhere)
-  repeat NAME [N]      N auto-repeats of a key held down (each a release and a press marked as
-                       auto-repeat, as X sends them); the key must be down
-  layout us|ru         the layout whose symbols the keys type from now on (default us): on ru the
-                       letter keys type Cyrillic letters, the key named A types "ф"
-  focus away|back      another window takes the keyboard from the main window / gives it back
-  frame [N]            N passes of the frame timer DXTimer1 (each runs only while it is enabled)
-  tick1 [N], tick2 [N] N ticks of Timer1 / Timer2 (each runs only while that timer is enabled)
-  dump                 prints `state` and the game state as a JSON object
-  shot FILE            writes the last presented playfield (288 x 98) as a PNG file
-
-File commands, for setting up the current folder (names relative to it, never leaving it):
-  write FILE [HEX...]  makes FILE with these bytes (hex, blanks between bytes allowed)
-  remove FILE          removes a file or an empty folder (nothing if it is missing)
-  mkdir DIR            makes a folder
-  chmod MODE FILE      sets the permission bits (octal)
-  hexdump FILE         prints `file FILE` and its bytes (hex, 4 bytes a group), or `empty`,
-                       `missing`, `folder`
-  list                 prints `files` and the current folder's entries, sorted (folders end in /)
-  echo TEXT            prints `# TEXT`, a marker in the output
-  start                starts the program here, so the files that start-up reads ("Readme.txt")
-                       can be made first; only file commands may come before it. Without it the
-                       program starts before the first command.
-
-  fault STEP ERRNO [NTH]  makes the NTH (default 1st) call of a file step from now on fail with
-                       ERRNO (a number or EACCES, EIO, ENOSPC, EROFS, EPERM, ENOENT, EISDIR,
-                       EDQUOT, ...). STEP: open, create, read, write, fsync, rename, close, unlink,
-                       lock (flock), truncate (ftruncate); write counts pwrite too
-  fault shortwrite [NTH]  makes the NTH write write one byte less than asked
-  fault off            disarms the fault
-                       A fault counts the calls of every file routine of the program ("Best.dat",
-                       "Readme.txt", the placement store's INI file at the close) and stays armed
-                       until it fires; the file commands above never go through it.
-
+)usage") + scriptCommandHelp() + R"usage(
 Printed as it happens:
   sound NAME       each time PlaySound passes the sound switch, the start-up "Title" included
   error TEXT       each box of the default error report, as it would show (full stop included)
@@ -419,11 +369,11 @@ private:
 int runReplay(int argc, char** argv)
 {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(replayUsage(), stdout);
+        std::fputs(replayUsage().c_str(), stdout);
         return 0;
     }
     if (argc != 2) {
-        std::fputs(replayUsage(), stderr);
+        std::fputs(replayUsage().c_str(), stderr);
         return 2;
     }
     const char* scriptName = argv[1];

@@ -1,6 +1,8 @@
 // The scripted driver: runs the game headless from a script and prints what happens.
 #pragma once
 
+#include <string>
+
 namespace vantorel {
 
 // vantorel-replay SCRIPT (a file, or - for standard input). Exit status 0 after the script ran,
@@ -9,6 +11,6 @@ namespace vantorel {
 int runReplay(int argc, char** argv);
 
 // The usage text, with every command.
-const char* replayUsage();
+std::string replayUsage();
 
 } // namespace vantorel

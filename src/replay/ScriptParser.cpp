@@ -127,26 +127,122 @@ std::string_view restAfterCommand(std::string_view line, std::string_view comman
     return rest;
 }
 
+// The script language, one row a command: the parser takes the words and usages from here, and
+// the driver's help lists the commands from here (a row without a synopsis is listed with the
+// row before it).
+enum class Group { Program, Files, Fault };
+struct CommandEntry {
+    const char* word;
+    ScriptCommandKind kind;
+    Group group;
+    const char* usage;     // what a line with the wrong arguments is told
+    const char* synopsis;  // the help's left column
+    const char* help;      // the help's right column, its later lines indented to it
+};
+
+constexpr CommandEntry commandTable[] = {
+    {"clock", ScriptCommandKind::Clock, Group::Program, "clock HH:MM:SS.mmm", "clock HH:MM:SS.mmm",
+     "UTC time of day the letter choice reseeds from (default 00:00:00.000)"},
+    {"menu", ScriptCommandKind::Menu, Group::Program, "menu NAME", "menu NAME",
+     "chooses T1, U1, I1, A1, I2, OptionSound, ReadmeR1 or About1 (a disabled\n"
+     "                       item does nothing)"},
+    {"answer", ScriptCommandKind::Answer, Group::Program, "answer yes|no", "answer yes|no",
+     "how confirmation boxes are answered from now on (default no)"},
+    {"key", ScriptCommandKind::Key, Group::Program, "key CODE", "key CODE",
+     "presses and releases the key whose virtual-key code on a US layout is\n"
+     "                       CODE (decimal: letters 65-90, digits 48-57, Space 32, Enter 13, Shift 16,\n"
+     "                       Ctrl 17, Alt 18, Esc 27, ...; the left one of a pair)"},
+    {"type", ScriptCommandKind::Type, Group::Program, "type TEXT", "type TEXT",
+     "presses and releases one key per character: a letter or digit names its\n"
+     "                       key, a blank is Space; trailing blanks are dropped"},
+    {"press", ScriptCommandKind::Press, Group::Program, "press NAME", "press NAME",
+     "presses a key (not one down already) and holds it down; NAME is its name\n"
+     "                       on a US keyboard (case does not matter): A-Z, 0-9, Space, Enter, Esc,\n"
+     "                       Tab, Backspace, Shift, RShift, Ctrl, RCtrl, Alt, RAlt, Super, Menu,\n"
+     "                       CapsLock, Left, Up, Right, Down, Home, End, PageUp, PageDown, Insert,\n"
+     "                       Delete, F1-F12, Minus, Equal, BracketLeft, BracketRight, Semicolon,\n"
+     "                       Apostrophe, Grave, Backslash, Comma, Period, Slash, NumLock, ScrollLock,\n"
+     "                       Print, Pause"},
+    {"release", ScriptCommandKind::Release, Group::Program, "release NAME", "release NAME",
+     "releases a key (also one that is not down: a release whose press went\n"
+     "                       elsewhere)"},
+    {"repeat", ScriptCommandKind::Repeat, Group::Program, "repeat NAME [N]", "repeat NAME [N]",
+     "N auto-repeats of a key held down (each a release and a press marked as\n"
+     "                       auto-repeat, as X sends them); the key must be down"},
+    {"layout", ScriptCommandKind::Layout, Group::Program, "layout us|ru", "layout us|ru",
+     "the layout whose symbols the keys type from now on (default us): on ru the\n"
+     "                       letter keys type Cyrillic letters, the key named A types \"ф\""},
+    {"focus", ScriptCommandKind::Focus, Group::Program, "focus away|back", "focus away|back",
+     "another window takes the keyboard from the main window / gives it back"},
+    {"frame", ScriptCommandKind::Frame, Group::Program, "frame [N]", "frame [N]",
+     "N passes of the frame timer DXTimer1 (each runs only while it is enabled)"},
+    {"tick1", ScriptCommandKind::Tick1, Group::Program, "tick1 [N]", "tick1 [N], tick2 [N]",
+     "N ticks of Timer1 / Timer2 (each runs only while that timer is enabled)"},
+    {"tick2", ScriptCommandKind::Tick2, Group::Program, "tick2 [N]", nullptr, nullptr},
+    {"dump", ScriptCommandKind::Dump, Group::Program, "dump", "dump",
+     "prints `state` and the game state as a JSON object"},
+    {"shot", ScriptCommandKind::Shot, Group::Program, "shot FILE", "shot FILE",
+     "writes the last presented playfield (288 x 98) as a PNG file"},
+    {"write", ScriptCommandKind::Write, Group::Files, "write FILE [HEX ...]", "write FILE [HEX...]",
+     "makes FILE with these bytes (hex, blanks between bytes allowed)"},
+    {"remove", ScriptCommandKind::Remove, Group::Files, "remove FILE", "remove FILE",
+     "removes a file or an empty folder (nothing if it is missing)"},
+    {"mkdir", ScriptCommandKind::Mkdir, Group::Files, "mkdir DIR", "mkdir DIR", "makes a folder"},
+    {"chmod", ScriptCommandKind::Chmod, Group::Files, "chmod MODE FILE", "chmod MODE FILE",
+     "sets the permission bits (octal)"},
+    {"hexdump", ScriptCommandKind::Hexdump, Group::Files, "hexdump FILE", "hexdump FILE",
+     "prints `file FILE` and its bytes (hex, 4 bytes a group), or `empty`,\n"
+     "                       `missing`, `folder`"},
+    {"list", ScriptCommandKind::List, Group::Files, "list", "list",
+     "prints `files` and the current folder's entries, sorted (folders end in /)"},
+    {"echo", ScriptCommandKind::Echo, Group::Files, "echo TEXT", "echo TEXT", "prints `# TEXT`, a marker in the output"},
+    {"start", ScriptCommandKind::Start, Group::Files, "start", "start",
+     "starts the program here, so the files that start-up reads (\"Readme.txt\")\n"
+     "                       can be made first; only file commands may come before it. Without it the\n"
+     "                       program starts before the first command."},
+    {"fault", ScriptCommandKind::Fault, Group::Fault, "fault STEP ERRNO [NTH] | fault shortwrite [NTH] | fault off",
+     "fault STEP ERRNO [NTH]",
+     "makes the NTH (default 1st) call of a file step from now on fail with\n"
+     "                       ERRNO (a number or EACCES, EIO, ENOSPC, EROFS, EPERM, ENOENT, EISDIR,\n"
+     "                       EDQUOT, ...). STEP: open, create, read, write, fsync, rename, close, unlink,\n"
+     "                       lock (flock), truncate (ftruncate); write counts pwrite too\n"
+     "  fault shortwrite [NTH]  makes the NTH write write one byte less than asked\n"
+     "  fault off            disarms the fault\n"
+     "                       A fault counts the calls of every file routine of the program (\"Best.dat\",\n"
+     "                       \"Readme.txt\", the placement store's INI file at the close) and stays armed\n"
+     "                       until it fires; the file commands above never go through it."},
+};
+
+const CommandEntry* commandNamed(std::string_view word)
+{
+    for (const CommandEntry& entry : commandTable)
+        if (word == entry.word) return &entry;
+    return nullptr;
+}
+
 ScriptCommand parseLine(std::string_view raw)
 {
     const std::string_view line = trimmed(raw);
     const auto w = words(line);
     const std::string_view name = w.front();
+    const CommandEntry* const entry = commandNamed(name);
+    if (!entry) throw ParseError{"unknown command " + std::string(name)};
+    const char* const usage = entry->usage;
     ScriptCommand c;
+    c.kind = entry->kind;
 
-    auto count = [&](ScriptCommandKind kind, const char* usage) {
+    auto count = [&] {
         expectArgs(w, 0, 1, usage);
-        c.kind = kind;
         c.value = w.size() == 2 ? decimal(w[1], 0, 100000000, "count") : 1;
     };
 
-    if (name == "clock") {
-        expectArgs(w, 1, 1, "clock HH:MM:SS.mmm");
-        c.kind = ScriptCommandKind::Clock;
+    switch (entry->kind) {
+    case ScriptCommandKind::Clock:
+        expectArgs(w, 1, 1, usage);
         c.value = clockValue(w[1]);
-    } else if (name == "menu") {
-        expectArgs(w, 1, 1, "menu NAME");
-        c.kind = ScriptCommandKind::Menu;
+        break;
+    case ScriptCommandKind::Menu: {
+        expectArgs(w, 1, 1, usage);
         c.text = std::string(w[1]);
         bool known = false;
         for (const auto& item : scriptMenuNames()) known = known || item == c.text;
@@ -155,72 +251,68 @@ ScriptCommand parseLine(std::string_view raw)
             for (const auto& item : scriptMenuNames()) all += (all.empty() ? "" : ", ") + item;
             throw ParseError{"no menu item " + c.text + " (one of " + all + ")"};
         }
-    } else if (name == "answer") {
-        expectArgs(w, 1, 1, "answer yes|no");
-        c.kind = ScriptCommandKind::Answer;
+        break;
+    }
+    case ScriptCommandKind::Answer:
+        expectArgs(w, 1, 1, usage);
         if (w[1] == "yes") c.yes = true;
         else if (w[1] == "no") c.yes = false;
-        else throw ParseError{"usage: answer yes|no"};
-    } else if (name == "key") {
-        expectArgs(w, 1, 1, "key CODE");
-        c.kind = ScriptCommandKind::Key;
+        else throw ParseError{std::string("usage: ") + usage};
+        break;
+    case ScriptCommandKind::Key: {
+        expectArgs(w, 1, 1, usage);
         const auto code = static_cast<uint16_t>(decimal(w[1], 0, 65535, "key code"));
         if (!pcKeyWithCode(code)) throw ParseError{"key code " + std::to_string(code) + ": no key of the keyboard has it"};
         c.keys.push_back(code);
-    } else if (name == "press" || name == "release" || name == "repeat") {
-        const bool repeat = name == "repeat";
-        expectArgs(w, 1, repeat ? 2 : 1, repeat ? "repeat NAME [N]" : name == "press" ? "press NAME" : "release NAME");
-        c.kind = repeat ? ScriptCommandKind::Repeat : name == "press" ? ScriptCommandKind::Press : ScriptCommandKind::Release;
+        break;
+    }
+    case ScriptCommandKind::Press:
+    case ScriptCommandKind::Release:
+    case ScriptCommandKind::Repeat: {
+        const bool repeat = entry->kind == ScriptCommandKind::Repeat;
+        expectArgs(w, 1, repeat ? 2 : 1, usage);
         const PcKey* key = pcKeyNamed(w[1]);
         if (!key) throw ParseError{"no key named " + std::string(w[1]) + " (A-Z, 0-9, Space, Shift, Ctrl, Alt, Esc, Enter, ...)"};
         c.text = key->name;
         if (repeat) c.value = w.size() == 3 ? decimal(w[2], 1, 1000, "count") : 1;
-    } else if (name == "layout") {
-        expectArgs(w, 1, 1, "layout us|ru");
-        c.kind = ScriptCommandKind::Layout;
+        break;
+    }
+    case ScriptCommandKind::Layout: {
+        expectArgs(w, 1, 1, usage);
         KeyboardLayout layout;
-        if (!keyboardLayoutNamed(w[1], layout)) throw ParseError{"usage: layout us|ru"};
+        if (!keyboardLayoutNamed(w[1], layout)) throw ParseError{std::string("usage: ") + usage};
         c.text = std::string(w[1]);
-    } else if (name == "focus") {
-        expectArgs(w, 1, 1, "focus away|back");
-        c.kind = ScriptCommandKind::Focus;
-        if (w[1] != "away" && w[1] != "back") throw ParseError{"usage: focus away|back"};
+        break;
+    }
+    case ScriptCommandKind::Focus:
+        expectArgs(w, 1, 1, usage);
+        if (w[1] != "away" && w[1] != "back") throw ParseError{std::string("usage: ") + usage};
         c.text = std::string(w[1]);
-    } else if (name == "type") {
-        c.kind = ScriptCommandKind::Type;
+        break;
+    case ScriptCommandKind::Type: {
         // The text is everything after "type " up to the last non-blank; each blank is Space.
         const std::string_view text = restAfterCommand(line, name);
-        if (text.empty()) throw ParseError{"usage: type TEXT"};
+        if (text.empty()) throw ParseError{std::string("usage: ") + usage};
         for (char ch : text) {
             if (ch >= 'a' && ch <= 'z') c.keys.push_back(static_cast<uint16_t>(ch - 'a' + 'A'));
             else if ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == ' ') c.keys.push_back(static_cast<uint16_t>(ch));
             else throw ParseError{"type takes letters, digits and spaces only (use key CODE for other keys)"};
         }
-    } else if (name == "frame") {
-        count(ScriptCommandKind::Frame, "frame [N]");
-    } else if (name == "tick1") {
-        count(ScriptCommandKind::Tick1, "tick1 [N]");
-    } else if (name == "tick2") {
-        count(ScriptCommandKind::Tick2, "tick2 [N]");
-    } else if (name == "dump") {
-        expectArgs(w, 0, 0, "dump");
-        c.kind = ScriptCommandKind::Dump;
-    } else if (name == "list") {
-        expectArgs(w, 0, 0, "list");
-        c.kind = ScriptCommandKind::List;
-    } else if (name == "start") {
-        expectArgs(w, 0, 0, "start");
-        c.kind = ScriptCommandKind::Start;
-    } else if (name == "shot") {
-        expectArgs(w, 1, 1, "shot FILE");
-        c.kind = ScriptCommandKind::Shot;
+        break;
+    }
+    case ScriptCommandKind::Frame:
+    case ScriptCommandKind::Tick1:
+    case ScriptCommandKind::Tick2: count(); break;
+    case ScriptCommandKind::Dump:
+    case ScriptCommandKind::List:
+    case ScriptCommandKind::Start: expectArgs(w, 0, 0, usage); break;
+    case ScriptCommandKind::Shot:
+        expectArgs(w, 1, 1, usage);
         c.text = std::string(w[1]);
-    } else if (name == "echo") {
-        c.kind = ScriptCommandKind::Echo;
-        c.text = std::string(restAfterCommand(line, name));
-    } else if (name == "write") {
-        if (w.size() < 2) throw ParseError{"usage: write FILE [HEX ...]"};
-        c.kind = ScriptCommandKind::Write;
+        break;
+    case ScriptCommandKind::Echo: c.text = std::string(restAfterCommand(line, name)); break;
+    case ScriptCommandKind::Write:
+        if (w.size() < 2) throw ParseError{std::string("usage: ") + usage};
         c.text = fixturePath(w[1]);
         for (size_t i = 2; i < w.size(); ++i) {
             if (w[i].size() % 2 != 0) throw ParseError{"write: each hex word needs an even number of digits"};
@@ -230,15 +322,15 @@ ScriptCommand parseLine(std::string_view raw)
                 c.bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
             }
         }
-    } else if (name == "remove" || name == "mkdir" || name == "hexdump") {
-        expectArgs(w, 1, 1, name == "mkdir" ? "mkdir DIR" : name == "remove" ? "remove FILE" : "hexdump FILE");
-        c.kind = name == "remove" ? ScriptCommandKind::Remove
-               : name == "mkdir"  ? ScriptCommandKind::Mkdir
-                                  : ScriptCommandKind::Hexdump;
+        break;
+    case ScriptCommandKind::Remove:
+    case ScriptCommandKind::Mkdir:
+    case ScriptCommandKind::Hexdump:
+        expectArgs(w, 1, 1, usage);
         c.text = fixturePath(w[1]);
-    } else if (name == "chmod") {
-        expectArgs(w, 2, 2, "chmod MODE FILE");
-        c.kind = ScriptCommandKind::Chmod;
+        break;
+    case ScriptCommandKind::Chmod: {
+        expectArgs(w, 2, 2, usage);
         int64_t mode = 0;
         if (w[1].empty() || w[1].size() > 4) throw ParseError{"chmod: MODE is octal, 0 to 7777"};
         for (char ch : w[1]) {
@@ -247,13 +339,14 @@ ScriptCommand parseLine(std::string_view raw)
         }
         c.value = mode;
         c.text = fixturePath(w[2]);
-    } else if (name == "fault") {
-        if (w.size() < 2) throw ParseError{"usage: fault STEP ERRNO [NTH] | fault shortwrite [NTH] | fault off"};
-        c.kind = ScriptCommandKind::Fault;
+        break;
+    }
+    case ScriptCommandKind::Fault: {
+        if (w.size() < 2) throw ParseError{std::string("usage: ") + usage};
         c.text = std::string(w[1]);
         if (c.text == "off") {
             expectArgs(w, 1, 1, "fault off");
-            return c;
+            break;
         }
         FileStep step;
         if (!fileStepFromName(c.text, step)) {
@@ -268,13 +361,32 @@ ScriptCommand parseLine(std::string_view raw)
             c.value = errnoValue(w[2]);
             if (w.size() == 4) c.nth = static_cast<int>(decimal(w[3], 1, 1000, "NTH"));
         }
-    } else {
-        throw ParseError{"unknown command " + std::string(name)};
+        break;
+    }
     }
     return c;
 }
 
 } // namespace
+
+std::string scriptCommandHelp()
+{
+    std::string help;
+    Group group = Group::Program;
+    for (const CommandEntry& entry : commandTable) {
+        if (!entry.synopsis) continue;
+        if (entry.group != group) {
+            help += entry.group == Group::Files
+                        ? "\nFile commands, for setting up the current folder (names relative to it, never leaving it):\n"
+                        : "\n";
+            group = entry.group;
+        }
+        std::string left = entry.synopsis;
+        left += left.size() < 21 ? std::string(21 - left.size(), ' ') : std::string(2, ' ');
+        help += "  " + left + entry.help + "\n";
+    }
+    return help;
+}
 
 const std::vector<std::string>& scriptMenuNames()
 {

@@ -58,6 +58,10 @@ struct ScriptParseResult {
 // either the commands or the first bad line with a message.
 ScriptParseResult parseScript(const char* data, size_t size);
 
+// The commands for the driver's help: each command's synopsis and what it does, in groups,
+// from the same table the parser takes its words and usages from.
+std::string scriptCommandHelp();
+
 // The menu items a script may choose, in menu order.
 const std::vector<std::string>& scriptMenuNames();
 
