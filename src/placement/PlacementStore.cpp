@@ -23,29 +23,29 @@ namespace vantorel {
 namespace {
 constexpr Qt::WindowStates specialStates = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 
-bool inNormalState(const QWidget& form) { return !(form.windowState() & specialStates); }
+bool inNormalState(const QWidget& window) { return !(window.windowState() & specialStates); }
 
 // The state codes: 0 normal, 1 minimized, 2 maximized. Other codes count as normal.
-int stateCode(const QWidget& form)
+int stateCode(const QWidget& window)
 {
-    if (form.windowState() & Qt::WindowMinimized) return 1;
-    if (form.windowState() & Qt::WindowMaximized) return 2;
+    if (window.windowState() & Qt::WindowMinimized) return 1;
+    if (window.windowState() & Qt::WindowMaximized) return 2;
     return 0;
 }
 
-void setStateCode(QWidget& form, int state)
+void setStateCode(QWidget& window, int state)
 {
-    Qt::WindowStates states = form.windowState() & ~specialStates;
+    Qt::WindowStates states = window.windowState() & ~specialStates;
     if (state == 1) states |= Qt::WindowMinimized;
     else if (state == 2) states |= Qt::WindowMaximized;
-    form.setWindowState(states);
+    window.setWindowState(states);
 }
 
 // The main window carries its own task-bar entry: there is no separate application window
-// that minimizing the application would minimize, so for the main form the test is false.
-bool isApplicationMainForm(const QWidget& form)
+// that minimizing the application would minimize, so for the main window the test is false.
+bool isApplicationMainWindow(const QWidget& window)
 {
-    return qobject_cast<const MainWindowBase*>(&form) && !form.parentWidget();
+    return qobject_cast<const MainWindowBase*>(&window) && !window.parentWidget();
 }
 bool applicationWindowMinimized() { return false; }
 
@@ -57,23 +57,23 @@ int sizeWithin(int from, int to) { return int(std::clamp<int64_t>(int64_t{to} - 
 
 PlacementStore::PlacementStore(QWidget* owner) : WindowHook(owner) {}
 
-QWidget* PlacementStore::form() const { return qobject_cast<QWidget*>(parent()); }
+QWidget* PlacementStore::window() const { return qobject_cast<QWidget*>(parent()); }
 
 void PlacementStore::restoreAfterLoading()
 {
-    setHookedWindow(form());
+    setHookedWindow(window());
     restored_ = false;
     if (saveBounds) restorePlacement();
     if (!restored_) keepStartPositionOnScreen();
     loading_ = false;
 }
 
-// The form's own start position is made for a screen of some size: on a smaller one (or one
+// The window's own start position is made for a screen of some size: on a smaller one (or one
 // scaled up, as at a scale factor of 2) the window could open mostly off it. It goes to the
 // nearest position that shows it whole, by its frame once the window manager has framed it.
 void PlacementStore::keepStartPositionOnScreen()
 {
-    QWidget* f = form();
+    QWidget* f = window();
     if (!f) return;
     const QPoint start = f->pos();
     placeByFrame(*f, [start](const QSize& outer) {
@@ -86,7 +86,7 @@ bool PlacementStore::handleWindowEvent(QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type == MainWindowBase::windowDestroyEventType()) {
-        if (saveBounds) savePlacement();  // before the form's own handling
+        if (saveBounds) savePlacement();  // before the window's own handling
     } else if (type == QEvent::Show) {
         // Not noted: a window shown maximized is still in the normal state at this moment.
         placeFrameOnFirstShow();
@@ -101,13 +101,13 @@ bool PlacementStore::handleWindowEvent(QEvent* event)
 // frame's also for a native window made early and moved or resized since.
 void PlacementStore::placeFrameOnFirstShow()
 {
-    QWidget* f = form();
+    QWidget* f = window();
     if (!frameKnown_ && f && inNormalState(*f)) placeFrameOfNativeWindow(*f);
 }
 
 void PlacementStore::noteFrame()
 {
-    QWidget* f = form();
+    QWidget* f = window();
     if (!f || !f->isVisible() || !inNormalState(*f)) return;
     // Just after the window manager takes the window, the frame can be reported before it is
     // sized (a 1x1 frame around the client): a frame never cuts into the client, so wait.
@@ -137,7 +137,7 @@ void PlacementStore::noteFrame()
 
 QMargins PlacementStore::knownFrame() const
 {
-    const QWidget* f = form();
+    const QWidget* f = window();
     if (f && f->isVisible() && (inNormalState(*f) || !frameKnown_)) return frameMarginsOf(*f);
     return frame_;
 }
@@ -145,7 +145,7 @@ QMargins PlacementStore::knownFrame() const
 WindowPlacement PlacementStore::queryPlacement() const
 {
     WindowPlacement p;
-    const QWidget* f = form();
+    const QWidget* f = window();
     if (!f) return p;
     const Qt::WindowStates states = f->windowState();
     p.showCmd = states & Qt::WindowMinimized   ? WindowPlacement::ShowMinimized
@@ -176,14 +176,14 @@ WindowPlacement PlacementStore::queryPlacement() const
 
 void PlacementStore::applyPlacement(const WindowPlacement& p)
 {
-    QWidget* f = form();
+    QWidget* f = window();
     if (!f) return;
     if (p.flags & WindowPlacement::SetMinPosition) minPosition_ = p.minPosition;
     maxPosition_ = p.maxPosition;
 
     const Qt::WindowStates now = f->windowState();
     Qt::WindowStates final = now & ~specialStates;
-    if (p.showCmd == WindowPlacement::Hide) final = now;  // a hidden form takes its state on when shown
+    if (p.showCmd == WindowPlacement::Hide) final = now;  // a hidden window takes its state on when shown
     else if (p.showCmd == WindowPlacement::ShowMinimized) final |= Qt::WindowMinimized;
     else if (p.showCmd == WindowPlacement::ShowMaximized) final |= Qt::WindowMaximized;
 
@@ -215,11 +215,11 @@ void PlacementStore::applyPlacement(const WindowPlacement& p)
 
 void PlacementStore::savePlacement()
 {
-    QWidget* f = form();
+    QWidget* f = window();
     if (!f) return;
     const WindowPlacement p = queryPlacement();
     int state = p.showCmd == WindowPlacement::ShowMaximized ? 2 : 0;
-    if (isApplicationMainForm(*f) ? applicationWindowMinimized() : f->isMinimized()) state = 1;
+    if (isApplicationMainWindow(*f) ? applicationWindowMinimized() : f->isMinimized()) state = 1;
     const std::string text = formatPlacementText({state, p.minPosition.x(), p.minPosition.y(), p.maxPosition.x(),
                                                   p.maxPosition.y(), p.left, p.top, p.right, p.bottom});
     writePlacementText(QString::fromStdString(text));
@@ -227,7 +227,7 @@ void PlacementStore::savePlacement()
 
 void PlacementStore::restorePlacement()
 {
-    QWidget* f = form();
+    QWidget* f = window();
     if (!f) return;
     const std::vector<std::string> items = splitPlacementItems(readPlacementText().toStdString());
     if (items.size() != 9) return;

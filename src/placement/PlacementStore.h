@@ -29,7 +29,7 @@ struct WindowPlacement {
 class PlacementStore : public WindowHook {
     Q_OBJECT
 public:
-    // The owner is the form whose placement is kept.
+    // The owner is the window whose placement is kept.
     explicit PlacementStore(QWidget* owner);
 
     // Restore after loading and save when the window is destroyed.
@@ -39,7 +39,7 @@ public:
 
     // The after-load step, run once the owner has built its components, while it is still
     // hidden: hooks the owner and restores its placement (when saveBounds); ends loading.
-    // Without a kept placement the form's own position is kept where it shows the window whole
+    // Without a kept placement the window's own position is kept where it shows the window whole
     // on the primary screen, else the window goes to the nearest position that does.
     void restoreAfterLoading();
     bool loading() const { return loading_; }
@@ -59,7 +59,7 @@ public:
 
 protected:
     bool handleWindowEvent(QEvent* event) override;
-    QWidget* form() const;
+    QWidget* window() const;
 
 private:
     void keepStartPositionOnScreen();

@@ -15,21 +15,21 @@ WindowHook::~WindowHook()
     if (hookedWindow_ && hooked_) hookedWindow_->removeEventFilter(this);
 }
 
-void WindowHook::setHookedWindow(QWidget* form)
+void WindowHook::setHookedWindow(QWidget* window)
 {
-    if (form == hookedWindow_) return;
+    if (window == hookedWindow_) return;
     if (hookedWindow_) {
         if (hooked_) hookedWindow_->removeEventFilter(this);
         disconnect(removal_);
     }
-    hookedWindow_ = form;
+    hookedWindow_ = window;
     hooked_ = false;
-    if (form) {
+    if (window) {
         // No native window is created for this: a filter needs none, and a window created
         // before the first show would place its client area, not its frame, at pos().
-        form->installEventFilter(this);
+        window->installEventFilter(this);
         hooked_ = true;
-        removal_ = connect(form, &QObject::destroyed, this, &WindowHook::hookedWindowDestroyed);
+        removal_ = connect(window, &QObject::destroyed, this, &WindowHook::hookedWindowDestroyed);
     }
 }
 
@@ -59,9 +59,9 @@ bool WindowHook::eventFilter(QObject* watched, QEvent* event)
         return handleWindowEvent(event);
     } catch (...) {
         // Raised by destroyWindowHandle once the event has been delivered.
-        auto* form = qobject_cast<MainWindowBase*>(hookedWindow_);
-        if (!form) throw;
-        form->postponeError(std::current_exception());
+        auto* window = qobject_cast<MainWindowBase*>(hookedWindow_);
+        if (!window) throw;
+        window->postponeError(std::current_exception());
         return false;
     }
 }

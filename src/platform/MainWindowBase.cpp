@@ -1,4 +1,4 @@
-// The form base class.
+// The main-window base class.
 #include "platform/MainWindowBase.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-// The form base class: a Qt main window that carries the task-bar entry itself.
+// The main-window base class: a Qt main window that carries the task-bar entry itself.
 #pragma once
 
 #include <QEvent>
@@ -12,12 +12,12 @@ class MainWindowBase : public QMainWindow {
 public:
     explicit MainWindowBase(QWidget* parent = nullptr);
 
-    // Sent to the form (through its event filters first) just before its window is destroyed;
-    // a component that hooks the form sees it before the form does.
+    // Sent to the window (through its event filters first) just before its window is destroyed;
+    // a component that hooks the window sees it before the window does.
     static QEvent::Type windowDestroyEventType();
 
-    // Destroys the form's native window: sends the window-destroy event, then lets the window go.
-    // Runs once; a derived form calls it first thing in its destructor, while its members live.
+    // Destroys the window's native window: sends the window-destroy event, then lets the window go.
+    // Runs once; a derived window calls it first thing in its destructor, while its members live.
     // An error a hook raised while handling the event is raised here, after the window is gone.
     void destroyWindowHandle();
 

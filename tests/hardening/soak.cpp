@@ -393,7 +393,7 @@ void Soak::tick(IntervalTimer* timer, const int32_t& secondsLeft)
 void Soak::menu(QAction* item)
 {
     const bool arming = item == window_.menu().armTypingGame || item == window_.menu().armHittingGame;
-    const size_t errorsBefore = ui_.errors.size();
+    const qsizetype errorsBefore = ui_.errors.size();
     ++menus;
     item->trigger();  // a disabled item does nothing, as a click on it
     if (item == window_.menu().titleScreen || (arming && item->isEnabled() && ui_.errors.size() == errorsBefore)) expectedScore_ = 0;

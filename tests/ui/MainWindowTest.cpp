@@ -26,7 +26,7 @@
 using namespace vantorel;
 
 namespace {
-using MainForm = testing_support::MainWindowFixture;
+using MainWindowAtStart = testing_support::MainWindowFixture;
 
 // One line per item: depth, object name, caption, then flags.
 void describe(QMenu* menu, int depth, QStringList& out)
@@ -43,7 +43,7 @@ void describe(QMenu* menu, int depth, QStringList& out)
 } // namespace
 
 // The menu tree in display order: names, captions with their access keys, check marks.
-TEST_F(MainForm, MenuTreeMatchesTheLayout)
+TEST_F(MainWindowAtStart, MenuTreeMatchesTheLayout)
 {
     QStringList tree;
     for (QAction* top : window->menuBar()->actions()) {
@@ -72,7 +72,7 @@ TEST_F(MainForm, MenuTreeMatchesTheLayout)
 }
 
 // Fixed 288 x 130 client area at (390, 130), black, only Label2 showing, no maximize button.
-TEST_F(MainForm, WindowLayout)
+TEST_F(MainWindowAtStart, WindowLayout)
 {
     EXPECT_EQ(window->windowTitle(), "Vantorel");
     EXPECT_EQ(window->centralWidget()->size(), QSize(288, 130));
@@ -93,7 +93,7 @@ TEST_F(MainForm, WindowLayout)
 }
 
 // After FormCreate: the title screen, and the fields at their start values.
-TEST_F(MainForm, StartValues)
+TEST_F(MainWindowAtStart, StartValues)
 {
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
     for (int k = 1; k <= 26; ++k) EXPECT_EQ(window->rules().state().letters[k], 64 + k);
@@ -153,7 +153,7 @@ TEST(StartUp, HiddenViewerReadsTheReadmeButKeepsNoText)
 
 // The sounds are heard only while a window of the program is active: the main form's sound
 // device follows the application's state as the window system reports it.
-TEST_F(MainForm, SoundsAreHeardOnlyWhileAWindowOfTheProgramIsActive)
+TEST_F(MainWindowAtStart, SoundsAreHeardOnlyWhileAWindowOfTheProgramIsActive)
 {
     EXPECT_EQ(window->soundDevice().isAudible(), QGuiApplication::applicationState() == Qt::ApplicationActive);
     window->show();
