@@ -162,7 +162,9 @@ TEST_F(Rules, JudgingTable)
         rules.judgeKey(key);
         EXPECT_EQ(host.sounds, row.sounds);
         EXPECT_EQ(state().score - before, row.scoreChange);
-        if (row.key != Key::Space) EXPECT_EQ(state().columnFalling[3] == 1, row.columnFalls);
+        if (row.key != Key::Space) {
+            EXPECT_EQ(state().columnFalling[3] == 1, row.columnFalls);
+        }
         const bool hitting = row.phase == Phase::HittingArmed || row.phase == Phase::HittingRunning;
         EXPECT_EQ(host.countdownEnabled(hitting ? GameKind::Hitting : GameKind::Typing), row.countdownRuns);
     }
