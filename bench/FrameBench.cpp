@@ -1,8 +1,8 @@
 // One full frame of a running hitting game: nine falling letters and the ball, stepped, swept,
 // filled and drawn into the 288 x 98 back buffer; and the picture made for a scaled screen.
 #include "pictures/PictureList.h"
-#include "surface/DrawingSurface.h"
 #include "sprite/Sprite.h"
+#include "surface/DrawingSurface.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -41,8 +41,7 @@ struct Letter final : ImageSprite {
     {
         ImageSprite::step(moveCount);
         y += 2;
-        if (y >= 98)
-            y = -32;
+        if (y >= 98) y = -32;
     }
 };
 
@@ -55,8 +54,7 @@ struct Ball final : ImageSprite {
     {
         ImageSprite::step(moveCount);
         x += toRight ? 1 : -1;
-        if (x >= 288 - 33 || x <= 0)
-            toRight = !toRight;
+        if (x >= 288 - 33 || x <= 0) toRight = !toRight;
         checkCollisions();
     }
     void onCollide(Sprite*, bool& done) override
@@ -71,12 +69,10 @@ void BM_FullFrame(benchmark::State& state)
     DrawingSurface draw;
     SpriteEngine engine;
     std::vector<std::unique_ptr<Picture>> items;
-    for (int k = 0; k < 9; ++k)
-        items.push_back(tile(32, 32, kLightYellow, 3 + k));
+    for (int k = 0; k < 9; ++k) items.push_back(tile(32, 32, kLightYellow, 3 + k));
     items.push_back(tile(33, 32, kYellow, 5));
     draw.onStarted.push_back([&] {
-        for (auto& item : items)
-            item->makeDrawableCopy();
+        for (auto& item : items) item->makeDrawableCopy();
     });
     followBackBuffer(draw, [&](QImage* target) { engine.setTarget(target); });
     draw.start();
@@ -150,25 +146,25 @@ void BM_ScaledForScreen(benchmark::State& state)
 {
     QImage picture(288, 98, QImage::Format_RGB32);
     for (int y = 0; y < 98; ++y)
-        for (int x = 0; x < 288; ++x)
-            picture.setPixel(x, y, (x / 32 + y / 32) % 2 ? 0xFFFFFF99u : 0xFF000000u);
+        for (int x = 0; x < 288; ++x) picture.setPixel(x, y, (x / 32 + y / 32) % 2 ? 0xFFFFFF99u : 0xFF000000u);
     const qreal ratio = static_cast<qreal>(state.range(0)) / 100.0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(scaledForScreen(picture, ratio));
+    for (auto _ : state) benchmark::DoNotOptimize(scaledForScreen(picture, ratio));
 }
-BENCHMARK(BM_ScaledForScreen)->Arg(200)->Arg(150)->Repetitions(10)->ReportAggregatesOnly(true)
+BENCHMARK(BM_ScaledForScreen)
+    ->Arg(200)
+    ->Arg(150)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

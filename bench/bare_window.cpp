@@ -13,15 +13,14 @@ public:
 protected:
     void keyReleaseEvent(QKeyEvent* event) override
     {
-        if (!event->isAutoRepeat())
-            setText(QStringLiteral("Qt %1").arg(++releases_));
+        if (!event->isAutoRepeat()) setText(QStringLiteral("Qt %1").arg(++releases_));
     }
 
 private:
     int releases_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,6 @@
 // How long the Readme viewer takes to open a 20 MB "Readme.txt": the loader alone, and the whole dialog.
-#include "ui/ReadmeText.h"
 #include "ui/ReadmeDialog.h"
+#include "ui/ReadmeText.h"
 
 #include "platform/Application.h"
 #include "replay/RecordingModalUi.h"
@@ -23,7 +23,8 @@ enum LineEnd { crLf, lfOnly };
 // lone LF (a Unix text: one single line for the viewer), or, with lineBytes 0, no breaks at all.
 QByteArray readmeBytes(qsizetype lineBytes, LineEnd end)
 {
-    const QByteArray phrase = "\x83\x5e\x83\x62\x83\x60\x83\x5e\x83\x43\x83\x76\x83\x73\x83\x93\x83\x4f ABC \x8e\x9e\x8a\xd4 ";
+    const QByteArray phrase =
+        "\x83\x5e\x83\x62\x83\x60\x83\x5e\x83\x43\x83\x76\x83\x73\x83\x93\x83\x4f ABC \x8e\x9e\x8a\xd4 ";
     QByteArray bytes;
     bytes.reserve(fileSize + lineBytes + 2);
     QByteArray line;
@@ -101,7 +102,7 @@ void BM_OpenReadmeViewer(benchmark::State& state)
 BENCHMARK(BM_LoadReadmeLines)->Args({70, crLf})->Args({70, lfOnly})->Args({0, crLf})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenReadmeViewer)->Args({70, crLf})->Args({70, lfOnly})->Args({0, crLf})->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -55,8 +55,7 @@ namespace {
 
 int64_t nowNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -76,8 +75,7 @@ struct Region {
 Region parseRegion(const std::string& text)
 {
     Region region;
-    if (text == "all")
-        return region;
+    if (text == "all") return region;
     int w = 0, h = 0;
     if (std::sscanf(text.c_str(), "bottom:%dx%d", &w, &h) != 2 || w <= 0 || h <= 0)
         fail("bad region \"" + text + "\" (all, or bottom:WxH)");
@@ -96,15 +94,12 @@ public:
     Probe()
     {
         display_ = XOpenDisplay(nullptr);
-        if (!display_)
-            fail("cannot open the display (is DISPLAY set?)");
+        if (!display_) fail("cannot open the display (is DISPLAY set?)");
         XSetErrorHandler(ignoreErrors);
         int error = 0;
-        if (!XDamageQueryExtension(display_, &damageEvent_, &error))
-            fail("the X server has no Damage extension");
+        if (!XDamageQueryExtension(display_, &damageEvent_, &error)) fail("the X server has no Damage extension");
         int major = 0, minor = 0;
-        if (!XTestQueryExtension(display_, &error, &error, &major, &minor))
-            fail("the X server has no XTEST extension");
+        if (!XTestQueryExtension(display_, &error, &error, &major, &minor)) fail("the X server has no XTEST extension");
         root_ = DefaultRootWindow(display_);
     }
     ~Probe() { XCloseDisplay(display_); }
@@ -116,8 +111,7 @@ public:
 
     void track(Window window)
     {
-        if (damages_.count(window))
-            return;
+        if (damages_.count(window)) return;
         damages_[window] = XDamageCreate(display_, window, XDamageReportRawRectangles);
         XSync(display_, False);
     }
@@ -126,10 +120,8 @@ public:
     std::optional<Box> box(Window window, const Region& region)
     {
         XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display_, window, &attributes))
-            return std::nullopt;
-        if (region.all)
-            return Box{0, 0, attributes.width, attributes.height};
+        if (!XGetWindowAttributes(display_, window, &attributes)) return std::nullopt;
+        if (region.all) return Box{0, 0, attributes.width, attributes.height};
         const int w = std::min(region.width, attributes.width);
         const int h = std::min(region.height, attributes.height);
         return Box{0, attributes.height - h, w, h};
@@ -144,11 +136,9 @@ public:
     // More than one colour in the box of the window.
     bool painted(Window window, const Box& box)
     {
-        if (box.width <= 0 || box.height <= 0)
-            return false;
+        if (box.width <= 0 || box.height <= 0) return false;
         XImage* image = XGetImage(display_, window, box.x, box.y, box.width, box.height, AllPlanes, ZPixmap);
-        if (!image)
-            return false;
+        if (!image) return false;
         const unsigned long first = XGetPixel(image, 0, 0);
         bool varied = false;
         for (int y = 0; y < box.height && !varied; ++y)
@@ -167,12 +157,10 @@ public:
         const int64_t until = nowNs() + timeoutNs;
         while (!XPending(display_)) {
             const int64_t left = until - nowNs();
-            if (left <= 0)
-                return false;
+            if (left <= 0) return false;
             pollfd fd{ConnectionNumber(display_), POLLIN, 0};
             const int ms = static_cast<int>(std::max<int64_t>(1, (left + 999'999) / 1'000'000));
-            if (::poll(&fd, 1, ms) < 0 && errno != EINTR)
-                fail("poll failed");
+            if (::poll(&fd, 1, ms) < 0 && errno != EINTR) fail("poll failed");
         }
         XNextEvent(display_, &event);
         return true;
@@ -182,11 +170,9 @@ public:
     bool writePpm(Window window, const std::string& path)
     {
         const std::optional<Box> whole = box(window, Region{});
-        if (!whole)
-            return false;
+        if (!whole) return false;
         XImage* image = XGetImage(display_, window, 0, 0, whole->width, whole->height, AllPlanes, ZPixmap);
-        if (!image)
-            return false;
+        if (!image) return false;
         FILE* file = std::fopen(path.c_str(), "wb");
         if (file) {
             std::fprintf(file, "P6\n%d %d\n255\n", whole->width, whole->height);
@@ -209,8 +195,7 @@ public:
     static bool touches(const XDamageNotifyEvent& damage, const Box& box)
     {
         const XRectangle& a = damage.area;
-        return a.x < box.x + box.width && box.x < a.x + a.width && a.y < box.y + box.height &&
-               box.y < a.y + a.height;
+        return a.x < box.x + box.width && box.x < a.x + a.width && a.y < box.y + box.height && box.y < a.y + a.height;
     }
 
     void focus(Window window)
@@ -222,8 +207,7 @@ public:
     void keyEvent(KeySym keysym, bool down)
     {
         const KeyCode code = XKeysymToKeycode(display_, keysym);
-        if (code == 0)
-            fail("no key for keysym " + std::to_string(keysym));
+        if (code == 0) fail("no key for keysym " + std::to_string(keysym));
         XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime);
         XFlush(display_);
     }
@@ -247,8 +231,8 @@ void printPercentiles(const char* label, std::vector<double> values)
         const size_t rank = static_cast<size_t>(fraction * static_cast<double>(values.size()) + 0.999999);
         return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
     };
-    std::printf("%s_count %zu\n%s_p50_ms %.2f\n%s_p99_ms %.2f\n%s_max_ms %.2f\n", label, values.size(),
-                label, at(0.50), label, at(0.99), label, values.back());
+    std::printf("%s_count %zu\n%s_p50_ms %.2f\n%s_p99_ms %.2f\n%s_max_ms %.2f\n", label, values.size(), label, at(0.50),
+                label, at(0.99), label, values.back());
 }
 
 struct Options {
@@ -271,8 +255,7 @@ Options parseOptions(int argc, char** argv, int first)
     for (int i = first; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
-                fail(arg + " needs a value");
+            if (i + 1 >= argc) fail(arg + " needs a value");
             return argv[++i];
         };
         if (arg == "--region")
@@ -296,8 +279,7 @@ Options parseOptions(int argc, char** argv, int first)
         else if (arg == "--snapshot")
             options.snapshot = value();
         else if (arg == "--") {
-            for (++i; i < argc; ++i)
-                options.rest.emplace_back(argv[i]);
+            for (++i; i < argc; ++i) options.rest.emplace_back(argv[i]);
         } else
             options.rest.push_back(arg);
     }
@@ -306,20 +288,17 @@ Options parseOptions(int argc, char** argv, int first)
 
 int startup(const Options& options)
 {
-    if (options.rest.empty())
-        fail("startup needs a command after --");
+    if (options.rest.empty()) fail("startup needs a command after --");
     Probe probe;
     probe.watchNewWindows();
     XSync(probe.display(), False);
 
     const int64_t started = nowNs();
     const pid_t child = ::fork();
-    if (child < 0)
-        fail("fork failed");
+    if (child < 0) fail("fork failed");
     if (child == 0) {
         std::vector<char*> args;
-        for (const std::string& arg : options.rest)
-            args.push_back(const_cast<char*>(arg.c_str()));
+        for (const std::string& arg : options.rest) args.push_back(const_cast<char*>(arg.c_str()));
         args.push_back(nullptr);
         ::setpgid(0, 0);
         ::execvp(args[0], args.data());
@@ -333,10 +312,8 @@ int startup(const Options& options)
     XEvent event;
     while (nowNs() < until) {
         int status = 0;
-        if (::waitpid(child, &status, WNOHANG) == child)
-            fail("the program ended before it painted a frame");
-        if (!probe.nextEvent(event, 50'000'000))
-            continue;
+        if (::waitpid(child, &status, WNOHANG) == child) fail("the program ended before it painted a frame");
+        if (!probe.nextEvent(event, 50'000'000)) continue;
         const int64_t when = nowNs();
         Window candidate = 0;
         if (event.type == CreateNotify && event.xcreatewindow.parent == probe.root()) {
@@ -347,19 +324,17 @@ int startup(const Options& options)
         } else if (probe.isDamage(event)) {
             candidate = reinterpret_cast<XDamageNotifyEvent&>(event).drawable;
         }
-        if (!candidate || !probe.mapped(candidate))
-            continue;
+        if (!candidate || !probe.mapped(candidate)) continue;
         const std::optional<Box> box = probe.box(candidate, options.region);
         // Tiny helper windows (input-method, clipboard) are not the program's window.
         if (box && box->width >= 32 && box->height >= 32 && probe.painted(candidate, *box)) {
-            std::printf("first_frame_ms %.2f pid %d window 0x%lx\n",
-                        static_cast<double>(when - started) / 1e6, child, candidate);
+            std::printf("first_frame_ms %.2f pid %d window 0x%lx\n", static_cast<double>(when - started) / 1e6, child,
+                        candidate);
             std::fflush(stdout);
             if (!options.snapshot.empty() && !probe.writePpm(candidate, options.snapshot))
                 fail("cannot write " + options.snapshot);
             int status = 0;
-            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-            }
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
             const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             std::printf("exit_status %d\n", code);
             return 0;
@@ -371,13 +346,11 @@ int startup(const Options& options)
 
 int presents(const Options& options)
 {
-    if (!options.window)
-        fail("presents needs --window");
+    if (!options.window) fail("presents needs --window");
     Probe probe;
     probe.track(options.window);
     const std::optional<Box> box = probe.box(options.window, options.region);
-    if (!box)
-        fail("no such window");
+    if (!box) fail("no such window");
 
     std::vector<double> intervals;
     int64_t last = 0;
@@ -387,21 +360,16 @@ int presents(const Options& options)
     XEvent event;
     int64_t frameStart = 0;
     while (nowNs() < until) {
-        if (!probe.nextEvent(event, until - nowNs()))
-            break;
-        if (!probe.isDamage(event))
-            continue;
+        if (!probe.nextEvent(event, until - nowNs())) break;
+        if (!probe.isDamage(event)) continue;
         const auto& damage = reinterpret_cast<XDamageNotifyEvent&>(event);
-        if (!Probe::touches(damage, *box))
-            continue;
+        if (!Probe::touches(damage, *box)) continue;
         const int64_t when = nowNs();
         // One picture may arrive as several rectangles in one burst: count a burst once.
-        if (frameStart && when - frameStart < 2'000'000)
-            continue;
+        if (frameStart && when - frameStart < 2'000'000) continue;
         frameStart = when;
         ++count;
-        if (last)
-            intervals.push_back(static_cast<double>(when - last) / 1e6);
+        if (last) intervals.push_back(static_cast<double>(when - last) / 1e6);
         last = when;
     }
     const double elapsed = static_cast<double>(nowNs() - started) / 1e9;
@@ -413,13 +381,11 @@ int presents(const Options& options)
 
 int latency(const Options& options)
 {
-    if (!options.window)
-        fail("latency needs --window");
+    if (!options.window) fail("latency needs --window");
     Probe probe;
     probe.track(options.window);
     const std::optional<Box> box = probe.box(options.window, options.region);
-    if (!box)
-        fail("no such window");
+    if (!box) fail("no such window");
     probe.focus(options.window);
 
     std::mt19937 random(static_cast<unsigned>(nowNs()));
@@ -429,16 +395,14 @@ int latency(const Options& options)
     const int64_t settleNs = static_cast<int64_t>(options.settleMs) * 1'000'000;
     const int64_t deadline = nowNs() + static_cast<int64_t>(options.seconds * 1e9);
     FILE* raw = options.raw.empty() ? nullptr : std::fopen(options.raw.c_str(), "a");
-    if (!options.raw.empty() && !raw)
-        fail("cannot write " + options.raw);
+    if (!options.raw.empty() && !raw) fail("cannot write " + options.raw);
 
     // Drains events for `ns`; true when none of them touched the region.
     auto still = [&](int64_t ns) {
         bool quiet = true;
         const int64_t until = nowNs() + ns;
         while (nowNs() < until) {
-            if (!probe.nextEvent(event, until - nowNs()))
-                break;
+            if (!probe.nextEvent(event, until - nowNs())) break;
             if (probe.isDamage(event) && Probe::touches(reinterpret_cast<XDamageNotifyEvent&>(event), *box))
                 quiet = false;
         }
@@ -448,8 +412,7 @@ int latency(const Options& options)
     bool settled = false;
     while (static_cast<int>(samples.size()) < options.samples && nowNs() < deadline) {
         // After a change (a letter falling) wait until the picture is still again.
-        if (!settled && !still(settleNs))
-            continue;
+        if (!settled && !still(settleNs)) continue;
         settled = true;
         const char letter = options.keys[random() % options.keys.size()];
         const KeySym keysym = XStringToKeysym(std::string(1, static_cast<char>(std::tolower(letter))).c_str());
@@ -465,20 +428,17 @@ int latency(const Options& options)
         const int64_t released = nowNs();
         const int64_t until = released + 100'000'000;
         while (nowNs() < until) {
-            if (!probe.nextEvent(event, until - nowNs()))
-                break;
+            if (!probe.nextEvent(event, until - nowNs())) break;
             if (probe.isDamage(event) && Probe::touches(reinterpret_cast<XDamageNotifyEvent&>(event), *box)) {
                 const double ms = static_cast<double>(nowNs() - released) / 1e6;
                 samples.push_back(ms);
-                if (raw)
-                    std::fprintf(raw, "%.3f\n", ms);
+                if (raw) std::fprintf(raw, "%.3f\n", ms);
                 settled = false;
                 break;
             }
         }
     }
-    if (raw)
-        std::fclose(raw);
+    if (raw) std::fclose(raw);
     std::printf("keys_released %ld\n", tries);
     printPercentiles("latency", samples);
     return 0;
@@ -486,10 +446,8 @@ int latency(const Options& options)
 
 int type(const Options& options)
 {
-    if (!options.window)
-        fail("type needs --window");
-    if (options.rate <= 0)
-        fail("--rate must be positive");
+    if (!options.window) fail("type needs --window");
+    if (options.rate <= 0) fail("--rate must be positive");
     Probe probe;
     probe.focus(options.window);
     std::mt19937 random(static_cast<unsigned>(nowNs()));
@@ -497,8 +455,7 @@ int type(const Options& options)
     const int64_t started = nowNs();
     long taps = 0;
     for (int64_t next = started; next < started + static_cast<int64_t>(options.seconds * 1e9); next += period) {
-        while (nowNs() < next)
-            ::usleep(static_cast<useconds_t>(std::max<int64_t>(1, (next - nowNs()) / 1000)));
+        while (nowNs() < next) ::usleep(static_cast<useconds_t>(std::max<int64_t>(1, (next - nowNs()) / 1000)));
         const char letter = options.keys[random() % options.keys.size()];
         const KeySym keysym = XStringToKeysym(std::string(1, static_cast<char>(std::tolower(letter))).c_str());
         probe.keyEvent(keysym, true);
@@ -512,8 +469,7 @@ int type(const Options& options)
 
 int key(const Options& options)
 {
-    if (!options.window)
-        fail("key needs --window");
+    if (!options.window) fail("key needs --window");
     Probe probe;
     probe.focus(options.window);
     for (const std::string& name : options.rest) {
@@ -524,22 +480,19 @@ int key(const Options& options)
             keyName = keyName.substr(4);
         }
         const KeySym keysym = XStringToKeysym(keyName.c_str());
-        if (keysym == NoSymbol)
-            fail("unknown key \"" + keyName + "\"");
-        if (alt)
-            probe.keyEvent(XK_Alt_L, true);
+        if (keysym == NoSymbol) fail("unknown key \"" + keyName + "\"");
+        if (alt) probe.keyEvent(XK_Alt_L, true);
         probe.keyEvent(keysym, true);
         ::usleep(30'000);
         probe.keyEvent(keysym, false);
-        if (alt)
-            probe.keyEvent(XK_Alt_L, false);
+        if (alt) probe.keyEvent(XK_Alt_L, false);
         ::usleep(120'000);
     }
     XSync(probe.display(), False);
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -549,15 +502,10 @@ int main(int argc, char** argv)
     }
     const std::string command = argv[1];
     const Options options = parseOptions(argc, argv, 2);
-    if (command == "startup")
-        return startup(options);
-    if (command == "presents")
-        return presents(options);
-    if (command == "latency")
-        return latency(options);
-    if (command == "key")
-        return key(options);
-    if (command == "type")
-        return type(options);
+    if (command == "startup") return startup(options);
+    if (command == "presents") return presents(options);
+    if (command == "latency") return latency(options);
+    if (command == "key") return key(options);
+    if (command == "type") return type(options);
     fail("unknown command \"" + command + "\"");
 }

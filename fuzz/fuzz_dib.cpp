@@ -1,9 +1,9 @@
 // Fuzz harness of the bitmap reader: readDib, readBmpFile and the icon reader on any bytes.
 #include "FuzzTarget.h"
 
+#include "assets/StoredAssets.h"
 #include "pictures/Bitmap.h"
 #include "pictures/ProgramIcon.h"
-#include "assets/StoredAssets.h"
 #include "platform/Exception.h"
 
 // The icon reader's file shares a unit with the stored icon, which the harness never asks for.
@@ -46,7 +46,7 @@ template <typename Reader> void tryReader(Reader read, const QByteArray& bytes)
         // Refused with a message: what bad data must get. Anything else escapes and is a finding.
     }
 }
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

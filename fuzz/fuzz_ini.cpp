@@ -32,7 +32,7 @@ std::string probeName(std::string_view contents)
     }
     return name.empty() ? std::string("Other") : name;
 }
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

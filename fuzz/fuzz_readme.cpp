@@ -1,9 +1,9 @@
 // Fuzz harness of the Readme text reader: line rules and code page 932 decoding on any file.
 #include "FuzzTarget.h"
 
-#include "ui/ReadmeText.h"
 #include "platform/Exception.h"
 #include "platform/FileRoutines.h"
+#include "ui/ReadmeText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,7 +19,9 @@ namespace {
 class MemoryFile final : public FileSystem {
 public:
     MemoryFile(std::string_view contents, size_t chunk, int failingRead)
-        : contents_(contents), chunk_(chunk), failingRead_(failingRead) {}
+        : contents_(contents), chunk_(chunk), failingRead_(failingRead)
+    {
+    }
 
     int open(const std::string&, int, int) override { return kFd; }
     ssize_t read(int fd, void* buffer, size_t size) override
@@ -68,7 +70,7 @@ std::vector<std::string> expectedLines(std::string_view text)
     }
     return lines;
 }
-} // namespace
+}  // namespace
 
 // The first byte chooses how the file is read: bits 0-3 the read size (1 to 16 bytes, or the
 // whole buffer when bit 4 is set), bit 5 a failing read, bits 6-7 which one. The rest is the file.

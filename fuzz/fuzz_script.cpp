@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case ScriptCommandKind::Tick1:
         case ScriptCommandKind::Tick2: FUZZ_CHECK(c.value >= 0 && c.value <= 100000000); break;
         case ScriptCommandKind::Menu:
-            FUZZ_CHECK(std::find(scriptMenuNames().begin(), scriptMenuNames().end(), c.text) != scriptMenuNames().end());
+            FUZZ_CHECK(std::find(scriptMenuNames().begin(), scriptMenuNames().end(), c.text) !=
+                       scriptMenuNames().end());
             break;
         case ScriptCommandKind::Write:
         case ScriptCommandKind::Remove:

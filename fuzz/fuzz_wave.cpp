@@ -1,8 +1,8 @@
 // Fuzz harness of the RIFF WAVE reader: Wave::load on any bytes.
 #include "FuzzTarget.h"
 
-#include "sound/Wave.h"
 #include "platform/Exception.h"
+#include "sound/Wave.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -27,7 +27,7 @@ bool replay(const fs::path& file)
     LLVMFuzzerTestOneInput(exact.get(), bytes.size());
     return true;
 }
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

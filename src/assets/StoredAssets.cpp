@@ -22,9 +22,8 @@ QByteArray storedAsset(const QString& fileName)
 {
     initStoredAssets();
     QFile file(QStringLiteral(":/assets/") + fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("stored asset %1 is missing").arg(fileName));
+    if (!file.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("stored asset %1 is missing").arg(fileName));
     return file.readAll();
 }
 
-} // namespace vantorel
+}  // namespace vantorel

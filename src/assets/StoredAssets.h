@@ -9,4 +9,4 @@ namespace vantorel {
 // The bytes of one stored asset (a file of src/media/assets); raises an Exception if missing.
 QByteArray storedAsset(const QString& fileName);
 
-} // namespace vantorel
+}  // namespace vantorel

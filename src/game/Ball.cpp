@@ -13,7 +13,7 @@ namespace vantorel {
 namespace {
 constexpr double kBallY = 66.0;
 constexpr double kBallTurnRight = 256.0;
-} // namespace
+}  // namespace
 
 Ball::Ball(Playfield& playfield) : ImageSprite(&playfield)
 {
@@ -52,4 +52,4 @@ void Ball::onCollide(Sprite* other, bool& done)
     done = true;
 }
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -16,4 +16,4 @@ public:
     void onCollide(Sprite* other, bool& done) override;
 };
 
-} // namespace vantorel
+}  // namespace vantorel

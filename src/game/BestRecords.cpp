@@ -115,7 +115,7 @@ void restore(int fd, const unsigned char* old, size_t size)
     if (size < kPairSize) fileSystem().ftruncate(fd, static_cast<off_t>(size));
     fileSystem().fsync(fd);
 }
-} // namespace
+}  // namespace
 
 void readBestRecords(const std::string& path, int32_t& typingBest, int32_t& hittingBest)
 {
@@ -157,4 +157,4 @@ void writeBestRecords(const std::string& path, GameKind game, int32_t& typingBes
     file.close();  // also lets go of the lock
 }
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -31,4 +31,4 @@ void readBestRecords(const std::string& path, int32_t& typingBest, int32_t& hitt
 // write that went wrong after the pair was read is undone.
 void writeBestRecords(const std::string& path, GameKind game, int32_t& typingBest, int32_t& hittingBest);
 
-} // namespace vantorel
+}  // namespace vantorel

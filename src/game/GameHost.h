@@ -44,4 +44,4 @@ public:
     virtual bool confirm(const QString& text, const QString& caption) = 0;
 };
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -5,4 +5,4 @@ namespace vantorel {
 
 enum class GameKind { Typing, Hitting };
 
-} // namespace vantorel
+}  // namespace vantorel

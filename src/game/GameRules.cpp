@@ -16,7 +16,7 @@ const QString kTypingCaptionUnit = QStringLiteral("ﾀｲﾌﾟ");
 const QString kHittingCaptionUnit = QStringLiteral("当てた");
 const QString kTypingLineUnit = QStringLiteral(" タイプ");
 const QString kHittingLineUnit = QStringLiteral(" 当てた");
-} // namespace
+}  // namespace
 
 GameRules::GameRules(GameHost& host) : host_(host), playfield_(state_, pictures_, host)
 {
@@ -237,4 +237,4 @@ void GameRules::resetRecord(GameKind game)
     writeBestRecords(kBestRecordsFile, game, state_.typingBest, state_.hittingBest);
 }
 
-} // namespace vantorel
+}  // namespace vantorel

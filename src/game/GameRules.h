@@ -66,4 +66,4 @@ private:
     Playfield playfield_;
 };
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -25,4 +25,4 @@ private:
     bool otherScript_ = false;  // the last letter typed was not a Latin one
 };
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -16,7 +16,7 @@ constexpr double kHitY = 200.0;          // where a hit letter is put, past that
 
 QString letterName(uint8_t code) { return QString(QChar(code)); }
 unsigned allColumnsBut(int column) { return 0x3FEu & ~(1u << column); }
-} // namespace
+}  // namespace
 
 void chooseColumnLetter(GameState& state, int column, unsigned otherColumns)
 {
@@ -64,4 +64,4 @@ void LetterTile::step(int moveCount)
     }
 }
 
-} // namespace vantorel
+}  // namespace vantorel

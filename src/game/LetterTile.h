@@ -25,4 +25,4 @@ private:
 // Chooses a letter for `column` that none of columns `otherColumns` (a bit per column) shows.
 void chooseColumnLetter(GameState& state, int column, unsigned otherColumns);
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -11,8 +11,7 @@ struct GameState;
 
 class Playfield final : public SpriteEngine {
 public:
-    Playfield(GameState& state, PictureList& pictures, GameHost& host)
-        : state_(state), pictures_(pictures), host_(host)
+    Playfield(GameState& state, PictureList& pictures, GameHost& host) : state_(state), pictures_(pictures), host_(host)
     {
     }
 
@@ -29,4 +28,4 @@ private:
     GameHost& host_;
 };
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -13,17 +13,14 @@ constexpr int64_t MaxDimension = 16384;
 constexpr int64_t FileHeaderSize = 14;
 constexpr int64_t InfoHeaderSize = 40;
 
-[[noreturn]] void fail(const QString& fault)
-{
-    throw Exception(QStringLiteral("bitmap: %1").arg(fault));
-}
+[[noreturn]] void fail(const QString& fault) { throw Exception(QStringLiteral("bitmap: %1").arg(fault)); }
 
 // Little-endian reads; callers have checked the bounds.
 uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t u32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8)
-        | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 int32_t s32(const uint8_t* p) { return static_cast<int32_t>(u32(p)); }
 
@@ -34,8 +31,7 @@ void put16(QByteArray& out, uint16_t v)
 }
 void put32(QByteArray& out, uint32_t v)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-        out.append(static_cast<char>((v >> shift) & 0xFF));
+    for (int shift = 0; shift < 32; shift += 8) out.append(static_cast<char>((v >> shift) & 0xFF));
 }
 
 int64_t rowStride(int64_t width, int bitCount) { return (width * bitCount + 31) / 32 * 4; }
@@ -44,14 +40,12 @@ int64_t rowStride(int64_t width, int bitCount) { return (width * bitCount + 31) 
 // start (counted from data); otherwise they follow the colour table.
 Bitmap parseDib(const uint8_t* data, int64_t size, int64_t pixelOffset)
 {
-    if (size < 4)
-        fail(QStringLiteral("truncated info header"));
+    if (size < 4) fail(QStringLiteral("truncated info header"));
     const int64_t headerSize = u32(data);
     // The later header versions only add fields after the first 40 bytes.
     if (headerSize != 40 && headerSize != 108 && headerSize != 124)
         fail(QStringLiteral("unsupported info header size %1").arg(headerSize));
-    if (size < headerSize)
-        fail(QStringLiteral("truncated info header"));
+    if (size < headerSize) fail(QStringLiteral("truncated info header"));
 
     const int64_t width = s32(data + 4);
     const int64_t rawHeight = s32(data + 8);
@@ -60,27 +54,21 @@ Bitmap parseDib(const uint8_t* data, int64_t size, int64_t pixelOffset)
     const uint32_t compression = u32(data + 16);
     const int64_t colorsUsed = u32(data + 32);
 
-    if (width <= 0)
-        fail(QStringLiteral("width %1 is not positive").arg(width));
-    if (rawHeight == 0)
-        fail(QStringLiteral("height is zero"));
+    if (width <= 0) fail(QStringLiteral("width %1 is not positive").arg(width));
+    if (rawHeight == 0) fail(QStringLiteral("height is zero"));
     const bool topDown = rawHeight < 0;
     const int64_t height = topDown ? -rawHeight : rawHeight;  // 64-bit: INT32_MIN negates safely
     if (width > MaxDimension || height > MaxDimension)
         fail(QStringLiteral("size %1 x %2 is too large").arg(width).arg(height));
-    if (planes != 1)
-        fail(QStringLiteral("%1 planes (must be 1)").arg(planes));
+    if (planes != 1) fail(QStringLiteral("%1 planes (must be 1)").arg(planes));
     if (bitCount != 1 && bitCount != 4 && bitCount != 8)
         fail(QStringLiteral("%1 bits per pixel not supported").arg(bitCount));
-    if (compression != 0)
-        fail(QStringLiteral("compression %1 not supported").arg(compression));
-    if (colorsUsed > 256)
-        fail(QStringLiteral("colour table of %1 entries").arg(colorsUsed));
+    if (compression != 0) fail(QStringLiteral("compression %1 not supported").arg(compression));
+    if (colorsUsed > 256) fail(QStringLiteral("colour table of %1 entries").arg(colorsUsed));
 
     const int64_t tableEntries = colorsUsed == 0 ? (int64_t{1} << bitCount) : colorsUsed;
     const int64_t tableEnd = headerSize + tableEntries * 4;
-    if (size < tableEnd)
-        fail(QStringLiteral("truncated colour table"));
+    if (size < tableEnd) fail(QStringLiteral("truncated colour table"));
 
     Bitmap dib;
     dib.width = static_cast<int>(width);
@@ -92,11 +80,9 @@ Bitmap parseDib(const uint8_t* data, int64_t size, int64_t pixelOffset)
     }
 
     const int64_t start = pixelOffset < 0 ? tableEnd : pixelOffset;
-    if (start < tableEnd)
-        fail(QStringLiteral("pixel data overlaps the colour table"));
+    if (start < tableEnd) fail(QStringLiteral("pixel data overlaps the colour table"));
     const int64_t stride = rowStride(width, bitCount);
-    if (start > size || size - start < stride * height)
-        fail(QStringLiteral("truncated pixel data"));
+    if (start > size || size - start < stride * height) fail(QStringLiteral("truncated pixel data"));
 
     dib.pixels.resize(static_cast<size_t>(width * height));
     const int pixelsPerByte = 8 / bitCount;
@@ -116,20 +102,15 @@ Bitmap parseDib(const uint8_t* data, int64_t size, int64_t pixelOffset)
 
 const uint8_t* bytesOf(const QByteArray& bytes) { return reinterpret_cast<const uint8_t*>(bytes.constData()); }
 
-} // namespace
+}  // namespace
 
-Bitmap readDib(const QByteArray& bytes)
-{
-    return parseDib(bytesOf(bytes), bytes.size(), -1);
-}
+Bitmap readDib(const QByteArray& bytes) { return parseDib(bytesOf(bytes), bytes.size(), -1); }
 
 Bitmap readBmpFile(const QByteArray& bytes)
 {
-    if (bytes.size() < FileHeaderSize)
-        fail(QStringLiteral("truncated file header"));
+    if (bytes.size() < FileHeaderSize) fail(QStringLiteral("truncated file header"));
     const uint8_t* data = bytesOf(bytes);
-    if (data[0] != 'B' || data[1] != 'M')
-        fail(QStringLiteral("not a BM file"));
+    if (data[0] != 'B' || data[1] != 'M') fail(QStringLiteral("not a BM file"));
     const int64_t offBits = u32(data + 10);
     if (offBits < FileHeaderSize + InfoHeaderSize)
         fail(QStringLiteral("pixel offset %1 is inside the headers").arg(offBits));
@@ -159,14 +140,14 @@ QByteArray writeBmpFile(const Bitmap& dib)
     put32(out, InfoHeaderSize);
     put32(out, static_cast<uint32_t>(width));
     put32(out, static_cast<uint32_t>(height));
-    put16(out, 1);   // planes
-    put16(out, 8);   // bits per pixel
-    put32(out, 0);   // no compression
+    put16(out, 1);  // planes
+    put16(out, 8);  // bits per pixel
+    put32(out, 0);  // no compression
     put32(out, static_cast<uint32_t>(imageSize));
-    put32(out, 0);   // resolution
+    put32(out, 0);  // resolution
     put32(out, 0);
-    put32(out, 0);   // colours used: the full table
-    put32(out, 0);   // colours important
+    put32(out, 0);  // colours used: the full table
+    put32(out, 0);  // colours important
 
     for (const RgbQuad& q : dib.colorTable) {
         out.append(static_cast<char>(q.blue));
@@ -182,4 +163,4 @@ QByteArray writeBmpFile(const Bitmap& dib)
     return out;
 }
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -14,7 +14,7 @@ struct Bitmap {
     int width = 0;
     int height = 0;
     int bitCount = 8;
-    ColorTable colorTable{};  // entries the bitmap does not store are black
+    ColorTable colorTable{};      // entries the bitmap does not store are black
     std::vector<uint8_t> pixels;  // width * height indices, top row first
 
     uint8_t index(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
@@ -28,4 +28,4 @@ Bitmap readBmpFile(const QByteArray& bytes);
 // Writes a .bmp file (file header, 40-byte info header, 256-entry table, bottom-up rows).
 QByteArray writeBmpFile(const Bitmap& dib);
 
-} // namespace vantorel
+}  // namespace vantorel

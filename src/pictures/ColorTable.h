@@ -13,4 +13,4 @@ struct RgbQuad {
 
 using ColorTable = std::array<RgbQuad, 256>;
 
-} // namespace vantorel
+}  // namespace vantorel

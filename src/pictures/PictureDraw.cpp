@@ -19,10 +19,7 @@ namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;  // RGB32 keeps its top byte at 0xFF
 
-uint32_t pixelOf(const RgbQuad& c)
-{
-    return kOpaque | (uint32_t{c.red} << 16) | (uint32_t{c.green} << 8) | c.blue;
-}
+uint32_t pixelOf(const RgbQuad& c) { return kOpaque | (uint32_t{c.red} << 16) | (uint32_t{c.green} << 8) | c.blue; }
 
 // A colour value 0x00BBGGRR as the 32-bit surface stores it.
 uint32_t pixelOfColor(uint32_t color)
@@ -46,8 +43,7 @@ void keyedRowBasic(uint32_t* dst, const uint32_t* src, int count, uint32_t key)
     }
 #endif
     for (; i < count; ++i)
-        if (src[i] != key)
-            dst[i] = src[i];
+        if (src[i] != key) dst[i] = src[i];
 }
 
 #if VANTOREL_HAVE_AVX2_PATH
@@ -72,38 +68,32 @@ KeyedRow pickKeyedRow()
 {
 #if VANTOREL_HAVE_AVX2_PATH
     __builtin_cpu_init();  // this runs among the static constructors
-    if (__builtin_cpu_supports("avx2"))
-        return keyedRowAvx2;
+    if (__builtin_cpu_supports("avx2")) return keyedRowAvx2;
 #endif
     return keyedRowBasic;
 }
 
 const KeyedRow keyedRow = pickKeyedRow();
 
-} // namespace
+}  // namespace
 
 void Picture::makeDrawableCopy()
 {
     copy_ = QImage();
     key_ = 0;
-    if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels.empty())
-        return;  // no picture data, no copy
+    if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels.empty()) return;  // no picture data, no copy
     const size_t pixelCount = static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height);
-    if (bitmap.pixels.size() < pixelCount)
-        throw Exception(QStringLiteral("画像 '%1' の画素が足りません").arg(name));
+    if (bitmap.pixels.size() < pixelCount) throw Exception(QStringLiteral("画像 '%1' の画素が足りません").arg(name));
 
     QImage copy(bitmap.width, bitmap.height, QImage::Format_RGB32);
-    if (copy.isNull())
-        throw Exception(QStringLiteral("%1 を作成できません").arg(QStringLiteral("サーフェース")));
+    if (copy.isNull()) throw Exception(QStringLiteral("%1 を作成できません").arg(QStringLiteral("サーフェース")));
 
     std::array<uint32_t, 256> lookup;
-    for (size_t i = 0; i < lookup.size(); ++i)
-        lookup[i] = pixelOf(bitmap.colorTable[i]);
+    for (size_t i = 0; i < lookup.size(); ++i) lookup[i] = pixelOf(bitmap.colorTable[i]);
     const uint8_t* index = bitmap.pixels.data();
     for (int y = 0; y < bitmap.height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(copy.scanLine(y));
-        for (int x = 0; x < bitmap.width; ++x)
-            row[x] = lookup[*index++];
+        for (int x = 0; x < bitmap.width; ++x) row[x] = lookup[*index++];
     }
     // The key as this surface stores it; on a 32-bit surface the conversion is exact.
     key_ = pixelOfColor(transparentColor);
@@ -118,27 +108,23 @@ void Picture::dropDrawableCopy()
 
 void Picture::draw(QImage& target, int x, int y, int patternIndex) const
 {
-    if (copy_.isNull() || target.isNull() || target.depth() != 32 || patternIndex < 0)
-        return;
+    if (copy_.isNull() || target.isNull() || target.depth() != 32 || patternIndex < 0) return;
 
     // The pattern's rectangle in the copy; with no pattern size the whole picture is pattern 0.
     const int w = width(), h = height();
-    if (w <= 0 || h <= 0)
-        return;
+    if (w <= 0 || h <= 0) return;
     const int stepX = w + std::max(skipWidth, 0), stepY = h + std::max(skipHeight, 0);
     const int columns = std::max(1, (copy_.width() + std::max(skipWidth, 0)) / stepX);
     const int sx = (patternIndex % columns) * stepX;
     const int sy = (patternIndex / columns) * stepY;
-    if (sx + w > copy_.width() || sy + h > copy_.height())
-        return;
+    if (sx + w > copy_.width() || sy + h > copy_.height()) return;
 
     // Cut at the target's edges (64-bit so far-away positions cannot overflow).
     const long long left = std::max<long long>(x, 0);
     const long long top = std::max<long long>(y, 0);
     const long long right = std::min<long long>(static_cast<long long>(x) + w, target.width());
     const long long bottom = std::min<long long>(static_cast<long long>(y) + h, target.height());
-    if (left >= right || top >= bottom)
-        return;
+    if (left >= right || top >= bottom) return;
     const int count = static_cast<int>(right - left);
     const int srcX = sx + static_cast<int>(left - x);
     const int srcY = sy + static_cast<int>(top - y);
@@ -155,4 +141,4 @@ void Picture::draw(QImage& target, int x, int y, int patternIndex) const
     }
 }
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -16,33 +16,33 @@ Picture& PictureList::add()
 Picture* PictureList::find(const QString& name)
 {
     for (const auto& picture : pictures_)
-        if (picture->name.compare(name, Qt::CaseInsensitive) == 0)
-            return picture.get();
+        if (picture->name.compare(name, Qt::CaseInsensitive) == 0) return picture.get();
     throw PictureListError(QStringLiteral("画像 '%1' が見つかりません").arg(name));
 }
 
 void PictureList::makeDrawableCopies()
 {
-    for (const auto& picture : pictures_)
-        picture->makeDrawableCopy();
+    for (const auto& picture : pictures_) picture->makeDrawableCopy();
 }
 
 void PictureList::dropDrawableCopies()
 {
-    for (const auto& picture : pictures_)
-        picture->dropDrawableCopy();
+    for (const auto& picture : pictures_) picture->dropDrawableCopy();
 }
 
 void PictureList::loadStoredPictures()
 {
-    struct Stored { const char* name; uint32_t key; };
+    struct Stored {
+        const char* name;
+        uint32_t key;
+    };
     // Stored order; "E" before "D" is how the list was first put together and is kept.
     static const std::array<Stored, 30> stored = {{
-        {"A", kColorWhite}, {"B", kColorWhite}, {"C", kColorWhite}, {"E", kColorWhite}, {"D", kColorWhite},
-        {"F", kColorWhite}, {"G", kColorWhite}, {"H", kColorWhite}, {"I", kColorWhite}, {"J", kColorWhite},
-        {"K", kColorWhite}, {"L", kColorWhite}, {"M", kColorWhite}, {"N", kColorWhite}, {"O", kColorWhite},
-        {"P", kColorWhite}, {"Q", kColorWhite}, {"R", kColorWhite}, {"S", kColorWhite}, {"T", kColorWhite},
-        {"U", kColorWhite}, {"V", kColorWhite}, {"W", kColorWhite}, {"X", kColorWhite}, {"Y", kColorWhite},
+        {"A", kColorWhite}, {"B", kColorWhite},    {"C", kColorWhite},   {"E", kColorWhite},   {"D", kColorWhite},
+        {"F", kColorWhite}, {"G", kColorWhite},    {"H", kColorWhite},   {"I", kColorWhite},   {"J", kColorWhite},
+        {"K", kColorWhite}, {"L", kColorWhite},    {"M", kColorWhite},   {"N", kColorWhite},   {"O", kColorWhite},
+        {"P", kColorWhite}, {"Q", kColorWhite},    {"R", kColorWhite},   {"S", kColorWhite},   {"T", kColorWhite},
+        {"U", kColorWhite}, {"V", kColorWhite},    {"W", kColorWhite},   {"X", kColorWhite},   {"Y", kColorWhite},
         {"Z", kColorWhite}, {"Tama", kColorWhite}, {"New", kColorBlack}, {"End", kColorBlack}, {"Title", kColorBlack},
     }};
     for (const Stored& s : stored) {
@@ -59,11 +59,21 @@ void PictureList::loadStoredPictures()
 void PictureList::buildColorTable()
 {
     static constexpr std::array<std::pair<int, RgbQuad>, 16> fixed = {{
-        {0, {0, 0, 0, 0}},       {1, {0, 0, 128, 0}},     {2, {0, 128, 0, 0}},
-        {3, {0, 128, 128, 0}},   {4, {128, 0, 0, 0}},     {5, {128, 0, 128, 0}},
-        {6, {128, 128, 0, 0}},   {7, {192, 192, 192, 0}}, {248, {128, 128, 128, 0}},
-        {249, {0, 0, 255, 0}},   {250, {0, 255, 0, 0}},   {251, {0, 255, 255, 0}},
-        {252, {255, 0, 0, 0}},   {253, {255, 0, 255, 0}}, {254, {255, 255, 0, 0}},
+        {0, {0, 0, 0, 0}},
+        {1, {0, 0, 128, 0}},
+        {2, {0, 128, 0, 0}},
+        {3, {0, 128, 128, 0}},
+        {4, {128, 0, 0, 0}},
+        {5, {128, 0, 128, 0}},
+        {6, {128, 128, 0, 0}},
+        {7, {192, 192, 192, 0}},
+        {248, {128, 128, 128, 0}},
+        {249, {0, 0, 255, 0}},
+        {250, {0, 255, 0, 0}},
+        {251, {0, 255, 255, 0}},
+        {252, {255, 0, 0, 0}},
+        {253, {255, 0, 255, 0}},
+        {254, {255, 255, 0, 0}},
         {255, {255, 255, 255, 0}},
     }};  // as (blue, green, red, reserved)
 
@@ -78,8 +88,7 @@ void PictureList::buildColorTable()
 
     auto offer = [&](const RgbQuad& colour) {
         for (size_t i = 0; i < 256; ++i)
-            if (used[i] && colorTable[i] == colour)
-                return;
+            if (used[i] && colorTable[i] == colour) return;
         for (size_t i = 0; i < 256; ++i) {
             if (!used[i]) {
                 colorTable[i] = colour;
@@ -93,14 +102,11 @@ void PictureList::buildColorTable()
 
     for (const auto& item : pictures_) {
         const Bitmap& picture = item->bitmap;
-        if (picture.pixels.empty())
-            continue;  // no picture data
+        if (picture.pixels.empty()) continue;  // no picture data
         if (picture.bitCount <= 8)
-            for (const RgbQuad& colour : picture.colorTable)
-                offer(colour);
-        if (entries >= 256)
-            break;
+            for (const RgbQuad& colour : picture.colorTable) offer(colour);
+        if (entries >= 256) break;
     }
 }
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -72,4 +72,4 @@ private:
     std::vector<std::unique_ptr<Picture>> pictures_;
 };
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -17,4 +17,4 @@ QPixmap programIconPixmap();
 // our own bitmap reader; raises an Exception for anything malformed.
 QImage readIconFile(const QByteArray& bytes);
 
-} // namespace vantorel
+}  // namespace vantorel

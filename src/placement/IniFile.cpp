@@ -27,7 +27,8 @@ std::vector<Line> splitLines(std::string_view contents)
         const size_t start = p;
         while (p < contents.size() && contents[p] != '\n' && contents[p] != '\r') ++p;
         const size_t textEnd = p;
-        if (p < contents.size()) p += (contents[p] == '\r' && p + 1 < contents.size() && contents[p + 1] == '\n') ? 2 : 1;
+        if (p < contents.size())
+            p += (contents[p] == '\r' && p + 1 < contents.size() && contents[p + 1] == '\n') ? 2 : 1;
         lines.push_back({contents.substr(start, textEnd - start), contents.substr(textEnd, p - textEnd)});
     }
     return lines;
@@ -117,7 +118,10 @@ std::string_view lineBreakOf(const std::vector<Line>& lines)
     return "\r\n";
 }
 
-bool breaksFormat(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos || s.find('\0') != std::string_view::npos; }
+bool breaksFormat(std::string_view s)
+{
+    return s.find_first_of("\r\n") != std::string_view::npos || s.find('\0') != std::string_view::npos;
+}
 
 // Reads the whole file through the file seam, opened with `access` (O_RDONLY, or O_RDWR to
 // refuse a file that may not be written); 0 or -errno, -EFBIG for a file over the size limit.
@@ -152,8 +156,10 @@ int replaceFile(const std::string& path, std::string_view contents, const struct
     if (old) ::fchmod(fd, old->st_mode & 07777);  // keep the old file's permissions
     for (size_t done = 0; !error && done < contents.size();) {
         const ssize_t n = fs.write(fd, contents.data() + done, contents.size() - done);
-        if (n <= 0) error = n < 0 ? int(n) : -EIO;
-        else done += size_t(n);
+        if (n <= 0)
+            error = n < 0 ? int(n) : -EIO;
+        else
+            done += size_t(n);
     }
     if (!error) error = fs.fsync(fd);
     if (const int closed = fs.close(fd); !error) error = closed;
@@ -182,7 +188,7 @@ std::string writeTarget(const std::string& path)
     return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
-} // namespace
+}  // namespace
 
 std::string IniFile::valueIn(std::string_view contents, std::string_view section, std::string_view key,
                              std::string_view fallback)
@@ -190,7 +196,8 @@ std::string IniFile::valueIn(std::string_view contents, std::string_view section
     const std::vector<Line> lines = splitLines(contents);
     const Found found = find(lines, section, key);
     std::string_view value = found.key ? parse(lines[found.keyLine].text).value : fallback;
-    if (found.key && value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    if (found.key && value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     return std::string(value.substr(0, maxValueLength));
 }
@@ -240,9 +247,9 @@ std::string IniFile::readString(std::string_view section, std::string_view key, 
 bool IniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
 {
     lastError_ = 0;
-    if (section.empty() || key.empty() || breaksFormat(section) || breaksFormat(key) || breaksFormat(value)
-        || key.find('=') != std::string_view::npos || section.find(']') != std::string_view::npos
-        || trimmed(key) != key || trimmed(section) != section || key.front() == ';' || key.front() == '[')
+    if (section.empty() || key.empty() || breaksFormat(section) || breaksFormat(key) || breaksFormat(value) ||
+        key.find('=') != std::string_view::npos || section.find(']') != std::string_view::npos || trimmed(key) != key ||
+        trimmed(section) != section || key.front() == ';' || key.front() == '[')
         return false;
     const std::string target = writeTarget(path_);
     std::string contents;
@@ -260,4 +267,4 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
     return lastError_ == 0;
 }
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -50,4 +50,4 @@ private:
     int lastError_ = 0;
 };
 
-} // namespace vantorel
+}  // namespace vantorel

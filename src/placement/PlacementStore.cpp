@@ -4,20 +4,20 @@
 
 #include "placement/IniFile.h"
 #include "placement/PlacementText.h"
-#include "platform/MainWindowBase.h"
 #include "platform/Exception.h"
 #include "platform/FileRoutines.h"
 #include "platform/FramePlacement.h"
+#include "platform/MainWindowBase.h"
 #include "platform/ProgramPath.h"
 
 #include <QEvent>
-#include <algorithm>
-#include <cstdint>
-#include <utility>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace vantorel {
 namespace {
@@ -36,8 +36,10 @@ int stateCode(const QWidget& window)
 void setStateCode(QWidget& window, int state)
 {
     Qt::WindowStates states = window.windowState() & ~specialStates;
-    if (state == 1) states |= Qt::WindowMinimized;
-    else if (state == 2) states |= Qt::WindowMaximized;
+    if (state == 1)
+        states |= Qt::WindowMinimized;
+    else if (state == 2)
+        states |= Qt::WindowMaximized;
     window.setWindowState(states);
 }
 
@@ -53,7 +55,7 @@ bool applicationWindowMinimized() { return false; }
 constexpr int64_t coordinateLimit = 1 << 20;
 int coordinateWithin(int value) { return int(std::clamp<int64_t>(value, -coordinateLimit, coordinateLimit)); }
 int sizeWithin(int from, int to) { return int(std::clamp<int64_t>(int64_t{to} - from, 1, coordinateLimit)); }
-} // namespace
+}  // namespace
 
 PlacementStore::PlacementStore(QWidget* owner) : WindowHook(owner) {}
 
@@ -90,8 +92,8 @@ bool PlacementStore::handleWindowEvent(QEvent* event)
     } else if (type == QEvent::Show) {
         // Not noted: a window shown maximized is still in the normal state at this moment.
         placeFrameOnFirstShow();
-    } else if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange
-               || type == QEvent::ActivationChange) {
+    } else if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange ||
+               type == QEvent::ActivationChange) {
         noteFrame();
     }
     return WindowHook::handleWindowEvent(event);
@@ -128,8 +130,8 @@ void PlacementStore::noteFrame()
     // still at 0,0, the client not yet moved into it), which would pin the window there. So
     // wait until the frame is reported where it was asked to be or, should the manager have
     // put it elsewhere, until the window is active: only a window in place is given focus.
-    if (pendingOuter_.isValid() && !frame_.isNull()
-        && (outer.topLeft() == pendingOuter_.topLeft() || f->isActiveWindow())) {
+    if (pendingOuter_.isValid() && !frame_.isNull() &&
+        (outer.topLeft() == pendingOuter_.topLeft() || f->isActiveWindow())) {
         const QSize applied = std::exchange(pendingOuter_, QRect()).size();
         f->resize(applied.shrunkBy(frame_).expandedTo(QSize(1, 1)));
     }
@@ -183,9 +185,12 @@ void PlacementStore::applyPlacement(const WindowPlacement& p)
 
     const Qt::WindowStates now = f->windowState();
     Qt::WindowStates final = now & ~specialStates;
-    if (p.showCmd == WindowPlacement::Hide) final = now;  // a hidden window takes its state on when shown
-    else if (p.showCmd == WindowPlacement::ShowMinimized) final |= Qt::WindowMinimized;
-    else if (p.showCmd == WindowPlacement::ShowMaximized) final |= Qt::WindowMaximized;
+    if (p.showCmd == WindowPlacement::Hide)
+        final = now;  // a hidden window takes its state on when shown
+    else if (p.showCmd == WindowPlacement::ShowMinimized)
+        final |= Qt::WindowMinimized;
+    else if (p.showCmd == WindowPlacement::ShowMaximized)
+        final |= Qt::WindowMaximized;
 
     // The rectangle is the normal state's: set it in that state, then take on the final one.
     if (now & specialStates) f->setWindowState(now & ~specialStates);
@@ -239,8 +244,14 @@ void PlacementStore::restorePlacement()
     if (loading_) p.showCmd = WindowPlacement::Hide;  // the still hidden window stays hidden
 
     // An item that is not an integer leaves its field as queried.
-    int* const fields[] = {&p.minPosition.rx(), &p.minPosition.ry(), &p.maxPosition.rx(), &p.maxPosition.ry(),
-                           &p.left, &p.top, &p.right, &p.bottom};
+    int* const fields[] = {&p.minPosition.rx(),
+                           &p.minPosition.ry(),
+                           &p.maxPosition.rx(),
+                           &p.maxPosition.ry(),
+                           &p.left,
+                           &p.top,
+                           &p.right,
+                           &p.bottom};
     for (size_t i = 0; i < 8; ++i)
         if (const auto value = integerItem(items[i + 1])) *fields[i] = *value;
 
@@ -309,4 +320,4 @@ QString changeFileExt(const QString& path, const QString& extension)
     return path.left(dot) + extension;
 }
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -9,8 +9,8 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
-#include <string>
 #include <QString>
+#include <string>
 
 namespace vantorel {
 
@@ -114,4 +114,4 @@ QPoint nearestWholePosition(const QRect& outer, const QRect& area);
 // or `extension` appended when the file name has none.
 QString changeFileExt(const QString& path, const QString& extension);
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -4,13 +4,12 @@
 namespace vantorel {
 namespace {
 bool isBlank(char c) { return c >= 1 && c <= ' '; }
-} // namespace
+}  // namespace
 
 std::vector<std::string> splitPlacementItems(std::string_view text)
 {
     // A zero byte ends the text, as it ends a C string.
-    if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
-        text = text.substr(0, nul);
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
 
     std::vector<std::string> items;
     size_t p = 0;
@@ -69,10 +68,14 @@ std::optional<int32_t> integerItem(std::string_view item)
     for (; p < item.size(); ++p) {
         const char c = item[p];
         int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
         value = value * base + digit;
         if (value > limit) return std::nullopt;
     }
@@ -89,4 +92,4 @@ std::string formatPlacementText(const std::array<int32_t, 9>& items)
     return text;
 }
 
-} // namespace vantorel
+}  // namespace vantorel

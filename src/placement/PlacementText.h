@@ -28,4 +28,4 @@ std::optional<int32_t> integerItem(std::string_view item);
 // The nine numbers as "%d,%d,%d,%d,%d,%d,%d,%d,%d".
 std::string formatPlacementText(const std::array<int32_t, 9>& items);
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -66,4 +66,4 @@ bool WindowHook::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-} // namespace vantorel
+}  // namespace vantorel

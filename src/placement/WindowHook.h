@@ -45,4 +45,4 @@ private:
     QMetaObject::Connection removal_;
 };
 
-} // namespace vantorel
+}  // namespace vantorel

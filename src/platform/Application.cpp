@@ -14,8 +14,7 @@ Application& application()
 
 QString errorReportText(const QString& message)
 {
-    if (!message.isEmpty() && message.back() > QChar('.'))
-        return message + QChar('.');
+    if (!message.isEmpty() && message.back() > QChar('.')) return message + QChar('.');
     return message;
 }
 
@@ -36,9 +35,6 @@ void Application::showException(const std::exception& error)
     modalUi().showError(title, errorReportText(message));
 }
 
-void Application::reportUnknown()
-{
-    modalUi().showError(title, errorReportText(QStringLiteral("不明なエラーです")));
-}
+void Application::reportUnknown() { modalUi().showError(title, errorReportText(QStringLiteral("不明なエラーです"))); }
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -52,4 +52,4 @@ private:
 // The one application object.
 Application& application();
 
-} // namespace vantorel
+}  // namespace vantorel

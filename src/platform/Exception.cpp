@@ -19,4 +19,4 @@ QString inOutMessage(int code)
     }
 }
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -1,8 +1,8 @@
 // Error types raised by the program's handlers and caught by the default error report.
 #pragma once
 
-#include <QString>
 #include <QByteArray>
+#include <QString>
 #include <exception>
 
 namespace vantorel {
@@ -32,4 +32,4 @@ private:
 // The run time's message for an I/O code.
 QString inOutMessage(int code);
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -18,7 +18,7 @@ FileSystem& realFileSystem()
 FileSystem* current = nullptr;
 
 template <typename T> T orErrno(T result) { return result < 0 ? T(-errno) : result; }
-} // namespace
+}  // namespace
 
 // Only regular files are opened (and folders asked for with O_DIRECTORY): a FIFO or a device
 // could hold the open or a read for ever, or give data without end. A special file is refused
@@ -30,7 +30,8 @@ int FileSystem::open(const std::string& path, int flags, int mode)
     const auto refusal = [](const struct stat& st) { return S_ISDIR(st.st_mode) ? -EISDIR : -EACCES; };
     if (struct stat st; !wantsFolder && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return refusal(st);
     int fd;
-    do fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode); while (fd < 0 && errno == EINTR);
+    do fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
+    while (fd < 0 && errno == EINTR);
     if (fd < 0 || wantsFolder) return orErrno(fd);
     struct stat st;
     if (const int error = ::fstat(fd, &st) != 0 ? -errno : S_ISREG(st.st_mode) ? 0 : refusal(st); error != 0) {
@@ -44,28 +45,32 @@ int FileSystem::open(const std::string& path, int flags, int mode)
 ssize_t FileSystem::read(int fd, void* buffer, size_t size)
 {
     ssize_t n;
-    do n = ::read(fd, buffer, size); while (n < 0 && errno == EINTR);
+    do n = ::read(fd, buffer, size);
+    while (n < 0 && errno == EINTR);
     return orErrno(n);
 }
 
 ssize_t FileSystem::write(int fd, const void* buffer, size_t size)
 {
     ssize_t n;
-    do n = ::write(fd, buffer, size); while (n < 0 && errno == EINTR);
+    do n = ::write(fd, buffer, size);
+    while (n < 0 && errno == EINTR);
     return orErrno(n);
 }
 
 ssize_t FileSystem::pwrite(int fd, const void* buffer, size_t size, off_t offset)
 {
     ssize_t n;
-    do n = ::pwrite(fd, buffer, size, offset); while (n < 0 && errno == EINTR);
+    do n = ::pwrite(fd, buffer, size, offset);
+    while (n < 0 && errno == EINTR);
     return orErrno(n);
 }
 
 int FileSystem::ftruncate(int fd, off_t length)
 {
     int r;
-    do r = ::ftruncate(fd, length); while (r < 0 && errno == EINTR);
+    do r = ::ftruncate(fd, length);
+    while (r < 0 && errno == EINTR);
     return orErrno(r);
 }
 
@@ -89,16 +94,23 @@ int inOutCodeFromErrno(int error)
 {
     switch (error) {
     case ENOENT: return 2;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
-    case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EISDIR: case EROFS: case ETXTBSY: return 5;
-    case ENOSPC: case EDQUOT: return 101;  // "disk full", as a write cut short by a full disk
-    case EIO: return 1117;                 // the system's "device I/O error"
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY: return 5;
+    case ENOSPC:
+    case EDQUOT: return 101;  // "disk full", as a write cut short by a full disk
+    case EIO: return 1117;    // the system's "device I/O error"
     default:
         // Keep other errno values recognisable without colliding with the table's codes.
-        return error <= 5 || error == 100 || error == 101 || error == 103 || error == 106
-            ? 10000 + error : error;
+        return error <= 5 || error == 100 || error == 101 || error == 103 || error == 106 ? 10000 + error : error;
     }
 }
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -9,9 +9,8 @@ namespace vantorel {
 
 // The raw calls. Each returns the POSIX result, or -errno on failure.
 // The program reaches the disk only through the current FileSystem, so tests and the
-// scripted driver can make any step fail (replay/FaultInjectingFileSystem.h). open() opens regular files only, without waiting: a
-// folder is refused with -EISDIR (unless O_DIRECTORY asks for one), a FIFO, socket or device
-// with -EACCES.
+// scripted driver can make any step fail (replay/FaultInjectingFileSystem.h). open() opens regular files only, without
+// waiting: a folder is refused with -EISDIR (unless O_DIRECTORY asks for one), a FIFO, socket or device with -EACCES.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -46,4 +45,4 @@ private:
 // over quota), else a code of its own that cannot be mistaken for one of them.
 int inOutCodeFromErrno(int error);
 
-} // namespace vantorel
+}  // namespace vantorel

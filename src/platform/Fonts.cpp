@@ -16,4 +16,4 @@ void installJapaneseFontSubstitution()
                                       QStringLiteral("VL PGothic"), QStringLiteral("TakaoPGothic")});
 }
 
-} // namespace vantorel
+}  // namespace vantorel

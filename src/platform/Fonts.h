@@ -10,4 +10,4 @@ inline constexpr const char* kDefaultJapaneseFace = "ＭＳ Ｐゴシック";
 // every caption shows Japanese. Call once after the QApplication exists.
 void installJapaneseFontSubstitution();
 
-} // namespace vantorel
+}  // namespace vantorel

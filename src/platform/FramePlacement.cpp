@@ -56,11 +56,8 @@ protected:
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::ActivationChange:
-        case QEvent::WindowStateChange:
-            follow();
-            break;
-        default:
-            break;
+        case QEvent::WindowStateChange: follow(); break;
+        default: break;
         }
         return false;
     }
@@ -96,7 +93,7 @@ private:
     bool framed_ = false;  // assumed_ is the window's own frame
 };
 
-} // namespace
+}  // namespace
 
 QMargins frameMarginsOf(const QWidget& window)
 {
@@ -119,17 +116,18 @@ void placeByFrame(QWidget& window, FramePlace place) { new FramePlacer(window, s
 QPoint centredIn(const QRect& area, const QSize& outer)
 {
     // Larger than the area, it keeps its title bar and top-left corner in it.
-    return area.topLeft()
-        + QPoint(std::max(0, (area.width() - outer.width()) / 2), std::max(0, (area.height() - outer.height()) / 2));
+    return area.topLeft() +
+           QPoint(std::max(0, (area.width() - outer.width()) / 2), std::max(0, (area.height() - outer.height()) / 2));
 }
 
 void centreByFrame(QWidget& window)
 {
     placeByFrame(window, [&window](const QSize& outer) {
         const QWidget* parent = window.parentWidget();
-        QScreen* screen = parent && parent->window()->screen() ? parent->window()->screen() : QGuiApplication::primaryScreen();
+        QScreen* screen =
+            parent && parent->window()->screen() ? parent->window()->screen() : QGuiApplication::primaryScreen();
         return screen ? centredIn(screen->availableGeometry(), outer) : window.pos();
     });
 }
 
-} // namespace vantorel
+}  // namespace vantorel

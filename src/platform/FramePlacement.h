@@ -40,4 +40,4 @@ QMargins frameMarginsOf(const QWidget& window);
 // and keeps the request. Nothing for a widget without a native window yet.
 void placeFrameOfNativeWindow(QWidget& window);
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -27,15 +27,13 @@ void IntervalTimer::setInterval(int milliseconds)
 
 void IntervalTimer::trigger()
 {
-    if (enabled_ && onTick)
-        application().guard(onTick);
+    if (enabled_ && onTick) application().guard(onTick);
 }
 
 void IntervalTimer::rearm()
 {
     timer_->stop();
-    if (enabled_ && interval_ > 0 && !application().steppedByHand)
-        timer_->start(interval_);
+    if (enabled_ && interval_ > 0 && !application().steppedByHand) timer_->start(interval_);
 }
 
-} // namespace vantorel
+}  // namespace vantorel

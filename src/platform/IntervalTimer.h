@@ -31,4 +31,4 @@ private:
     int interval_ = 1000;
 };
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -32,4 +32,4 @@ void MainWindowBase::destroyWindowHandle()
     if (std::exception_ptr error = std::exchange(postponedError_, nullptr)) std::rethrow_exception(error);
 }
 
-} // namespace vantorel
+}  // namespace vantorel

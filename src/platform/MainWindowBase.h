@@ -36,4 +36,4 @@ private:
     std::exception_ptr postponedError_;
 };
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -2,8 +2,8 @@
 // the keyboard goes back to the game when a box or dialog closes.
 #include "platform/ModalUi.h"
 
-#include "platform/MainWindowBase.h"
 #include "platform/FramePlacement.h"
+#include "platform/MainWindowBase.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -29,7 +29,7 @@ struct KeyboardBackToTheGame {
     }
 };
 
-} // namespace
+}  // namespace
 
 void DesktopModalUi::showError(const QString& caption, const QString& text)
 {
@@ -73,4 +73,4 @@ void NoBoxModalUi::showError(const QString& caption, const QString& text)
     std::fflush(stderr);
 }
 
-} // namespace vantorel
+}  // namespace vantorel

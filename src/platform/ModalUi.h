@@ -37,4 +37,4 @@ public:
     int execDialog(QDialog&) override { return 0; }
 };
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -8,4 +8,4 @@ namespace vantorel {
 // or empty), asks Qt for its X11 platform: QT_QPA_PLATFORM=xcb. Call before QApplication.
 void preferX11WhereWaylandCannotPlaceWindows();
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -57,7 +57,7 @@ bool isExecutableFile(const std::string& path)
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
-} // namespace
+}  // namespace
 
 void setProgramArgv0(const char* argv0)
 {
@@ -99,4 +99,4 @@ QString programFilePath()
     return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
 }
 
-} // namespace vantorel
+}  // namespace vantorel

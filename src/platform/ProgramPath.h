@@ -15,4 +15,4 @@ void setProgramArgv0(const char* argv0);
 // argument stands for argv[0] and the current directory for the start-up one.
 QString programFilePath();
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -17,7 +17,7 @@ uint32_t systemTimeOfDayMs()
     const auto now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     return static_cast<uint32_t>(now % (24LL * 60 * 60 * 1000));
 }
-} // namespace
+}  // namespace
 
 void RunTimeRandom::randomize() { seed = timeOfDayMs(); }
 
@@ -37,4 +37,4 @@ uint32_t timeOfDayMs() { return source() ? source()() : systemTimeOfDayMs(); }
 
 void setTimeOfDaySource(TimeOfDaySource s) { source() = std::move(s); }
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -25,4 +25,4 @@ uint32_t timeOfDayMs();
 // Replaces the clock (the driver and tests fix it); an empty source restores the system clock.
 void setTimeOfDaySource(TimeOfDaySource source);
 
-} // namespace vantorel
+}  // namespace vantorel

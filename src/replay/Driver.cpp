@@ -44,7 +44,8 @@ each, with the key code and keysym of a pc105 keyboard, the modifiers held and t
 Runs the script's commands in order, prints what happens, then closes the main window as a user
 would. One command a line; blank lines and lines starting with # are skipped.
 
-)usage") + scriptCommandHelp() + R"usage(
+)usage") + scriptCommandHelp() +
+           R"usage(
 Printed as it happens:
   sound NAME       each time PlaySound passes the sound switch, the start-up "Title" included
   error TEXT       each box of the default error report, as it would show (full stop included)
@@ -252,7 +253,8 @@ private:
         // As Qt handles a key from the window system: a press goes to the shortcut map first
         // (the menus' access keys), and one the map takes goes no further; the rest reach the
         // window as spontaneous events.
-        if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(window, 0, symbols.qtKey, modifiers, text, autoRepeat)) {
+        if (type == QEvent::KeyPress &&
+            qt_sendShortcutOverrideEvent(window, 0, symbols.qtKey, modifiers, text, autoRepeat)) {
             QCoreApplication::processEvents();
             return;
         }
@@ -364,7 +366,7 @@ private:
     std::unique_ptr<QWidget> otherWindow_;
 };
 
-} // namespace
+}  // namespace
 
 int runReplay(int argc, char** argv)
 {
@@ -443,4 +445,4 @@ int runReplay(int argc, char** argv)
     return status;
 }
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -13,4 +13,4 @@ int runReplay(int argc, char** argv);
 // The usage text, with every command.
 std::string replayUsage();
 
-} // namespace vantorel
+}  // namespace vantorel

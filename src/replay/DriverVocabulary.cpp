@@ -22,14 +22,14 @@ namespace {
 
 using Menu = MainWindow::Menu;
 
-constexpr std::pair<const char*, QAction* Menu::*> menuItems[] = {
-    {"T1", &Menu::titleScreen},     {"U1", &Menu::armTypingGame}, {"I1", &Menu::resetTypingRecord},
-    {"A1", &Menu::armHittingGame},  {"I2", &Menu::resetHittingRecord},
-    {"OptionSound", &Menu::soundEffects}, {"ReadmeR1", &Menu::readme}, {"About1", &Menu::about},
+constexpr std::pair<const char*, QAction * Menu::*> menuItems[] = {
+    {"T1", &Menu::titleScreen},    {"U1", &Menu::armTypingGame},      {"I1", &Menu::resetTypingRecord},
+    {"A1", &Menu::armHittingGame}, {"I2", &Menu::resetHittingRecord}, {"OptionSound", &Menu::soundEffects},
+    {"ReadmeR1", &Menu::readme},   {"About1", &Menu::about},
 };
 
-constexpr std::pair<const char*, QMenu* Menu::*> menus[] = {
-    {"G1", &Menu::game}, {"U2", &Menu::typingGame}, {"A2", &Menu::hittingGame},
+constexpr std::pair<const char*, QMenu * Menu::*> menus[] = {
+    {"G1", &Menu::game},     {"U2", &Menu::typingGame}, {"A2", &Menu::hittingGame},
     {"S1", &Menu::settings}, {"Help1", &Menu::help},
 };
 
@@ -50,7 +50,7 @@ std::string letters(const OneBased<uint8_t, 9>& column)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 QAction* menuItemNamed(MainWindow& window, const std::string& word)
 {
@@ -141,4 +141,4 @@ std::string stateLine(const MainWindow& window)
     return "state " + w.text();
 }
 
-} // namespace vantorel
+}  // namespace vantorel

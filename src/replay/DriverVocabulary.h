@@ -30,4 +30,4 @@ std::string dialogWord(const QDialog& dialog);
 // state and the sprites as one JSON object.
 std::string stateLine(const MainWindow& window);
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -6,14 +6,17 @@
 namespace vantorel {
 
 namespace {
-struct StepName { FileStep step; const char* name; };
-constexpr StepName stepNames[] = {
-    {FileStep::Open, "open"}, {FileStep::Create, "create"}, {FileStep::Read, "read"}, {FileStep::Write, "write"},
-    {FileStep::ShortWrite, "shortwrite"}, {FileStep::Fsync, "fsync"}, {FileStep::Rename, "rename"},
-    {FileStep::Close, "close"}, {FileStep::Unlink, "unlink"}, {FileStep::Lock, "lock"},
-    {FileStep::Truncate, "truncate"},
+struct StepName {
+    FileStep step;
+    const char* name;
 };
-} // namespace
+constexpr StepName stepNames[] = {
+    {FileStep::Open, "open"},     {FileStep::Create, "create"},         {FileStep::Read, "read"},
+    {FileStep::Write, "write"},   {FileStep::ShortWrite, "shortwrite"}, {FileStep::Fsync, "fsync"},
+    {FileStep::Rename, "rename"}, {FileStep::Close, "close"},           {FileStep::Unlink, "unlink"},
+    {FileStep::Lock, "lock"},     {FileStep::Truncate, "truncate"},
+};
+}  // namespace
 
 const char* fileStepName(FileStep step)
 {
@@ -25,7 +28,10 @@ const char* fileStepName(FileStep step)
 bool fileStepFromName(const std::string& name, FileStep& step)
 {
     for (const auto& s : stepNames)
-        if (name == s.name) { step = s.step; return true; }
+        if (name == s.name) {
+            step = s.step;
+            return true;
+        }
     return false;
 }
 
@@ -93,4 +99,4 @@ int FaultInjectingFileSystem::unlink(const std::string& path)
     return hit(FileStep::Unlink) ? -error_ : real_.unlink(path);
 }
 
-} // namespace vantorel
+}  // namespace vantorel

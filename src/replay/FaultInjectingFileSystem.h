@@ -44,4 +44,4 @@ private:
     int remaining_ = 0;
 };
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -25,4 +25,4 @@ HeadlessSession::~HeadlessSession()
     application().steppedByHand = false;
 }
 
-} // namespace vantorel
+}  // namespace vantorel

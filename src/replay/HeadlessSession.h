@@ -24,12 +24,12 @@ public:
 
     RecordingModalUi boxes;
     FaultInjectingFileSystem files;
-    uint32_t clock = 0;                        // milliseconds of the day, UTC
-    std::function<uint32_t()> clockSource;     // overrides `clock` when set
+    uint32_t clock = 0;                     // milliseconds of the day, UTC
+    std::function<uint32_t()> clockSource;  // overrides `clock` when set
     std::function<void(const QString& name)> onSound;
 
 private:
     ScopedFileSystem fileSeam_;
 };
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -13,10 +13,17 @@ size_t utf8Length(std::string_view s, size_t i)
     size_t n;
     uint32_t cp;
     if (b < 0x80) return 1;
-    if (b >= 0xC2 && b <= 0xDF) { n = 2; cp = b & 0x1F; }
-    else if (b >= 0xE0 && b <= 0xEF) { n = 3; cp = b & 0x0F; }
-    else if (b >= 0xF0 && b <= 0xF4) { n = 4; cp = b & 0x07; }
-    else return 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+        n = 2;
+        cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        cp = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        cp = b & 0x07;
+    } else
+        return 0;
     if (i + n > s.size()) return 0;
     for (size_t k = 1; k < n; ++k) {
         const auto c = static_cast<unsigned char>(s[i + k]);
@@ -28,7 +35,7 @@ size_t utf8Length(std::string_view s, size_t i)
         return 0;
     return n;
 }
-} // namespace
+}  // namespace
 
 std::string jsonString(std::string_view text)
 {
@@ -168,4 +175,4 @@ JsonWriter& JsonWriter::null()
     return *this;
 }
 
-} // namespace vantorel
+}  // namespace vantorel

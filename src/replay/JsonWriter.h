@@ -42,4 +42,4 @@ private:
     bool afterKey_ = false;
 };
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -12,9 +12,9 @@ namespace vantorel {
 enum class KeyboardLayout { Us, Ru };
 
 struct PcKey {
-    const char* name;   // as scripts name it: A-Z, 0-9, Space, Shift, Esc, F1, ...
-    uint32_t keycode;   // X11 key code, the native scan code of Qt's key events
-    uint16_t code;      // the virtual-key code the game reads from it on a US layout
+    const char* name;  // as scripts name it: A-Z, 0-9, Space, Shift, Esc, F1, ...
+    uint32_t keycode;  // X11 key code, the native scan code of Qt's key events
+    uint16_t code;     // the virtual-key code the game reads from it on a US layout
 };
 
 // Every key, in the order of their X11 key codes.
@@ -44,4 +44,4 @@ KeySymbols pcKeySymbols(const PcKey& key, KeyboardLayout layout, uint32_t state)
 uint32_t x11StateAfterPress(const PcKey& key, uint32_t state);
 uint32_t x11StateAfterRelease(const PcKey& key, uint32_t state);
 
-} // namespace vantorel
+}  // namespace vantorel

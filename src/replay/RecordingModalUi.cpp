@@ -14,7 +14,7 @@ std::string unlessUsual(const QString& caption, const char* usual)
 {
     return caption == QString::fromUtf8(usual) ? std::string() : " (caption: " + caption.toStdString() + ")";
 }
-} // namespace
+}  // namespace
 
 void RecordingModalUi::showError(const QString& caption, const QString& text)
 {
@@ -46,4 +46,4 @@ int RecordingModalUi::execDialog(QDialog& dialog)
     return dialogResult;
 }
 
-} // namespace vantorel
+}  // namespace vantorel

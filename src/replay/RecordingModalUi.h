@@ -29,4 +29,4 @@ public:
     int execDialog(QDialog& dialog) override;
 };
 
-} // namespace vantorel
+}  // namespace vantorel

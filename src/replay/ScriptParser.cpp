@@ -40,15 +40,18 @@ std::vector<std::string_view> words(std::string_view s)
 int64_t decimal(std::string_view word, int64_t lo, int64_t hi, const char* what)
 {
     if (word.empty() || word.size() > 12)
-        throw ParseError{std::string(what) + " must be a number from " + std::to_string(lo) + " to " + std::to_string(hi)};
+        throw ParseError{std::string(what) + " must be a number from " + std::to_string(lo) + " to " +
+                         std::to_string(hi)};
     int64_t value = 0;
     for (char c : word) {
         if (c < '0' || c > '9')
-            throw ParseError{std::string(what) + " must be a number from " + std::to_string(lo) + " to " + std::to_string(hi)};
+            throw ParseError{std::string(what) + " must be a number from " + std::to_string(lo) + " to " +
+                             std::to_string(hi)};
         value = value * 10 + (c - '0');
     }
     if (value < lo || value > hi)
-        throw ParseError{std::string(what) + " must be a number from " + std::to_string(lo) + " to " + std::to_string(hi)};
+        throw ParseError{std::string(what) + " must be a number from " + std::to_string(lo) + " to " +
+                         std::to_string(hi)};
     return value;
 }
 
@@ -102,8 +105,8 @@ struct ErrnoName {
     int value;
 };
 constexpr ErrnoName errnoNames[] = {
-    {"EPERM", EPERM},   {"ENOENT", ENOENT}, {"EIO", EIO},       {"EBADF", EBADF},   {"EACCES", EACCES},
-    {"EEXIST", EEXIST}, {"EISDIR", EISDIR}, {"EMFILE", EMFILE}, {"ENOSPC", ENOSPC}, {"EROFS", EROFS},
+    {"EPERM", EPERM},   {"ENOENT", ENOENT}, {"EIO", EIO},         {"EBADF", EBADF},   {"EACCES", EACCES},
+    {"EEXIST", EEXIST}, {"EISDIR", EISDIR}, {"EMFILE", EMFILE},   {"ENOSPC", ENOSPC}, {"EROFS", EROFS},
     {"EDQUOT", EDQUOT}, {"EINVAL", EINVAL}, {"ENOTDIR", ENOTDIR}, {"ENOLCK", ENOLCK},
 };
 
@@ -195,7 +198,8 @@ constexpr CommandEntry commandTable[] = {
      "                       `missing`, `folder`"},
     {"list", ScriptCommandKind::List, Group::Files, "list", "list",
      "prints `files` and the current folder's entries, sorted (folders end in /)"},
-    {"echo", ScriptCommandKind::Echo, Group::Files, "echo TEXT", "echo TEXT", "prints `# TEXT`, a marker in the output"},
+    {"echo", ScriptCommandKind::Echo, Group::Files, "echo TEXT", "echo TEXT",
+     "prints `# TEXT`, a marker in the output"},
     {"start", ScriptCommandKind::Start, Group::Files, "start", "start",
      "starts the program here, so the files that start-up reads (\"Readme.txt\")\n"
      "                       can be made first; only file commands may come before it. Without it the\n"
@@ -255,14 +259,18 @@ ScriptCommand parseLine(std::string_view raw)
     }
     case ScriptCommandKind::Answer:
         expectArgs(w, 1, 1, usage);
-        if (w[1] == "yes") c.yes = true;
-        else if (w[1] == "no") c.yes = false;
-        else throw ParseError{std::string("usage: ") + usage};
+        if (w[1] == "yes")
+            c.yes = true;
+        else if (w[1] == "no")
+            c.yes = false;
+        else
+            throw ParseError{std::string("usage: ") + usage};
         break;
     case ScriptCommandKind::Key: {
         expectArgs(w, 1, 1, usage);
         const auto code = static_cast<uint16_t>(decimal(w[1], 0, 65535, "key code"));
-        if (!pcKeyWithCode(code)) throw ParseError{"key code " + std::to_string(code) + ": no key of the keyboard has it"};
+        if (!pcKeyWithCode(code))
+            throw ParseError{"key code " + std::to_string(code) + ": no key of the keyboard has it"};
         c.keys.push_back(code);
         break;
     }
@@ -272,7 +280,9 @@ ScriptCommand parseLine(std::string_view raw)
         const bool repeat = entry->kind == ScriptCommandKind::Repeat;
         expectArgs(w, 1, repeat ? 2 : 1, usage);
         const PcKey* key = pcKeyNamed(w[1]);
-        if (!key) throw ParseError{"no key named " + std::string(w[1]) + " (A-Z, 0-9, Space, Shift, Ctrl, Alt, Esc, Enter, ...)"};
+        if (!key)
+            throw ParseError{"no key named " + std::string(w[1]) +
+                             " (A-Z, 0-9, Space, Shift, Ctrl, Alt, Esc, Enter, ...)"};
         c.text = key->name;
         if (repeat) c.value = w.size() == 3 ? decimal(w[2], 1, 1000, "count") : 1;
         break;
@@ -294,9 +304,12 @@ ScriptCommand parseLine(std::string_view raw)
         const std::string_view text = restAfterCommand(line, name);
         if (text.empty()) throw ParseError{std::string("usage: ") + usage};
         for (char ch : text) {
-            if (ch >= 'a' && ch <= 'z') c.keys.push_back(static_cast<uint16_t>(ch - 'a' + 'A'));
-            else if ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == ' ') c.keys.push_back(static_cast<uint16_t>(ch));
-            else throw ParseError{"type takes letters, digits and spaces only (use key CODE for other keys)"};
+            if (ch >= 'a' && ch <= 'z')
+                c.keys.push_back(static_cast<uint16_t>(ch - 'a' + 'A'));
+            else if ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == ' ')
+                c.keys.push_back(static_cast<uint16_t>(ch));
+            else
+                throw ParseError{"type takes letters, digits and spaces only (use key CODE for other keys)"};
         }
         break;
     }
@@ -367,7 +380,7 @@ ScriptCommand parseLine(std::string_view raw)
     return c;
 }
 
-} // namespace
+}  // namespace
 
 std::string scriptCommandHelp()
 {
@@ -376,9 +389,10 @@ std::string scriptCommandHelp()
     for (const CommandEntry& entry : commandTable) {
         if (!entry.synopsis) continue;
         if (entry.group != group) {
-            help += entry.group == Group::Files
-                        ? "\nFile commands, for setting up the current folder (names relative to it, never leaving it):\n"
-                        : "\n";
+            help +=
+                entry.group == Group::Files
+                    ? "\nFile commands, for setting up the current folder (names relative to it, never leaving it):\n"
+                    : "\n";
             group = entry.group;
         }
         std::string left = entry.synopsis;
@@ -403,10 +417,8 @@ bool isFixtureCommand(ScriptCommandKind kind)
     case ScriptCommandKind::Chmod:
     case ScriptCommandKind::Hexdump:
     case ScriptCommandKind::List:
-    case ScriptCommandKind::Echo:
-        return true;
-    default:
-        return false;
+    case ScriptCommandKind::Echo: return true;
+    default: return false;
     }
 }
 
@@ -451,4 +463,4 @@ ScriptParseResult parseScript(const char* data, size_t size)
     return result;
 }
 
-} // namespace vantorel
+}  // namespace vantorel

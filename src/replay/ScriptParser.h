@@ -37,20 +37,20 @@ enum class ScriptCommandKind {
 
 struct ScriptCommand {
     ScriptCommandKind kind = ScriptCommandKind::Dump;
-    int line = 0;                  // 1-based line in the script
-    std::string text;              // menu name, file name, echo text, fault step ("off" disarms),
-                                   // key name (press, release, repeat), layout, focus
-    std::vector<uint16_t> keys;    // key, type: the virtual-key codes in order
-    std::vector<uint8_t> bytes;    // write: the file's content
-    int64_t value = 0;             // clock: ms of the day; frame/tick/repeat: count; chmod: mode; fault: errno
-    int nth = 1;                   // fault: which call of the step fails
-    bool yes = false;              // answer
+    int line = 0;                // 1-based line in the script
+    std::string text;            // menu name, file name, echo text, fault step ("off" disarms),
+                                 // key name (press, release, repeat), layout, focus
+    std::vector<uint16_t> keys;  // key, type: the virtual-key codes in order
+    std::vector<uint8_t> bytes;  // write: the file's content
+    int64_t value = 0;           // clock: ms of the day; frame/tick/repeat: count; chmod: mode; fault: errno
+    int nth = 1;                 // fault: which call of the step fails
+    bool yes = false;            // answer
 };
 
 struct ScriptParseResult {
     std::vector<ScriptCommand> commands;
-    int errorLine = 0;   // 0 when the whole script parsed
-    std::string error;   // what is wrong on errorLine
+    int errorLine = 0;  // 0 when the whole script parsed
+    std::string error;  // what is wrong on errorLine
     bool ok() const { return errorLine == 0; }
 };
 
@@ -68,4 +68,4 @@ const std::vector<std::string>& scriptMenuNames();
 // True for the commands that only touch files and may come before `start`.
 bool isFixtureCommand(ScriptCommandKind kind);
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -30,28 +30,21 @@ SoundDevice::SoundDevice() = default;
 SoundDevice::~SoundDevice()
 {
     stop();
-    for (SoundList* list : lists_)
-        list->sound_ = nullptr;
+    for (SoundList* list : lists_) list->sound_ = nullptr;
 }
 
-bool SoundDevice::isStarted() const
-{
-    return device_ != nullptr;
-}
+bool SoundDevice::isStarted() const { return device_ != nullptr; }
 
 void SoundDevice::start()
 {
-    if (isStarted())
-        stop();
+    if (isStarted()) stop();
     // The default device, shared with other programs. The output period (how soon a play is
     // heard) comes from OpenAL's configuration; alsoft.conf beside the program keeps it short.
     ALCdevice* device = alcOpenDevice(nullptr);
-    if (!device)
-        throw Exception(QStringLiteral("sound: the sound device cannot be opened"));
+    if (!device) throw Exception(QStringLiteral("sound: the sound device cannot be opened"));
     ALCcontext* context = alcCreateContext(device, nullptr);
     if (!context || !alcMakeContextCurrent(context)) {
-        if (context)
-            alcDestroyContext(context);
+        if (context) alcDestroyContext(context);
         alcCloseDevice(device);
         throw Exception(QStringLiteral("sound: the sound device cannot be set up"));
     }
@@ -62,8 +55,7 @@ void SoundDevice::start()
     }
     applyListenerGain();
     try {
-        for (SoundList* list : lists_)
-            list->items_.initialize(*this);
+        for (SoundList* list : lists_) list->items_.initialize(*this);
     } catch (...) {
         stop();
         throw;
@@ -98,12 +90,10 @@ void SoundDevice::applyListenerGain()
 
 void SoundDevice::stop()
 {
-    if (!device_)
-        return;
+    if (!device_) return;
     if (idleTimer_) idleTimer_->stop();
     makeCurrent();
-    for (SoundList* list : lists_)
-        list->items_.finalize();
+    for (SoundList* list : lists_) list->items_.finalize();
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(device_->context);
     alcCloseDevice(device_->device);
@@ -143,14 +133,12 @@ void SoundDevice::pauseWhenIdle()
 
 void SoundDevice::makeCurrent()
 {
-    if (device_ && alcGetCurrentContext() != device_->context)
-        alcMakeContextCurrent(device_->context);
+    if (device_ && alcGetCurrentContext() != device_->context) alcMakeContextCurrent(device_->context);
 }
 
 void SoundDevice::bind(SoundList* list)
 {
-    if (std::find(lists_.begin(), lists_.end(), list) == lists_.end())
-        lists_.push_back(list);
+    if (std::find(lists_.begin(), lists_.end(), list) == lists_.end()) lists_.push_back(list);
 }
 
 void SoundDevice::unbind(SoundList* list)
@@ -158,4 +146,4 @@ void SoundDevice::unbind(SoundList* list)
     lists_.erase(std::remove(lists_.begin(), lists_.end(), list), lists_.end());
 }
 
-} // namespace vantorel
+}  // namespace vantorel

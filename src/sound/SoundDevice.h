@@ -56,4 +56,4 @@ private:
     std::unique_ptr<QObject> focusWatch_;  // the receiver of the application's state changes
 };
 
-} // namespace vantorel
+}  // namespace vantorel

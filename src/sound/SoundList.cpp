@@ -22,28 +22,21 @@ SoundObserver& soundObserver()
     static SoundObserver observer;
     return observer;
 }
-} // namespace
+}  // namespace
 
 void setSoundObserver(SoundObserver observer) { soundObserver() = std::move(observer); }
 
 // ---- Sound ----------------------------------------------------------------
 
-Sound::Sound(QString name, Wave wave)
-    : name(std::move(name)), wave_(std::move(wave))
-{
-}
+Sound::Sound(QString name, Wave wave) : name(std::move(name)), wave_(std::move(wave)) {}
 
-Sound::~Sound()
-{
-    finalize();
-}
+Sound::~Sound() { finalize(); }
 
 namespace {
 
 ALenum alFormat(const WaveFormat& f)
 {
-    if (f.formatTag != kWaveFormatPcm)
-        return AL_NONE;
+    if (f.formatTag != kWaveFormatPcm) return AL_NONE;
     if (f.channels == 1 && f.bitsPerSample == 8) return AL_FORMAT_MONO8;
     if (f.channels == 1 && f.bitsPerSample == 16) return AL_FORMAT_MONO16;
     if (f.channels == 2 && f.bitsPerSample == 8) return AL_FORMAT_STEREO8;
@@ -51,20 +44,22 @@ ALenum alFormat(const WaveFormat& f)
     return AL_NONE;
 }
 
-} // namespace
+}  // namespace
 
 void Sound::initialize(SoundDevice& sound)
 {
     finalize();
     sound_ = &sound;
-    if (wave_.isEmpty())
-        return;
+    if (wave_.isEmpty()) return;
     const WaveFormat& f = wave_.format();
     const ALenum format = alFormat(f);
     if (format == AL_NONE) {
         sound_ = nullptr;
         throw Exception(QStringLiteral("sound '%1': OpenAL cannot play format %2 with %3 channels of %4 bits")
-                            .arg(name).arg(f.formatTag).arg(f.channels).arg(f.bitsPerSample));
+                            .arg(name)
+                            .arg(f.formatTag)
+                            .arg(f.channels)
+                            .arg(f.bitsPerSample));
     }
     sound.makeCurrent();
     alGetError();
@@ -75,27 +70,22 @@ void Sound::initialize(SoundDevice& sound)
     if (alGetError() == AL_NO_ERROR)
         alBufferData(buffer, format, wave_.data().constData(), bytes, static_cast<ALsizei>(f.samplesPerSec));
     if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
-        if (alIsBuffer(buffer))
-            alDeleteBuffers(1, &buffer);
+        if (alIsBuffer(buffer)) alDeleteBuffers(1, &buffer);
         sound_ = nullptr;
-        throw Exception(QStringLiteral("sound '%1': its buffer cannot be made (OpenAL error 0x%2)")
-                            .arg(name).arg(error, 0, 16));
+        throw Exception(
+            QStringLiteral("sound '%1': its buffer cannot be made (OpenAL error 0x%2)").arg(name).arg(error, 0, 16));
     }
     buffer_ = buffer;
 }
 
 void Sound::finalize()
 {
-    if (!sound_)
-        return;
+    if (!sound_) return;
     sound_->makeCurrent();
     // OpenAL's order: a buffer can only be deleted once no source holds it.
-    for (ALuint voice : voices_)
-        alSourceStop(voice);
-    for (ALuint voice : voices_)
-        alSourcei(voice, AL_BUFFER, 0);
-    if (!voices_.empty())
-        alDeleteSources(static_cast<ALsizei>(voices_.size()), voices_.data());
+    for (ALuint voice : voices_) alSourceStop(voice);
+    for (ALuint voice : voices_) alSourcei(voice, AL_BUFFER, 0);
+    if (!voices_.empty()) alDeleteSources(static_cast<ALsizei>(voices_.size()), voices_.data());
     voices_.clear();
     if (buffer_) {
         ALuint buffer = buffer_;
@@ -110,17 +100,14 @@ unsigned Sound::idleVoice()
     for (ALuint voice : voices_) {
         ALint state = AL_STOPPED;
         alGetSourcei(voice, AL_SOURCE_STATE, &state);
-        if (state != AL_PLAYING)
-            return voice;
+        if (state != AL_PLAYING) return voice;
     }
     // At the limit the first voice starts over.
-    if (maxPlayingCount > 0 && voices_.size() >= static_cast<size_t>(maxPlayingCount))
-        return voices_.front();
+    if (maxPlayingCount > 0 && voices_.size() >= static_cast<size_t>(maxPlayingCount)) return voices_.front();
     alGetError();
     ALuint voice = 0;
     alGenSources(1, &voice);
-    if (alGetError() != AL_NO_ERROR)
-        return 0;  // the device holds no more sources: this play is left out
+    if (alGetError() != AL_NO_ERROR) return 0;  // the device holds no more sources: this play is left out
     alSourcei(voice, AL_BUFFER, static_cast<ALint>(buffer_));
     alSourcei(voice, AL_SOURCE_RELATIVE, AL_TRUE);
     voices_.push_back(voice);
@@ -129,12 +116,10 @@ unsigned Sound::idleVoice()
 
 void Sound::play(bool wait)
 {
-    if (!sound_ || !buffer_)
-        return;
+    if (!sound_ || !buffer_) return;
     sound_->makeCurrent();
     const ALuint voice = idleVoice();
-    if (!voice)
-        return;
+    if (!voice) return;
     alSourceStop(voice);
     alSourceRewind(voice);
 
@@ -146,24 +131,22 @@ void Sound::play(bool wait)
     alSource3f(voice, AL_POSITION, side, 0.0f, -std::sqrt(1.0f - side * side));
     alSourcei(voice, AL_LOOPING, looped ? AL_TRUE : AL_FALSE);
     const double bytesPerSecond = double(std::max<uint32_t>(1, wave_.format().avgBytesPerSec));
-    sound_->wake(looped ? 3600.0 : double(wave_.size()) / bytesPerSecond * (frequency > 0 ? double(rate) / frequency : 1.0));
+    sound_->wake(looped ? 3600.0
+                        : double(wave_.size()) / bytesPerSecond * (frequency > 0 ? double(rate) / frequency : 1.0));
     alSourcePlay(voice);
 
-    if (!wait)
-        return;
+    if (!wait) return;
     for (;;) {
         ALint state = AL_STOPPED;
         alGetSourcei(voice, AL_SOURCE_STATE, &state);
-        if (state != AL_PLAYING)
-            return;
+        if (state != AL_PLAYING) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
 int Sound::playingCount() const
 {
-    if (!sound_)
-        return 0;
+    if (!sound_) return 0;
     sound_->makeCurrent();
     int playing = 0;
     for (ALuint voice : voices_) {
@@ -176,61 +159,49 @@ int Sound::playingCount() const
 
 // ---- SoundCollection --------------------------------------------------------------------
 
-SoundCollection::~SoundCollection()
-{
-    finalize();
-}
+SoundCollection::~SoundCollection() { finalize(); }
 
 Sound& SoundCollection::add(const QString& name, Wave wave)
 {
     items_.push_back(std::make_unique<Sound>(name, std::move(wave)));
     Sound& item = *items_.back();
-    if (sound_)
-        item.initialize(*sound_);
+    if (sound_) item.initialize(*sound_);
     return item;
 }
 
 Sound* SoundCollection::find(const QString& name)
 {
     for (const auto& item : items_) {
-        if (item->name.compare(name, Qt::CaseInsensitive) == 0)
-            return item.get();
+        if (item->name.compare(name, Qt::CaseInsensitive) == 0) return item.get();
     }
     throw SoundListError(QStringLiteral("Wave '%1' が見つかりません").arg(name));
 }
 
 void SoundCollection::clear()
 {
-    for (const auto& item : items_)
-        item->finalize();
+    for (const auto& item : items_) item->finalize();
     items_.clear();
 }
 
 void SoundCollection::initialize(SoundDevice& sound)
 {
     sound_ = &sound;
-    for (const auto& item : items_)
-        item->initialize(sound);
+    for (const auto& item : items_) item->initialize(sound);
 }
 
 void SoundCollection::finalize()
 {
-    for (const auto& item : items_)
-        item->finalize();
+    for (const auto& item : items_) item->finalize();
     sound_ = nullptr;
 }
 
 // ---- SoundList ------------------------------------------------------------------------
 
-SoundList::~SoundList()
-{
-    setDevice(nullptr);
-}
+SoundList::~SoundList() { setDevice(nullptr); }
 
 void SoundList::setDevice(SoundDevice* sound)
 {
-    if (sound == sound_)
-        return;
+    if (sound == sound_) return;
     if (sound_) {
         items_.finalize();
         sound_->unbind(this);
@@ -238,8 +209,7 @@ void SoundList::setDevice(SoundDevice* sound)
     sound_ = sound;
     if (sound_) {
         sound_->bind(this);
-        if (sound_->isStarted())
-            items_.initialize(*sound_);
+        if (sound_->isStarted()) items_.initialize(*sound_);
     }
 }
 
@@ -259,8 +229,7 @@ void SoundList::loadStoredSounds()
         waves.push_back(std::move(wave));
     }
     items_.clear();
-    for (size_t i = 0; i < waves.size(); ++i)
-        items_.add(QString::fromLatin1(names[i]), std::move(waves[i]));
+    for (size_t i = 0; i < waves.size(); ++i) items_.add(QString::fromLatin1(names[i]), std::move(waves[i]));
 }
 
-} // namespace vantorel
+}  // namespace vantorel

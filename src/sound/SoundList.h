@@ -53,7 +53,7 @@ private:
 
     Wave wave_;
     SoundDevice* sound_ = nullptr;
-    unsigned buffer_ = 0;          // 0 while not ready or without samples
+    unsigned buffer_ = 0;  // 0 while not ready or without samples
     std::vector<unsigned> voices_;
 };
 
@@ -118,4 +118,4 @@ private:
 using SoundObserver = std::function<void(const QString& name)>;
 void setSoundObserver(SoundObserver observer);
 
-} // namespace vantorel
+}  // namespace vantorel

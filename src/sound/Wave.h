@@ -8,11 +8,11 @@ namespace vantorel {
 
 // The "fmt " chunk's first 16 bytes (WAVEFORMAT plus the bit depth).
 struct WaveFormat {
-    uint16_t formatTag = 0;       // 1 = PCM, 3 = IEEE float, 0xFFFE = extensible
+    uint16_t formatTag = 0;  // 1 = PCM, 3 = IEEE float, 0xFFFE = extensible
     uint16_t channels = 0;
     uint32_t samplesPerSec = 0;
     uint32_t avgBytesPerSec = 0;
-    uint16_t blockAlign = 0;      // bytes per frame (all channels)
+    uint16_t blockAlign = 0;  // bytes per frame (all channels)
     uint16_t bitsPerSample = 0;
 };
 
@@ -41,4 +41,4 @@ private:
     QByteArray data_;
 };
 
-} // namespace vantorel
+}  // namespace vantorel

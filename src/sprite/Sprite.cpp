@@ -15,8 +15,7 @@ namespace {
 // instead of overflowing.
 int truncToInt(double value)
 {
-    if (std::isnan(value))
-        return 0;
+    if (std::isnan(value)) return 0;
     constexpr double lo = std::numeric_limits<int>::min();
     constexpr double hi = std::numeric_limits<int>::max();
     return static_cast<int>(std::clamp(std::trunc(value), lo, hi));
@@ -25,11 +24,11 @@ int truncToInt(double value)
 int saturatingAdd(int a, int b)
 {
     const long long sum = static_cast<long long>(a) + b;
-    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-} // namespace
+}  // namespace
 
 bool overlaps(const PixelRect& a, const PixelRect& b)
 {
@@ -42,8 +41,7 @@ bool overlaps(const PixelRect& a, const PixelRect& b)
 
 Sprite::Sprite(Sprite* parent) : parent_(parent)
 {
-    if (!parent_)
-        return;
+    if (!parent_) return;
     engine_ = parent_->engine_ ? parent_->engine_ : dynamic_cast<SpriteEngine*>(parent_);
     parent_->addChild(this);
 }
@@ -55,8 +53,7 @@ Sprite::~Sprite()
         auto& dead = engine_->deadList_;
         dead.erase(std::remove(dead.begin(), dead.end(), this), dead.end());
     }
-    if (parent_)
-        parent_->removeChild(this);
+    if (parent_) parent_->removeChild(this);
 }
 
 void Sprite::addChild(Sprite* child)
@@ -93,17 +90,14 @@ void Sprite::insertInDrawList(Sprite* child)
 void Sprite::freeChildren()
 {
     // Last first; each child's destructor takes itself out of this sprite's lists.
-    while (!children_.empty())
-        delete children_.back().get();
+    while (!children_.empty()) delete children_.back().get();
 }
 
 void Sprite::setZOrder(int value)
 {
-    if (value == zOrder_)
-        return;
+    if (value == zOrder_) return;
     zOrder_ = value;
-    if (!parent_)
-        return;
+    if (!parent_) return;
     auto& list = parent_->drawList_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     parent_->insertInDrawList(this);
@@ -111,8 +105,7 @@ void Sprite::setZOrder(int value)
 
 void Sprite::markDead()
 {
-    if (dead_ || !engine_)
-        return;
+    if (dead_ || !engine_) return;
     engine_->deadList_.push_back(this);
     dead_ = true;
 }
@@ -137,29 +130,23 @@ PixelRect Sprite::spriteRect() const
 
 void Sprite::stepWalk(int moveCount)
 {
-    if (!moving)
-        return;
+    if (!moving) return;
     step(moveCount);
     // Sprites created during the walk wait for the next frame.
     const size_t count = children_.size();
-    for (size_t i = 0; i < count && i < children_.size(); ++i)
-        children_[i]->stepWalk(moveCount);
+    for (size_t i = 0; i < count && i < children_.size(); ++i) children_[i]->stepWalk(moveCount);
 }
 
 void Sprite::drawWalk()
 {
-    if (!shown)
-        return;
-    if (parent_ && engine_ && overlaps(spriteRect(), engine_->viewRect_))
-        drawSelf();
-    for (size_t i = 0; i < drawList_.size(); ++i)
-        drawList_[i]->drawWalk();
+    if (!shown) return;
+    if (parent_ && engine_ && overlaps(spriteRect(), engine_->viewRect_)) drawSelf();
+    for (size_t i = 0; i < drawList_.size(); ++i) drawList_[i]->drawWalk();
 }
 
 int Sprite::checkCollisions()
 {
-    if (!engine_ || dead_ || !colliding)
-        return 0;
+    if (!engine_ || dead_ || !colliding) return 0;
     SpriteEngine& root = *engine_;
     root.collisionCount_ = 0;
     root.collisionDone_ = false;
@@ -167,28 +154,23 @@ int Sprite::checkCollisions()
     root.collisionSprite_ = this;
     // Done never stops this loop over the root's children, only the descent below each.
     const size_t count = root.children_.size();
-    for (size_t i = 0; i < count && i < root.children_.size(); ++i)
-        collisionWalk(root.children_[i].get());
+    for (size_t i = 0; i < count && i < root.children_.size(); ++i) collisionWalk(root.children_[i].get());
     return root.collisionCount_;
 }
 
 void Sprite::collisionWalk(Sprite* visited)
 {
-    if (!visited->colliding)
-        return;
+    if (!visited->colliding) return;
     SpriteEngine& root = *engine_;
-    if (visited != this && overlaps(visited->spriteRect(), root.collisionRect_) &&
-        mayCollide(visited) && visited->mayCollide(this)) {
+    if (visited != this && overlaps(visited->spriteRect(), root.collisionRect_) && mayCollide(visited) &&
+        visited->mayCollide(this)) {
         ++root.collisionCount_;
         onCollide(visited, root.collisionDone_);
-        if (!colliding || dead_)
-            root.collisionDone_ = true;
+        if (!colliding || dead_) root.collisionDone_ = true;
     }
-    if (root.collisionDone_)
-        return;
+    if (root.collisionDone_) return;
     const size_t count = visited->children_.size();
-    for (size_t i = 0; i < count && i < visited->children_.size(); ++i)
-        collisionWalk(visited->children_[i].get());
+    for (size_t i = 0; i < count && i < visited->children_.size(); ++i) collisionWalk(visited->children_[i].get());
 }
 
 // --- ImageSprite ----------------------------------------------------------------------------
@@ -198,13 +180,11 @@ ImageSprite::ImageSprite(Sprite* parent) : Sprite(parent) {}
 void ImageSprite::step(int moveCount)
 {
     // Animation over the item's patterns; with no pattern count the position stays at 0.
-    if (animCount <= 0 || animSpeed == 0.0)
-        return;
+    if (animCount <= 0 || animSpeed == 0.0) return;
     animPos += animSpeed * moveCount;
     if (animLooped) {
         animPos = std::fmod(animPos, static_cast<double>(animCount));
-        if (animPos < 0)
-            animPos += animCount;
+        if (animPos < 0) animPos += animCount;
     } else {
         animPos = std::clamp(animPos, 0.0, static_cast<double>(animCount - 1));
     }
@@ -217,8 +197,7 @@ bool ImageSprite::mayCollide(Sprite*) { return true; }
 PixelRect ImageSprite::pictureRect() const
 {
     PixelRect r = spriteRect();
-    if (!picture)
-        return r;
+    if (!picture) return r;
     // Integer division truncates toward zero: a 33-wide picture on a 0-wide sprite sits 16 left.
     const int dx = (width - picture->width()) / 2;
     const int dy = (height - picture->height()) / 2;
@@ -232,8 +211,7 @@ PixelRect ImageSprite::pictureRect() const
 void ImageSprite::drawSelf()
 {
     QImage* target = engine() ? engine()->target() : nullptr;
-    if (!picture || !target)
-        return;
+    if (!picture || !target) return;
     const PixelRect r = pictureRect();
     picture->draw(*target, r.left, r.top, 0);
 }
@@ -253,14 +231,12 @@ void SpriteEngine::stepAll(int moveCount) { stepWalk(moveCount); }
 void SpriteEngine::sweepDead()
 {
     // Each destructor takes its sprite off the dead list.
-    while (!deadList_.empty())
-        delete deadList_.back();
+    while (!deadList_.empty()) delete deadList_.back();
 }
 
 void SpriteEngine::drawAll()
 {
-    if (!target_)
-        return;
+    if (!target_) return;
     drawWalk();
 }
 
@@ -272,4 +248,4 @@ void SpriteEngine::setTarget(QImage* target)
     viewRect_ = target ? PixelRect{0, 0, target->width(), target->height()} : PixelRect{};
 }
 
-} // namespace vantorel
+}  // namespace vantorel

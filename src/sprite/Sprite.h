@@ -137,4 +137,4 @@ private:
     bool collisionDone_ = false;
 };
 
-} // namespace vantorel
+}  // namespace vantorel

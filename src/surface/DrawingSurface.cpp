@@ -18,7 +18,7 @@ namespace vantorel {
 namespace {
 constexpr uint32_t kOpaque = 0xFF000000u;  // RGB32 keeps its top byte at 0xFF
 uint64_t allPresents = 0;
-}
+}  // namespace
 
 uint64_t DrawingSurface::presentSerial() { return allPresents; }
 
@@ -35,8 +35,7 @@ DrawingSurface::~DrawingSurface() { dropSurfaces(); }
 
 void DrawingSurface::start()
 {
-    if (started_)
-        return;
+    if (started_) return;
     busy_ = true;
     try {
         surface_ = QImage(kWidth, kHeight, QImage::Format_RGB32);
@@ -51,16 +50,14 @@ void DrawingSurface::start()
         applyTable(defaultColorTable);
         const auto callbacks = onStarted;  // a callback may register more
         for (const auto& callback : callbacks)
-            if (callback)
-                callback();
+            if (callback) callback();
         applyTable(colorTable);
     } catch (...) {
         // Whatever had taken the back buffer lets go of it again; the surface stays stopped.
         const auto callbacks = onStopping;
         for (const auto& callback : callbacks) {
             try {
-                if (callback)
-                    callback();
+                if (callback) callback();
             } catch (...) {
             }
         }
@@ -74,8 +71,7 @@ void DrawingSurface::start()
 
 void DrawingSurface::stop()
 {
-    if (!started_)
-        return;
+    if (!started_) return;
     busy_ = true;
     struct Drop {
         DrawingSurface* self;
@@ -88,8 +84,7 @@ void DrawingSurface::stop()
     } drop{this};
     const auto callbacks = onStopping;
     for (const auto& callback : callbacks)
-        if (callback)
-            callback();
+        if (callback) callback();
 }
 
 void DrawingSurface::dropSurfaces()
@@ -104,33 +99,28 @@ bool DrawingSurface::isReady() const { return started_ && !busy_ && !surface_.is
 
 void DrawingSurface::fill(uint32_t value)
 {
-    if (surface_.isNull())
-        return;
+    if (surface_.isNull()) return;
     // QImage's fill writes the raw value with Qt's vectorised fill.
     surface_.fill(value | kOpaque);
 }
 
 void DrawingSurface::present()
 {
-    if (!isReady())
-        return;
+    if (!isReady()) return;
     // An unchanged picture is not shown again: an idle title screen then costs next to nothing.
     const auto bytes = static_cast<size_t>(surface_.sizeInBytes());
-    if (std::memcmp(surface_.constBits(), presented_.constBits(), bytes) == 0)
-        return;
+    if (std::memcmp(surface_.constBits(), presented_.constBits(), bytes) == 0) return;
     std::memcpy(presented_.bits(), surface_.constBits(), bytes);
     scaled_ = QImage();
     ++presentCount_;
     ++allPresents;
-    if (FrameStats* stats = FrameStats::instance())
-        stats->presented();
+    if (FrameStats* stats = FrameStats::instance()) stats->presented();
     update();
 }
 
 void DrawingSurface::applyPalette()
 {
-    if (started_)
-        applyTable(colorTable);
+    if (started_) applyTable(colorTable);
 }
 
 void DrawingSurface::applyTable(const ColorTable& table)
@@ -149,8 +139,7 @@ void followBackBuffer(DrawingSurface& surface, const std::function<void(QImage*)
 void DrawingSurface::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (shownOnce_)
-        return;
+    if (shownOnce_) return;
     shownOnce_ = true;
     application().guard([this] { start(); });
 }
@@ -208,7 +197,7 @@ uint32_t mix(uint32_t a, uint32_t b, uint32_t weight)
     return kOpaque | redBlue | green;
 }
 
-} // namespace
+}  // namespace
 
 QImage scaledForScreen(const QImage& picture, qreal ratio)
 {
@@ -245,12 +234,12 @@ QImage scaledForScreen(const QImage& picture, qreal ratio)
     for (int y = 0; y < height; ++y) {
         const Share& share = down[static_cast<size_t>(y)];
         const auto* upper = reinterpret_cast<const uint32_t*>(wide.constScanLine(share.first));
-        const auto* lower = reinterpret_cast<const uint32_t*>(
-            wide.constScanLine(std::min(share.first + 1, source.height() - 1)));
+        const auto* lower =
+            reinterpret_cast<const uint32_t*>(wide.constScanLine(std::min(share.first + 1, source.height() - 1)));
         auto* out = reinterpret_cast<uint32_t*>(result.scanLine(y));
         for (int x = 0; x < width; ++x) out[x] = mix(upper[x], lower[x], share.weight);
     }
     return result;
 }
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -84,4 +84,4 @@ void followBackBuffer(DrawingSurface& surface, const std::function<void(QImage*)
 // pixels, each device pixel mixed from the picture pixels it covers by their areas.
 QImage scaledForScreen(const QImage& picture, qreal ratio);
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -19,16 +19,14 @@ void FramePacer::reset(int64_t nowNs)
 int FramePacer::armMilliseconds(int64_t nowNs, int framesAhead) const
 {
     const int64_t remaining = deadline() + std::max(framesAhead, 0) * period_ - nowNs;
-    if (remaining <= 0)
-        return 0;
+    if (remaining <= 0) return 0;
     // Round up: waking a little late is harmless on an absolute grid, waking early costs a re-arm.
     return static_cast<int>(std::min<int64_t>((remaining + 999'999) / 1'000'000, 1'000'000));
 }
 
 int FramePacer::wake(int64_t nowNs)
 {
-    if (nowNs < deadline() - kEarlyToleranceNs)
-        return 0;
+    if (nowNs < deadline() - kEarlyToleranceNs) return 0;
     // Deadlines up to now (and the tolerated early one) are due.
     const int64_t reached = std::max<int64_t>((nowNs + kEarlyToleranceNs - base_) / period_, next_);
     const int64_t due = reached - next_ + 1;
@@ -41,4 +39,4 @@ int FramePacer::wake(int64_t nowNs)
     return static_cast<int>(due);
 }
 
-} // namespace vantorel
+}  // namespace vantorel

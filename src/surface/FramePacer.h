@@ -44,4 +44,4 @@ private:
     int64_t next_ = 1;
 };
 
-} // namespace vantorel
+}  // namespace vantorel

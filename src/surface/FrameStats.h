@@ -60,4 +60,4 @@ private:
 
 int64_t monotonicNs();
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -26,14 +26,12 @@ bool isInput(QEvent::Type type)
     case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
-    case QEvent::Wheel:
-        return true;
-    default:
-        return false;
+    case QEvent::Wheel: return true;
+    default: return false;
     }
 }
 
-} // namespace
+}  // namespace
 
 FrameTimer::FrameTimer(QObject* owner) : QObject(owner), timer_(new QTimer(this))
 {
@@ -41,21 +39,18 @@ FrameTimer::FrameTimer(QObject* owner) : QObject(owner), timer_(new QTimer(this)
     timer_->setTimerType(Qt::PreciseTimer);
     connect(timer_, &QTimer::timeout, this, [this] { onWake(); });
     // Input may change the picture soon: it ends a batched wait.
-    if (QCoreApplication* app = QCoreApplication::instance())
-        app->installEventFilter(this);
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 }
 
 void FrameTimer::setEnabled(bool enabled)
 {
-    if (enabled == enabled_)
-        return;
+    if (enabled == enabled_) return;
     enabled_ = enabled;
     ++generation_;
     timer_->stop();
     batchArmed_ = false;
     quietFrames_ = 0;
-    if (enabled_)
-        restartSchedule();
+    if (enabled_) restartSchedule();
 }
 
 void FrameTimer::restartSchedule()
@@ -63,16 +58,14 @@ void FrameTimer::restartSchedule()
     // Starting resets the time base: the first frame comes one period from now.
     lastFrame_ = std::chrono::steady_clock::now();
     pacer_.reset(toNs(lastFrame_));
-    if (FrameStats* stats = FrameStats::instance())
-        stats->timerRestarted();
+    if (FrameStats* stats = FrameStats::instance()) stats->timerRestarted();
     scheduleNext();
 }
 
 void FrameTimer::scheduleNext()
 {
     batchArmed_ = false;
-    if (!enabled_ || application().steppedByHand)
-        return;
+    if (!enabled_ || application().steppedByHand) return;
     const bool idle = idleBatching && quietFrames_ >= FramePacer::kQuietFramesBeforeBatch;
     const int ahead = idle ? FramePacer::kIdleBatch - 1 : 0;
     batchArmed_ = ahead > 0;
@@ -82,21 +75,18 @@ void FrameTimer::scheduleNext()
 void FrameTimer::onWake()
 {
     batchArmed_ = false;
-    if (!enabled_ || application().steppedByHand)
-        return;
+    if (!enabled_ || application().steppedByHand) return;
     const uint64_t generation = generation_;
     const uint64_t presentsBefore = DrawingSurface::presentSerial();
     const int due = pacer_.wake(toNs(std::chrono::steady_clock::now()));
     int ran = 0;
-    for (; ran < due && enabled_ && generation == generation_; ++ran)
-        trigger();
+    for (; ran < due && enabled_ && generation == generation_; ++ran) trigger();
     if (FrameStats* stats = FrameStats::instance()) {
         stats->wokeUp();
         stats->writeIfDue(toNs(std::chrono::steady_clock::now()));
     }
     // A handler that stopped or restarted the timer has already dealt with the schedule.
-    if (!enabled_ || generation != generation_)
-        return;
+    if (!enabled_ || generation != generation_) return;
     quietFrames_ = DrawingSurface::presentSerial() == presentsBefore ? quietFrames_ + ran : 0;
     scheduleNext();
 }
@@ -113,19 +103,16 @@ bool FrameTimer::eventFilter(QObject* watched, QEvent* event)
 
 void FrameTimer::trigger()
 {
-    if (!enabled_)
-        return;
+    if (!enabled_) return;
     const auto now = std::chrono::steady_clock::now();
     const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastFrame_).count();
     lastFrame_ = now;
     const int lagCount = static_cast<int>(std::clamp<long long>(elapsedMs / std::max(interval_, 1), 1, 0x7FFFFFFF));
     if (FrameStats* stats = FrameStats::instance()) {
         stats->frameFired(toNs(now));
-        if (application().steppedByHand)
-            stats->writeIfDue(toNs(now));
+        if (application().steppedByHand) stats->writeIfDue(toNs(now));
     }
-    if (onFrame)
-        application().guard([&] { onFrame(lagCount); });
+    if (onFrame) application().guard([&] { onFrame(lagCount); });
 }
 
-} // namespace vantorel
+}  // namespace vantorel

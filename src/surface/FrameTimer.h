@@ -59,4 +59,4 @@ private:
     bool batchArmed_ = false;
 };
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -9,8 +9,7 @@
 
 namespace vantorel {
 
-AboutBox::AboutBox(QWidget* owner)
-    : FixedDialog(owner, QStringLiteral("Vantorelのﾊﾞｰｼﾞｮﾝ情報"), QSize(188, 67))
+AboutBox::AboutBox(QWidget* owner) : FixedDialog(owner, QStringLiteral("Vantorelのﾊﾞｰｼﾞｮﾝ情報"), QSize(188, 67))
 {
     setObjectName(QStringLiteral("aboutBox"));
 
@@ -38,4 +37,4 @@ AboutBox::AboutBox(QWidget* owner)
     okButton->setFocus();
 }
 
-} // namespace vantorel
+}  // namespace vantorel

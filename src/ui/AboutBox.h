@@ -19,4 +19,4 @@ public:
     QPushButton* okButton;
 };
 
-} // namespace vantorel
+}  // namespace vantorel

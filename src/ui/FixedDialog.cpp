@@ -19,8 +19,8 @@ QFont msPGothicFont(int pixelHeight)
 }
 
 FixedDialog::FixedDialog(QWidget* owner, const QString& caption, const QSize& clientSize)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                         | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(caption);
     setFont(msPGothicFont(12));
@@ -38,4 +38,4 @@ void FixedDialog::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-} // namespace vantorel
+}  // namespace vantorel

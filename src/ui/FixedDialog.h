@@ -25,4 +25,4 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-} // namespace vantorel
+}  // namespace vantorel

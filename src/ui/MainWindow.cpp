@@ -34,7 +34,6 @@ constexpr int kClientHeight = 130;
 constexpr int kStripHeight = 32;
 const QPoint kStartPosition(390, 130);
 
-
 // The window's font: bold, red, 16 px, the Japanese default face.
 QFont windowFont()
 {
@@ -81,7 +80,7 @@ private:
     }
     QPointer<IntervalTimer> countdowns_[2];
 };
-} // namespace
+}  // namespace
 
 // The countdown line, written straight onto the strip above the labels. It stays until the
 // game repaints the window; an ordinary expose paints it again.
@@ -125,8 +124,8 @@ MainWindow::MainWindow(QWidget* parent) : MainWindowBase(parent), rules_(*this)
     // vantorel.ini there is, so the name stays.
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Vantorel"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setWindowIcon(programIcon());
     // The client area is black and written in the window's font; the menu bar and its menus
     // keep the desktop's colours and font.
@@ -428,4 +427,4 @@ void MainWindow::showAboutBox()
     application().modalUi().execDialog(*dialog);
 }
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -112,4 +112,4 @@ private:
     QHash<quint32, uint16_t> pressedKeys_;
 };
 
-} // namespace vantorel
+}  // namespace vantorel

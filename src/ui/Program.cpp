@@ -88,7 +88,7 @@ void openStandardStreams()
     for (int fd = 0; fd <= 2; ++fd)
         if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) ::open("/dev/null", O_RDWR);
 }
-} // namespace
+}  // namespace
 
 void prepareProcess(int argc, char** argv)
 {
@@ -146,4 +146,4 @@ int runProgram(int argc, char** argv)
     return status;
 }
 
-} // namespace vantorel
+}  // namespace vantorel

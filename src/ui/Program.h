@@ -41,4 +41,4 @@ void prepareApplication();
 // every box and then the main window (errors at that close go to standard error); status 0.
 int runProgram(int argc, char** argv);
 
-} // namespace vantorel
+}  // namespace vantorel

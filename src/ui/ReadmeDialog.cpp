@@ -1,9 +1,9 @@
 // The Readme viewer: layout, and reading "Readme.txt" into its text view.
 #include "ui/ReadmeDialog.h"
 
+#include "platform/Application.h"
 #include "ui/ReadmeText.h"
 #include "ui/ReadmeView.h"
-#include "platform/Application.h"
 
 #include <QFrame>
 #include <QPushButton>
@@ -52,4 +52,4 @@ void ReadmeDialog::readReadme()
     view->setParagraphs(viewLines_);
 }
 
-} // namespace vantorel
+}  // namespace vantorel

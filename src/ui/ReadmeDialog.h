@@ -39,4 +39,4 @@ private:
     QStringList viewLines_{QString()};
 };
 
-} // namespace vantorel
+}  // namespace vantorel

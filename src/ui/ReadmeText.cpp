@@ -112,7 +112,7 @@ private:
     bool atFileEnd_ = false;
 };
 
-} // namespace
+}  // namespace
 
 Cp932Decoder::Cp932Decoder() : converter_(iconv_open(utf16Native, "CP932"))
 {
@@ -160,8 +160,7 @@ void readTextFileLines(const std::string& path, const std::function<void(std::st
 {
     TextFile file(path, capacity);
     try {
-        while (!file.atEnd())
-            takeLine(file.readLine());
+        while (!file.atEnd()) takeLine(file.readLine());
     } catch (...) {
         // The read error is the one to report, not a close error after it.
         file.closeQuietly();
@@ -173,7 +172,8 @@ void readTextFileLines(const std::string& path, const std::function<void(std::st
 void appendTextFileLines(const std::string& path, QStringList& lines, size_t capacity)
 {
     Cp932Decoder decoder;
-    readTextFileLines(path, [&](std::string_view line) { lines.append(decoder.decode(line)); }, capacity);
+    readTextFileLines(
+        path, [&](std::string_view line) { lines.append(decoder.decode(line)); }, capacity);
 }
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -49,4 +49,4 @@ void readTextFileLines(const std::string& path, const std::function<void(std::st
 // The same, appending each line, decoded, to `lines`.
 void appendTextFileLines(const std::string& path, QStringList& lines, size_t capacity = readmeTextCapacity);
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -53,7 +53,7 @@ bool canBreakBetween(const std::vector<unsigned char>& classes, char16_t a, char
     return ((ca | cb) & wide) != 0;
 }
 
-} // namespace
+}  // namespace
 
 ReadmeView::ReadmeView(QWidget* parent) : QAbstractScrollArea(parent)
 {
@@ -127,7 +127,8 @@ void ReadmeView::layoutRows()
     // When the scroll bar is about to appear, lay out once at the width that will be left.
     QScrollBar* bar = verticalScrollBar();
     if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && !bar->isVisibleTo(this) && surelyTallerThanView())
-        laidOutWidth_ = std::max<qreal>(1, laidOutWidth_ - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar));
+        laidOutWidth_ =
+            std::max<qreal>(1, laidOutWidth_ - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar));
     rows_.clear();
     for (qsizetype p = 0; p < paragraphs_.size(); ++p) wrapParagraph(p);
     // Every paragraph is followed by a break: the row after the last one is empty.
@@ -206,7 +207,8 @@ void ReadmeView::paintRow(QPainter& painter, const Row& row, qreal baseline, qsi
     };
     for (qsizetype k = row.start; k < row.start + row.length; ++k) {
         const bool drawn = k >= from && k < to && text[k] != QChar('\t');
-        if (!drawn) flush(k);
+        if (!drawn)
+            flush(k);
         else if (segment < 0) {
             segment = k;
             segmentX = x;
@@ -236,9 +238,11 @@ void ReadmeView::paintEvent(QPaintEvent*)
         // The selected part of the row: drawn again, highlighted.
         const qsizetype rowEnd = row.start + row.length;
         const qsizetype from = Place{row.paragraph, row.start} < selFrom
-            ? (selFrom.paragraph == row.paragraph ? std::min(selFrom.offset, rowEnd) : rowEnd) : row.start;
+                                   ? (selFrom.paragraph == row.paragraph ? std::min(selFrom.offset, rowEnd) : rowEnd)
+                                   : row.start;
         const qsizetype to = Place{row.paragraph, rowEnd} > selTo
-            ? (selTo.paragraph == row.paragraph ? std::max(selTo.offset, row.start) : row.start) : rowEnd;
+                                 ? (selTo.paragraph == row.paragraph ? std::max(selTo.offset, row.start) : row.start)
+                                 : rowEnd;
         if (from >= to) continue;
         const QString& text = paragraphs_[row.paragraph];
         qreal x = 0, left = 0;
@@ -279,14 +283,9 @@ void ReadmeView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter:
         event->accept();  // the view keeps Enter
         return;
-    case Qt::Key_Home:
-        bar->triggerAction(QAbstractSlider::SliderToMinimum);
-        return;
-    case Qt::Key_End:
-        bar->triggerAction(QAbstractSlider::SliderToMaximum);
-        return;
-    default:
-        QAbstractScrollArea::keyPressEvent(event);  // arrows and pages; anything else goes on up
+    case Qt::Key_Home: bar->triggerAction(QAbstractSlider::SliderToMinimum); return;
+    case Qt::Key_End: bar->triggerAction(QAbstractSlider::SliderToMaximum); return;
+    default: QAbstractScrollArea::keyPressEvent(event);  // arrows and pages; anything else goes on up
     }
 }
 
@@ -306,8 +305,8 @@ void ReadmeView::scrollContentsBy(int, int) { viewport()->update(); }
 ReadmeView::Place ReadmeView::placeAt(const QPoint& point)
 {
     ensureRows();
-    const qsizetype row = std::clamp<qsizetype>(verticalScrollBar()->value() + (point.y() - margin) / rowHeight(),
-                                                0, qsizetype(rows_.size()) - 1);
+    const qsizetype row = std::clamp<qsizetype>(verticalScrollBar()->value() + (point.y() - margin) / rowHeight(), 0,
+                                                qsizetype(rows_.size()) - 1);
     const Row& r = rows_[size_t(row)];
     if (r.paragraph >= paragraphs_.size()) return {r.paragraph, 0};
     const QString& text = paragraphs_[r.paragraph];
@@ -362,4 +361,4 @@ void ReadmeView::selectAll()
     viewport()->update();
 }
 
-} // namespace vantorel
+}  // namespace vantorel

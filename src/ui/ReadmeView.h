@@ -77,9 +77,9 @@ private:
     std::vector<Row> rows_;
     std::vector<float> advances_;  // per UTF-16 unit, filled as characters are met; < 0: not yet
     qsizetype textUnits_ = 0;
-    qreal laidOutWidth_ = -1;      // the width the rows were made for; < 0: make them again
+    qreal laidOutWidth_ = -1;  // the width the rows were made for; < 0: make them again
     qreal tabStop_ = 0;
     Place anchor_, cursor_;  // the selection runs between them
 };
 
-} // namespace vantorel
+}  // namespace vantorel

@@ -39,7 +39,10 @@ protected:
         QFile f(name);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
     }
-    QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot); }
+    QStringList entries() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    }
 };
 
 QByteArray records(int32_t type, int32_t hit) { return testing_support::bestRecordBytes(type, hit); }
@@ -60,7 +63,7 @@ struct stat statOf(const std::string& name, bool followLink = true)
     EXPECT_EQ(followLink ? ::stat(name.c_str(), &st) : ::lstat(name.c_str(), &st), 0) << name;
     return st;
 }
-} // namespace
+}  // namespace
 
 // Both counts are signed little-endian; bytes after the eighth are ignored and lost at the next store.
 TEST_F(BestFile, RoundTripNegativeAndLongFiles)
@@ -110,8 +113,8 @@ TEST_F(BestFile, StoreKeepsTheOtherGamesStoredRecord)
         {"typing, other record newer on disk", records(40, 30), GameKind::Typing, records(50, 30), 50, 30},
         {"hitting, other record newer on disk", records(40, 30), GameKind::Hitting, records(40, 50), 40, 50},
         {"long file", records(40, 30) + "tail", GameKind::Typing, records(50, 30), 50, 30},
-        {"4 bytes: typing record only, hitting stored", QByteArray("\x2a\0\0\0", 4), GameKind::Hitting,
-         records(42, 50), 42, 50},
+        {"4 bytes: typing record only, hitting stored", QByteArray("\x2a\0\0\0", 4), GameKind::Hitting, records(42, 50),
+         42, 50},
         {"4 bytes: no hitting record to keep", QByteArray("\x2a\0\0\0", 4), GameKind::Typing, records(50, 9), 50, 9},
         {"7 bytes", records(42, 30).left(7), GameKind::Typing, records(50, 9), 50, 9},
         {"empty", QByteArray(), GameKind::Hitting, records(7, 50), 7, 50},
@@ -135,7 +138,14 @@ TEST_F(BestFile, StoreKeepsTheOtherGamesStoredRecord)
 // the file could not be read, and no stray file.
 TEST_F(BestFile, FailedStoreKeepsTheOldRecords)
 {
-    struct Row { const char* name; QByteArray before; FileStep step; int nth; int error; int code; };
+    struct Row {
+        const char* name;
+        QByteArray before;
+        FileStep step;
+        int nth;
+        int error;
+        int code;
+    };
     const QByteArray pair = records(35, 25);
     const Row rows[] = {
         {"open refused", pair, FileStep::Open, 1, EACCES, 5},
@@ -177,7 +187,11 @@ TEST_F(BestFile, CreateAndCloseFailures)
     writeBestRecords(path(), GameKind::Typing, type, hit);
     EXPECT_EQ(contents(), records(35, 25));
 
-    struct Row { const char* name; int error; int code; };
+    struct Row {
+        const char* name;
+        int error;
+        int code;
+    };
     for (const Row& row : {Row{"create refused", EACCES, 5}, Row{"create, disk full", ENOSPC, 101}}) {
         SCOPED_TRACE(row.name);
         QFile::remove(dir.filePath("Best.dat"));
@@ -199,12 +213,16 @@ TEST_F(BestFile, CreateAndCloseFailures)
 // A read fault at each step reports that step's error and changes nothing on disk.
 TEST_F(BestFile, ReadFaultsAtEachStep)
 {
-    struct Row { const char* name; FileStep step; int nth; int error; int code; };
+    struct Row {
+        const char* name;
+        FileStep step;
+        int nth;
+        int error;
+        int code;
+    };
     const Row rows[] = {
-        {"open", FileStep::Open, 1, EMFILE, 4},
-        {"lock", FileStep::Lock, 1, ENOLCK, inOutCodeFromErrno(ENOLCK)},
-        {"first read", FileStep::Read, 1, EIO, 1117},
-        {"second read", FileStep::Read, 2, EIO, 1117},
+        {"open", FileStep::Open, 1, EMFILE, 4},       {"lock", FileStep::Lock, 1, ENOLCK, inOutCodeFromErrno(ENOLCK)},
+        {"first read", FileStep::Read, 1, EIO, 1117}, {"second read", FileStep::Read, 2, EIO, 1117},
         {"close", FileStep::Close, 1, EIO, 1117},
     };
     for (const Row& row : rows) {
@@ -333,7 +351,8 @@ TEST_F(BestFile, LockHeldForGoodIsReported)
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
     int32_t type = 50, hit = 0;
-    EXPECT_EQ(errorCode([&] { writeBestRecords(path(), GameKind::Typing, type, hit); }), inOutCodeFromErrno(EWOULDBLOCK));
+    EXPECT_EQ(errorCode([&] { writeBestRecords(path(), GameKind::Typing, type, hit); }),
+              inOutCodeFromErrno(EWOULDBLOCK));
     EXPECT_EQ(contents(), records(40, 30));
     ::close(other);
 }

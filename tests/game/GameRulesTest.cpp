@@ -1,7 +1,7 @@
 // The game rules without a window: a recording host stands in for it, and the cases are tables.
+#include "game/GameRules.h"
 #include "game/Banner.h"
 #include "game/GameHost.h"
-#include "game/GameRules.h"
 #include "platform/Exception.h"
 #include "replay/HeadlessSession.h"
 
@@ -117,7 +117,7 @@ protected:
     GameRules rules{host};
 };
 
-} // namespace
+}  // namespace
 
 // A released key is judged by the game's phase: before Space only Space does anything (and
 // starts the game); while a game runs a letter on show is a hit on its column (a point in the
@@ -132,8 +132,8 @@ TEST_F(Rules, JudgingTable)
         Key key;
         QStringList sounds;
         int scoreChange;
-        bool columnFalls;     // column 3 (the one typed) is flagged afterwards
-        bool countdownRuns;   // the game's countdown runs afterwards
+        bool columnFalls;    // column 3 (the one typed) is flagged afterwards
+        bool countdownRuns;  // the game's countdown runs afterwards
     };
     const Row rows[] = {
         {"title: a letter of the last game", Phase::TitleScreen, Key::LetterOnShow, {"Type"}, 0, true, false},
@@ -156,7 +156,9 @@ TEST_F(Rules, JudgingTable)
         rules.showTitleScreen();
         enter(row.phase);
         if (row.key == Key::FallingLetter) state().columnFalling[3] = 1;
-        const uint16_t key = row.key == Key::Space ? 32 : row.key == Key::Other ? keyNotOnShow() : state().columnLetter[3];
+        const uint16_t key = row.key == Key::Space   ? 32
+                             : row.key == Key::Other ? keyNotOnShow()
+                                                     : state().columnLetter[3];
         const int32_t before = state().score;
 
         rules.judgeKey(key);
@@ -179,18 +181,23 @@ TEST_F(Rules, CountdownEndTable)
     struct Row {
         const char* name;
         GameKind game;
-        QByteArray stored;    // "Best.dat" before the game
-        int32_t count;        // the count at the end
+        QByteArray stored;  // "Best.dat" before the game
+        int32_t count;      // the count at the end
         QString sound, banner, lastLine;
         QByteArray storedAfter;
-        int32_t bestAfter;    // the game's best field afterwards
+        int32_t bestAfter;  // the game's best field afterwards
     };
     const Row rows[] = {
-        {"typing, a new best", GameKind::Typing, records(40, 30), 50, "Best", "New", "残り 0 秒     50 タイプ", records(50, 30), 50},
-        {"typing, equal to the best", GameKind::Typing, records(50, 30), 50, "Wrong", "End", "残り 0 秒     50 タイプ", records(50, 30), 50},
-        {"typing, a negative count", GameKind::Typing, records(40, 30), -3, "Wrong", "End", "残り 0 秒     -3 タイプ", records(40, 30), 40},
-        {"hitting, 0 against -1", GameKind::Hitting, records(40, -1), 0, "Best", "New", "残り 0 秒     0 当てた", records(40, 0), 0},
-        {"hitting, below the best", GameKind::Hitting, records(40, 30), 7, "Wrong", "End", "残り 0 秒     7 当てた", records(40, 30), 30},
+        {"typing, a new best", GameKind::Typing, records(40, 30), 50, "Best", "New", "残り 0 秒     50 タイプ",
+         records(50, 30), 50},
+        {"typing, equal to the best", GameKind::Typing, records(50, 30), 50, "Wrong", "End", "残り 0 秒     50 タイプ",
+         records(50, 30), 50},
+        {"typing, a negative count", GameKind::Typing, records(40, 30), -3, "Wrong", "End", "残り 0 秒     -3 タイプ",
+         records(40, 30), 40},
+        {"hitting, 0 against -1", GameKind::Hitting, records(40, -1), 0, "Best", "New", "残り 0 秒     0 当てた",
+         records(40, 0), 0},
+        {"hitting, below the best", GameKind::Hitting, records(40, 30), 7, "Wrong", "End", "残り 0 秒     7 当てた",
+         records(40, 30), 30},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

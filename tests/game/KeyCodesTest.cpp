@@ -21,12 +21,17 @@ void expectCodes(const char* name, const std::vector<Step>& steps)
     for (size_t i = 0; i < steps.size(); ++i)
         EXPECT_EQ(reader.read(steps[i].key, steps[i].scan), steps[i].code) << name << ", key " << i + 1;
 }
-} // namespace
+}  // namespace
 
 // Keys of a US keyboard: letters, Space, modifiers, digits by position (Shift+1 is still 1).
 TEST(KeyCodeReader, UsKeyboard)
 {
-    struct Row { const char* name; int key; uint32_t scan; uint16_t code; };
+    struct Row {
+        const char* name;
+        int key;
+        uint32_t scan;
+        uint16_t code;
+    };
     const Row rows[] = {
         {"letter", Qt::Key_A, 38, 65},
         {"last letter", Qt::Key_Z, 52, 90},
@@ -58,12 +63,20 @@ TEST(KeyCodeReader, UsKeyboard)
 // position stays that punctuation key.
 TEST(KeyCodeReader, LatinLayoutsKeepTheirLetters)
 {
-    expectCodes("AZERTY", {{Qt::Key_A, 24, 'A'}, {Qt::Key_Q, 38, 'Q'}, {Qt::Key_M, 47, 'M'},
-                           {Qt::Key_Comma, 58, 188}, {Qt::Key_Ampersand, 10, '1'}, {Qt::Key_Eacute, 11, '2'}});
-    expectCodes("QWERTZ", {{Qt::Key_Z, 29, 'Z'}, {Qt::Key_Y, 52, 'Y'}, {Qt::Key_Odiaeresis, 47, kOtherKey},
-                           {Qt::Key_Udiaeresis, 34, kOtherKey}, {Qt::Key_ssharp, 20, kOtherKey}});
-    expectCodes("Dvorak", {{Qt::Key_Apostrophe, 24, 222}, {Qt::Key_Comma, 25, 188}, {Qt::Key_O, 39, 'O'},
-                           {Qt::Key_Semicolon, 52, 186}});
+    expectCodes("AZERTY", {{Qt::Key_A, 24, 'A'},
+                           {Qt::Key_Q, 38, 'Q'},
+                           {Qt::Key_M, 47, 'M'},
+                           {Qt::Key_Comma, 58, 188},
+                           {Qt::Key_Ampersand, 10, '1'},
+                           {Qt::Key_Eacute, 11, '2'}});
+    expectCodes("QWERTZ", {{Qt::Key_Z, 29, 'Z'},
+                           {Qt::Key_Y, 52, 'Y'},
+                           {Qt::Key_Odiaeresis, 47, kOtherKey},
+                           {Qt::Key_Udiaeresis, 34, kOtherKey},
+                           {Qt::Key_ssharp, 20, kOtherKey}});
+    expectCodes(
+        "Dvorak",
+        {{Qt::Key_Apostrophe, 24, 222}, {Qt::Key_Comma, 25, 188}, {Qt::Key_O, 39, 'O'}, {Qt::Key_Semicolon, 52, 186}});
     expectCodes("JIS", {{Qt::Key_A, 38, 'A'}, {Qt::Key_At, 34, 192}, {Qt::Key_yen, 132, 220}});
     expectCodes("a Latin letter other than A-Z on a letter position", {{Qt::Key_Ntilde, 38, kOtherKey}});
 }
@@ -73,12 +86,17 @@ TEST(KeyCodeReader, LatinLayoutsKeepTheirLetters)
 // letter rows is no letter.
 TEST(KeyCodeReader, OtherScriptsGiveTheLetterByPosition)
 {
-    expectCodes("Russian", {{0x424 /* Ф */, 38, 'A'}, {0x419 /* Й */, 24, 'Q'}, {0x42F /* Я */, 52, 'Z'},
-                            {0x42C /* Ь */, 58, 'M'}, {0x416 /* Ж */, 47, kOtherKey},
-                            {0x411 /* Б */, 59, kOtherKey}, {Qt::Key_QuoteDbl, 11, '2'}});
+    expectCodes("Russian", {{0x424 /* Ф */, 38, 'A'},
+                            {0x419 /* Й */, 24, 'Q'},
+                            {0x42F /* Я */, 52, 'Z'},
+                            {0x42C /* Ь */, 58, 'M'},
+                            {0x416 /* Ж */, 47, kOtherKey},
+                            {0x411 /* Б */, 59, kOtherKey},
+                            {Qt::Key_QuoteDbl, 11, '2'}});
     expectCodes("Greek", {{0x391 /* Α */, 38, 'A'}, {Qt::Key_Semicolon, 24, 'Q'}, {0x3A3 /* Σ from ς */, 25, 'W'}});
-    expectCodes("Hebrew", {{0x5E9 /* ש */, 38, 'A'}, {Qt::Key_Slash, 24, 'Q'}, {Qt::Key_Apostrophe, 25, 'W'},
-                           {Qt::Key_Period, 61, 190}});
+    expectCodes(
+        "Hebrew",
+        {{0x5E9 /* ש */, 38, 'A'}, {Qt::Key_Slash, 24, 'Q'}, {Qt::Key_Apostrophe, 25, 'W'}, {Qt::Key_Period, 61, 190}});
     expectCodes("Thai, a vowel mark on a letter position", {{0x0E31, 29, 'Y'}});
     expectCodes("Hebrew punctuation before any letter is punctuation", {{Qt::Key_Slash, 24, 191}});
     expectCodes("back to a Latin layout", {{0x5E9, 38, 'A'}, {Qt::Key_S, 39, 'S'}, {Qt::Key_Apostrophe, 24, 222}});

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
-#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace vantorel;
 
@@ -62,7 +62,7 @@ std::vector<std::string> lines(int fd, size_t stopAfter = SIZE_MAX)
     }
     return out;
 }
-} // namespace
+}  // namespace
 
 // At least 200 real processes, each killed with SIGKILL at a random moment while it stores
 // typing record after typing record; after each kill the file is exactly 8 bytes holding the

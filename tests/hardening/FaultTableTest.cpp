@@ -2,15 +2,15 @@
 #include "game/Ball.h"
 #include "game/Banner.h"
 #include "game/LetterTile.h"
-#include "ui/MainWindow.h"
 #include "pictures/PictureList.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/FileRoutines.h"
-#include "replay/FaultInjectingFileSystem.h"
 #include "platform/IntervalTimer.h"
-#include "surface/FrameTimer.h"
+#include "replay/FaultInjectingFileSystem.h"
 #include "support/MainWindowFixture.h"
+#include "surface/FrameTimer.h"
+#include "ui/MainWindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -78,7 +78,7 @@ template <typename Action> bool underFault(const Fault& fault, Action&& action)
     action();
     return seam.fired();
 }
-} // namespace
+}  // namespace
 
 // Arming reads "Best.dat": a failure at any step is reported with the code of that step, the
 // arming stops there (nothing is armed, the caption stays) and the file is left as it was.
@@ -117,12 +117,21 @@ TEST_F(BestRecordFaults, ArmingReadFailsAtEachStep)
 // Files that cannot give two records: each reports its own code, never the clean-up close's.
 TEST_F(BestRecordFaults, ArmingWithUnreadableFiles)
 {
-    struct Case { const char* name; std::function<void()> make; int code; };
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        int code;
+    };
     const Case cases[] = {
         {"missing", [&] { QFile::remove(dir.filePath("Best.dat")); }, 2},
         {"empty", [&] { put(QByteArray()); }, 100},
         {"five bytes", [&] { put(QByteArray("\x05\0\0\0\x01", 5)); }, 100},
-        {"a folder", [&] { QFile::remove(dir.filePath("Best.dat")); QDir(dir.path()).mkdir("Best.dat"); }, 5},
+        {"a folder",
+         [&] {
+             QFile::remove(dir.filePath("Best.dat"));
+             QDir(dir.path()).mkdir("Best.dat");
+         },
+         5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,9 +178,12 @@ TEST_F(BestRecordFaults, StoreFailsAtEachStep)
             QByteArray stored;
         };
         const Store stores[] = {
-            {"game end", [&] { playTypingGameTo(50); }, [&] { window->countdown(GameKind::Typing)->trigger(); }, records(50, 30)},
-            {"reset I1", [&] { window->menu().titleScreen->trigger(); }, [&] { window->menu().resetTypingRecord->trigger(); }, records(35, 30)},
-            {"reset I2", [&] { window->menu().titleScreen->trigger(); }, [&] { window->menu().resetHittingRecord->trigger(); }, records(40, 25)},
+            {"game end", [&] { playTypingGameTo(50); }, [&] { window->countdown(GameKind::Typing)->trigger(); },
+             records(50, 30)},
+            {"reset I1", [&] { window->menu().titleScreen->trigger(); },
+             [&] { window->menu().resetTypingRecord->trigger(); }, records(35, 30)},
+            {"reset I2", [&] { window->menu().titleScreen->trigger(); },
+             [&] { window->menu().resetHittingRecord->trigger(); }, records(40, 25)},
         };
         for (const Store& s : stores) {
             SCOPED_TRACE(s.name);

@@ -105,7 +105,8 @@ QStringList expectedOutput(const QString& failing, const QString& error)
     if (readme) out << "error " + error;  // the hidden viewer made at start-up
     out << "sound Push";
     if (records) out << "error " + error;
-    out << "sound Title" << "sound Push" << u("confirm 本当に初期化しますか？");
+    out << "sound Title"
+        << "sound Push" << u("confirm 本当に初期化しますか？");
     if (records) out << "error " + error;
     out << "sound Push";
     if (readme) out << "error " + error;
@@ -113,7 +114,7 @@ QStringList expectedOutput(const QString& failing, const QString& error)
     if (failing == "vantorel.ini") out << "error " + error;
     return out;
 }
-} // namespace
+}  // namespace
 
 // None of the three files may hold the program: a FIFO, a device or a folder in its place is
 // refused at once with "access denied" (for the INI file: the usual "cannot write" at the close),

@@ -97,12 +97,18 @@ Options parseOptions(int argc, char** argv)
         char* end = nullptr;
         const long long number = std::strtoll(value, &end, 10);
         if (!end || *end || number < 0) usage();
-        if (name == "--games") o.games = long(number);
-        else if (name == "--seed") o.seed = uint64_t(number);
-        else if (name == "--window") o.window = long(number);
-        else if (name == "--max-growth") o.maxGrowth = long(number);
-        else if (name == "--max-frames") o.maxFrames = int(number);
-        else usage();
+        if (name == "--games")
+            o.games = long(number);
+        else if (name == "--seed")
+            o.seed = uint64_t(number);
+        else if (name == "--window")
+            o.window = long(number);
+        else if (name == "--max-growth")
+            o.maxGrowth = long(number);
+        else if (name == "--max-frames")
+            o.maxFrames = int(number);
+        else
+            usage();
     }
     if (o.games < 1) usage();
     o.window = std::min(o.window, o.games / 2);
@@ -134,7 +140,6 @@ size_t peakResidentBytes()
     return size_t(usage.ru_maxrss) * 1024;
 }
 
-
 struct Broken {
     std::string what;
 };
@@ -143,8 +148,8 @@ class Soak {
 public:
     // Modal boxes are answered at once (`answer`); any error box is a finding.
     Soak(MainWindow& window, HeadlessSession& session, const Options& options)
-        : window_(window), state_(window.rules().state()), session_(session), ui_(session.boxes),
-          options_(options), random_(options.seed)
+        : window_(window), state_(window.rules().state()), session_(session), ui_(session.boxes), options_(options),
+          random_(options.seed)
     {
         session.clockSource = [this] { return clock(); };
         if (!options.heapLog.empty()) heapLog_ = std::fopen(options.heapLog.c_str(), "w");
@@ -172,9 +177,9 @@ private:
     uint32_t clock()
     {
         switch (clockMode_) {
-        case 0: return fixedClock_;                                     // one millisecond for all
+        case 0: return fixedClock_;                                              // one millisecond for all
         case 1: return fixedClock_ = (fixedClock_ + 1 + below(40)) % 86400000u;  // time goes on
-        default: return uint32_t(below(86400000));                      // anything at all
+        default: return uint32_t(below(86400000));                               // anything at all
         }
     }
     void newClock()
@@ -185,8 +190,8 @@ private:
 
     uint16_t randomKey()
     {
-        static const uint16_t others[] = {8, 9, 13, 16, 17, 18, 20, 27, 37, 38, 39, 40, 48, 49, 50, 57,
-                                          112, 113, 123, 186, 187, 188, 189, 190, 191, 192, 219, 226, 1000};
+        static const uint16_t others[] = {8,  9,   13,  16,  17,  18,  20,  27,  37,  38,  39,  40,  48,  49,  50,
+                                          57, 112, 113, 123, 186, 187, 188, 189, 190, 191, 192, 219, 226, 1000};
         const int kind = below(100);
         if (kind < 50 && lettersShown()) return state_.columnLetter[1 + below(9)];
         if (kind < 75) return uint16_t('A' + below(26));
@@ -242,8 +247,8 @@ void Soak::check(const char* after)
     ++events;
     std::ostringstream why;
     const auto broken = [&](const std::string& what) {
-        why << what << " (after " << after << ", event " << events << ", game " << completed + 1
-            << ", seed " << options_.seed << ")";
+        why << what << " (after " << after << ", event " << events << ", game " << completed + 1 << ", seed "
+            << options_.seed << ")";
         fail(why.str());
     };
     if (!ui_.errors.empty()) broken("error reported: " + ui_.errors.front().toStdString());
@@ -270,7 +275,8 @@ void Soak::check(const char* after)
         } else if (const auto* ball = dynamic_cast<const Ball*>(&s)) {
             if (letters != 9 || balls) broken("a ball without the nine columns before it");
             ++balls;
-            if (!(s.x >= 0.0 && s.x <= 256.0) || s.x != int(s.x) || s.y != 66.0) broken("ball at x " + std::to_string(s.x));
+            if (!(s.x >= 0.0 && s.x <= 256.0) || s.x != int(s.x) || s.y != 66.0)
+                broken("ball at x " + std::to_string(s.x));
             if (s.width != 33 || s.height != 32 || s.zOrder() != 3) broken("ball size or order");
             if (!ball->picture || ball->picture->name != "Tama") broken("ball picture");
         } else if (const auto* banner = dynamic_cast<const Banner*>(&s)) {
@@ -307,11 +313,16 @@ void Soak::check(const char* after)
     // The game state.
     if (state_.score != expectedScore_)
         broken("Score " + std::to_string(state_.score) + ", expected " + std::to_string(expectedScore_));
-    if (state_.typingArmed > 1 || state_.hittingArmed > 1 || state_.typingArmed + state_.hittingArmed > 1) broken("armed flags");
-    if (window_.countdown(GameKind::Typing)->isEnabled() && !state_.typingArmed) broken("Timer1 runs without a typing game");
-    if (window_.countdown(GameKind::Hitting)->isEnabled() && !state_.hittingArmed) broken("Timer2 runs without a hitting game");
-    if (window_.countdown(GameKind::Typing)->isEnabled() && window_.countdown(GameKind::Hitting)->isEnabled()) broken("both countdowns run");
-    if (state_.typingSecondsLeft < 0 || state_.typingSecondsLeft > 60 || state_.hittingSecondsLeft < 0 || state_.hittingSecondsLeft > 60)
+    if (state_.typingArmed > 1 || state_.hittingArmed > 1 || state_.typingArmed + state_.hittingArmed > 1)
+        broken("armed flags");
+    if (window_.countdown(GameKind::Typing)->isEnabled() && !state_.typingArmed)
+        broken("Timer1 runs without a typing game");
+    if (window_.countdown(GameKind::Hitting)->isEnabled() && !state_.hittingArmed)
+        broken("Timer2 runs without a hitting game");
+    if (window_.countdown(GameKind::Typing)->isEnabled() && window_.countdown(GameKind::Hitting)->isEnabled())
+        broken("both countdowns run");
+    if (state_.typingSecondsLeft < 0 || state_.typingSecondsLeft > 60 || state_.hittingSecondsLeft < 0 ||
+        state_.hittingSecondsLeft > 60)
         broken("seconds left out of 0 to 60");
     if (state_.ballMovesRight > 1) broken("TamaToRight");
 }
@@ -342,8 +353,10 @@ void Soak::key(uint16_t code)
         int column = 0;
         for (int c = 1; c <= 9 && !column; ++c)
             if (code == state_.columnLetter[c]) column = c;
-        if (column) expectedScore_ += state_.columnFalling[column] == 1 ? 0 : state_.typingArmed;
-        else expectedScore_ -= state_.typingArmed + state_.hittingArmed;
+        if (column)
+            expectedScore_ += state_.columnFalling[column] == 1 ? 0 : state_.typingArmed;
+        else
+            expectedScore_ -= state_.typingArmed + state_.hittingArmed;
     }
     ++keys;
     application().guard([&] { window_.rules().judgeKey(code); });
@@ -351,7 +364,8 @@ void Soak::key(uint16_t code)
         // Each game starts at 0 with nine standing letters.
         if (state_.score != 0) fail("a game started with the count " + std::to_string(state_.score));
         for (int k = 1; k <= 9; ++k)
-            if (state_.columnFalling[k] || state_.columnHit[k]) fail("a game started with column " + std::to_string(k) + " flagged");
+            if (state_.columnFalling[k] || state_.columnHit[k])
+                fail("a game started with column " + std::to_string(k) + " flagged");
     }
     check("key");
 }
@@ -396,7 +410,8 @@ void Soak::menu(QAction* item)
     const qsizetype errorsBefore = ui_.errors.size();
     ++menus;
     item->trigger();  // a disabled item does nothing, as a click on it
-    if (item == window_.menu().titleScreen || (arming && item->isEnabled() && ui_.errors.size() == errorsBefore)) expectedScore_ = 0;
+    if (item == window_.menu().titleScreen || (arming && item->isEnabled() && ui_.errors.size() == errorsBefore))
+        expectedScore_ = 0;
     checkRecordsFile();  // no store fails here: the file always holds the best fields
     check(item->objectName().toUtf8().constData());
     settle();
@@ -411,8 +426,14 @@ void Soak::settle()
 
 void Soak::interrupt()
 {
-    QAction* const items[] = {window_.menu().titleScreen, window_.menu().armTypingGame, window_.menu().armHittingGame, window_.menu().resetTypingRecord, window_.menu().resetHittingRecord,
-                              window_.menu().soundEffects, window_.menu().readme, window_.menu().about};
+    QAction* const items[] = {window_.menu().titleScreen,
+                              window_.menu().armTypingGame,
+                              window_.menu().armHittingGame,
+                              window_.menu().resetTypingRecord,
+                              window_.menu().resetHittingRecord,
+                              window_.menu().soundEffects,
+                              window_.menu().readme,
+                              window_.menu().about};
     ui_.answer = chance(0.5);
     menu(items[below(int(std::size(items)))]);
 }
@@ -468,7 +489,8 @@ void Soak::run()
             settle();
             const size_t heap = liveHeapBytes();
 #ifdef VANTOREL_SOAK_ASAN
-            if (options_.memoryProfile && (completed == options_.games - options_.window || completed == options_.games)) {
+            if (options_.memoryProfile &&
+                (completed == options_.games - options_.window || completed == options_.games)) {
                 std::fprintf(stderr, "soak: heap profile after game %ld\n", completed);
                 __sanitizer_print_memory_profile(90, 40);
             }
@@ -491,7 +513,7 @@ void Soak::run()
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -544,7 +566,8 @@ int main(int argc, char** argv)
             const size_t earlierPeak = *std::max_element(heap.begin(), heap.end() - window);
             std::printf("soak: live heap %zu bytes after game %zu, %zu after game %zu: growth %ld bytes "
                         "over the last %ld games (peak %zu in them, %zu before)\n",
-                        start, heap.size() - size_t(window), last, heap.size(), growth, window, windowPeak, earlierPeak);
+                        start, heap.size() - size_t(window), last, heap.size(), growth, window, windowPeak,
+                        earlierPeak);
             if (growth > options.maxGrowth || long(windowPeak) - long(earlierPeak) > options.maxGrowth) {
                 std::fprintf(stderr, "vantorel-soak: FAIL: the heap grows (limit %ld bytes)\n", options.maxGrowth);
                 status = 1;

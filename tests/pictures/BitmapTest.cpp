@@ -25,8 +25,7 @@ Bitmap smallPicture()
 
 void set32(QByteArray& b, int at, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 void set16(QByteArray& b, int at, uint16_t v)
 {
@@ -47,7 +46,7 @@ QString faultOf(const std::function<void()>& read)
     return QStringLiteral("(accepted)");
 }
 
-} // namespace
+}  // namespace
 
 // What the writer stores is exactly what the reader gives back, padding and row order included.
 TEST(DibFormat, WriteThenReadGivesThePictureBack)
@@ -121,11 +120,17 @@ TEST(DibFormat, RejectsMalformedData)
         {"half an info header", [](QByteArray& b) { b.truncate(Info + 20); }, "truncated info header"},
         {"old 12-byte header", [](QByteArray& b) { set32(b, Info, 12); }, "unsupported info header size 12"},
         {"width 0", [](QByteArray& b) { set32(b, Info + 4, 0); }, "width 0 is not positive"},
-        {"negative width", [](QByteArray& b) { set32(b, Info + 4, static_cast<uint32_t>(-3)); }, "width -3 is not positive"},
+        {"negative width", [](QByteArray& b) { set32(b, Info + 4, static_cast<uint32_t>(-3)); },
+         "width -3 is not positive"},
         {"height 0", [](QByteArray& b) { set32(b, Info + 8, 0); }, "height is zero"},
         {"wide beyond the cap", [](QByteArray& b) { set32(b, Info + 4, 16385); }, "too large"},
         {"most negative height", [](QByteArray& b) { set32(b, Info + 8, 0x80000000u); }, "too large"},
-        {"width x height overflows 32 bits", [](QByteArray& b) { set32(b, Info + 4, 0x7FFFFFFF); set32(b, Info + 8, 0x7FFFFFFF); }, "too large"},
+        {"width x height overflows 32 bits",
+         [](QByteArray& b) {
+             set32(b, Info + 4, 0x7FFFFFFF);
+             set32(b, Info + 8, 0x7FFFFFFF);
+         },
+         "too large"},
         {"two planes", [](QByteArray& b) { set16(b, Info + 12, 2); }, "2 planes"},
         {"24 bits per pixel", [](QByteArray& b) { set16(b, Info + 14, 24); }, "24 bits per pixel not supported"},
         {"RLE8 compression", [](QByteArray& b) { set32(b, Info + 16, 1); }, "compression 1 not supported"},
@@ -134,7 +139,8 @@ TEST(DibFormat, RejectsMalformedData)
         {"last pixel byte missing", [](QByteArray& b) { b.chop(1); }, "truncated pixel data"},
         {"taller than its pixels", [](QByteArray& b) { set32(b, Info + 8, 3); }, "truncated pixel data"},
         {"pixel offset past the end", [](QByteArray& b) { set32(b, 10, 0xFFFFFFF0u); }, "truncated pixel data"},
-        {"pixel offset inside the table", [](QByteArray& b) { set32(b, 10, Info + 40 + 4); }, "overlaps the colour table"},
+        {"pixel offset inside the table", [](QByteArray& b) { set32(b, 10, Info + 40 + 4); },
+         "overlaps the colour table"},
         {"pixel offset inside the headers", [](QByteArray& b) { set32(b, 10, 20); }, "inside the headers"},
     };
     for (const Row& row : rows) {

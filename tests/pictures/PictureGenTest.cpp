@@ -16,7 +16,7 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-} // namespace
+}  // namespace
 
 TEST(PictureGenerator, RewritesTheCommittedFilesByteForByte)
 {

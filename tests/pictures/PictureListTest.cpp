@@ -22,17 +22,19 @@ PictureList& storedList()
     return list;
 }
 
-} // namespace
+}  // namespace
 
 // Names are looked up without regard to case; an unknown name raises the list's error.
 TEST(FindImage, IgnoresCaseAndNamesTheMissingPicture)
 {
     PictureList& list = storedList();
-    struct Row { const char* asked; const char* found; };
+    struct Row {
+        const char* asked;
+        const char* found;
+    };
     const Row rows[] = {{"Tama", "Tama"}, {"tama", "Tama"}, {"TITLE", "Title"}, {"a", "A"},
-                        {"z", "Z"}, {"eNd", "End"}, {"new", "New"}};
-    for (const Row& row : rows)
-        EXPECT_EQ(list.find(row.asked)->name, QString(row.found)) << row.asked;
+                        {"z", "Z"},       {"eNd", "End"},   {"new", "New"}};
+    for (const Row& row : rows) EXPECT_EQ(list.find(row.asked)->name, QString(row.found)) << row.asked;
 
     for (const char* missing : {"Ball", "", "Tama ", "AA"}) {
         try {
@@ -49,11 +51,12 @@ TEST(StoredList, OrderKeysAndSizes)
 {
     PictureList& list = storedList();
     QStringList names;
-    for (const char* n : {"A", "B", "C", "E", "D"})
-        names << n;
-    for (char c = 'F'; c <= 'Z'; ++c)
-        names << QString(QChar(c));
-    names << "Tama" << "New" << "End" << "Title";
+    for (const char* n : {"A", "B", "C", "E", "D"}) names << n;
+    for (char c = 'F'; c <= 'Z'; ++c) names << QString(QChar(c));
+    names << "Tama"
+          << "New"
+          << "End"
+          << "Title";
     ASSERT_EQ(list.count(), 30);
     for (int i = 0; i < 30; ++i) {
         const Picture& item = list.at(i);
@@ -73,15 +76,17 @@ TEST(StoredList, OrderKeysAndSizes)
 TEST(buildColorTable, FromTheStoredPictures)
 {
     const ColorTable& t = storedList().colorTable;
-    struct Fixed { int index; RgbQuad colour; };
-    const Fixed fixed[] = {
-        {0, rgb(0, 0, 0)}, {1, rgb(128, 0, 0)}, {2, rgb(0, 128, 0)}, {3, rgb(128, 128, 0)},
-        {4, rgb(0, 0, 128)}, {5, rgb(128, 0, 128)}, {6, rgb(0, 128, 128)}, {7, rgb(192, 192, 192)},
-        {248, rgb(128, 128, 128)}, {249, rgb(255, 0, 0)}, {250, rgb(0, 255, 0)}, {251, rgb(255, 255, 0)},
-        {252, rgb(0, 0, 255)}, {253, rgb(255, 0, 255)}, {254, rgb(0, 255, 255)}, {255, rgb(255, 255, 255)},
+    struct Fixed {
+        int index;
+        RgbQuad colour;
     };
-    for (const Fixed& f : fixed)
-        EXPECT_EQ(t[size_t(f.index)], f.colour) << f.index;
+    const Fixed fixed[] = {
+        {0, rgb(0, 0, 0)},         {1, rgb(128, 0, 0)},     {2, rgb(0, 128, 0)},     {3, rgb(128, 128, 0)},
+        {4, rgb(0, 0, 128)},       {5, rgb(128, 0, 128)},   {6, rgb(0, 128, 128)},   {7, rgb(192, 192, 192)},
+        {248, rgb(128, 128, 128)}, {249, rgb(255, 0, 0)},   {250, rgb(0, 255, 0)},   {251, rgb(255, 255, 0)},
+        {252, rgb(0, 0, 255)},     {253, rgb(255, 0, 255)}, {254, rgb(0, 255, 255)}, {255, rgb(255, 255, 255)},
+    };
+    for (const Fixed& f : fixed) EXPECT_EQ(t[size_t(f.index)], f.colour) << f.index;
 
     // The colours the pictures use.
     EXPECT_EQ(t[71], rgb(255, 51, 51)) << "light red";
@@ -92,20 +97,16 @@ TEST(buildColorTable, FromTheStoredPictures)
     for (int g = 0; g < 6; ++g)
         for (int r = 0; r < 6; ++r)
             for (int b = 0; b < 6; ++b)
-                if (r % 5 || g % 5 || b % 5)
-                    cube.push_back(rgb(51 * r, 51 * g, 51 * b));
+                if (r % 5 || g % 5 || b % 5) cube.push_back(rgb(51 * r, 51 * g, 51 * b));
     ASSERT_EQ(cube.size(), 208u);
-    for (size_t i = 0; i < 208; ++i)
-        EXPECT_EQ(t[8 + i], cube[i]) << 8 + i;
+    for (size_t i = 0; i < 208; ++i) EXPECT_EQ(t[8 + i], cube[i]) << 8 + i;
 
-    for (size_t i = 216; i <= 247; ++i)
-        EXPECT_EQ(t[i], RgbQuad{}) << i << " stays free";
+    for (size_t i = 216; i <= 247; ++i) EXPECT_EQ(t[i], RgbQuad{}) << i << " stays free";
 
     // 224 used entries, all different: black and the Title's blue entered once only.
     std::set<uint32_t> distinct;
     for (size_t i = 0; i < 256; ++i)
-        if (i < 216 || i > 247)
-            distinct.insert(uint32_t(t[i].red) << 16 | uint32_t(t[i].green) << 8 | t[i].blue);
+        if (i < 216 || i > 247) distinct.insert(uint32_t(t[i].red) << 16 | uint32_t(t[i].green) << 8 | t[i].blue);
     EXPECT_EQ(distinct.size(), 224u);
 }
 
@@ -118,24 +119,21 @@ TEST(buildColorTable, OfferRules)
         dib.width = dib.height = 1;
         dib.bitCount = bitCount;
         dib.pixels = {0};
-        for (size_t i = 0; i < colours.size(); ++i)
-            dib.colorTable[i] = colours[i];
+        for (size_t i = 0; i < colours.size(); ++i) dib.colorTable[i] = colours[i];
         return dib;
     };
     std::vector<RgbQuad> many;  // 256 colours, none of them fixed
-    for (int i = 0; i < 256; ++i)
-        many.push_back(rgb(1 + i % 16, 3, 1 + i / 16));
+    for (int i = 0; i < 256; ++i) many.push_back(rgb(1 + i % 16, 3, 1 + i / 16));
 
     PictureList list;
-    list.add();  // no picture data: passed over
+    list.add();                                       // no picture data: passed over
     list.add().bitmap = picture(24, {rgb(9, 9, 9)});  // more than 8 bits: offers nothing
     list.add().bitmap = picture(8, many);
     list.add().bitmap = picture(8, {rgb(7, 7, 7)});  // the table is full: never visited
     list.buildColorTable();
 
     EXPECT_EQ(list.colorTable[7], rgb(192, 192, 192));
-    for (size_t i = 8; i <= 247; ++i)
-        EXPECT_EQ(list.colorTable[i], many[i - 8]) << i;
+    for (size_t i = 8; i <= 247; ++i) EXPECT_EQ(list.colorTable[i], many[i - 8]) << i;
     EXPECT_EQ(list.colorTable[248], rgb(128, 128, 128));
     for (const RgbQuad& q : list.colorTable) {
         EXPECT_NE(q, rgb(9, 9, 9));

@@ -1,7 +1,7 @@
 // The pictures stored with the program: format, sizes, colour tables and the colours they use.
+#include "assets/StoredAssets.h"
 #include "pictures/Bitmap.h"
 #include "pictures/ProgramIcon.h"
-#include "assets/StoredAssets.h"
 #include "platform/Exception.h"
 
 #include <QBuffer>
@@ -16,14 +16,14 @@ namespace {
 
 uint32_t u32(const QByteArray& b, int at)
 {
-    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8
-        | uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
 }
 uint16_t u16(const QByteArray& b, int at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
 
 using Rgb = std::tuple<int, int, int>;
-const Rgb black{0, 0, 0}, white{255, 255, 255}, red{255, 0, 0}, yellow{255, 255, 0},
-    lightYellow{255, 255, 153}, lightRed{255, 51, 51};
+const Rgb black{0, 0, 0}, white{255, 255, 255}, red{255, 0, 0}, yellow{255, 255, 0}, lightYellow{255, 255, 153},
+    lightRed{255, 51, 51};
 
 struct Expected {
     QString name;
@@ -36,8 +36,7 @@ struct Expected {
 std::vector<Expected> expectedPictures()
 {
     std::vector<Expected> rows;
-    for (char c = 'A'; c <= 'Z'; ++c)
-        rows.push_back({QString(QChar(c)), 32, 32, {black, lightYellow}, white, false});
+    for (char c = 'A'; c <= 'Z'; ++c) rows.push_back({QString(QChar(c)), 32, 32, {black, lightYellow}, white, false});
     rows.push_back({"Tama", 33, 32, {black, yellow}, white, false});
     rows.push_back({"Title", 288, 98, {black, red, yellow}, black, true});
     rows.push_back({"New", 288, 98, {black, yellow, lightRed}, black, true});
@@ -61,7 +60,7 @@ Rgb colourAt(const Bitmap& dib, int x, int y)
     return {q.red, q.green, q.blue};
 }
 
-} // namespace
+}  // namespace
 
 // Each picture is an uncompressed 8-bit DIB with a full 256-entry table and the header fields
 // as stored with the main form.
@@ -97,25 +96,21 @@ TEST(StoredPictures, ColourTablesAndColours)
         EXPECT_EQ(dib.height, e.height);
         EXPECT_EQ(dib.bitCount, 8);
         ColorTable table = cubeTable();
-        if (e.name == "Title")
-            table[216] = RgbQuad{255, 0, 0, 0};
+        if (e.name == "Title") table[216] = RgbQuad{255, 0, 0, 0};
         EXPECT_EQ(dib.colorTable, table);
 
         std::map<Rgb, int> used;
         for (int y = 0; y < dib.height; ++y)
-            for (int x = 0; x < dib.width; ++x)
-                ++used[colourAt(dib, x, y)];
+            for (int x = 0; x < dib.width; ++x) ++used[colourAt(dib, x, y)];
         std::set<Rgb> present;
-        for (const auto& [c, n] : used)
-            present.insert(c);
+        for (const auto& [c, n] : used) present.insert(c);
         EXPECT_EQ(present, e.colours);
         EXPECT_EQ(used.count(white), 0u);
         if (!e.keyShows) {
             EXPECT_EQ(used.count(e.key), 0u);
         }
         // Black always goes through table entry 0, so the stored indices are the cube's.
-        for (uint8_t i : dib.pixels)
-            EXPECT_LT(i, 216) << "index outside the cube";
+        for (uint8_t i : dib.pixels) EXPECT_LT(i, 216) << "index outside the cube";
     }
 }
 
@@ -125,8 +120,7 @@ TEST(StoredPictures, TilesAreFramedAndDistinct)
 {
     std::set<std::vector<uint8_t>> seen;
     for (const Expected& e : expectedPictures()) {
-        if (e.width != 32 && e.width != 33)
-            continue;
+        if (e.width != 32 && e.width != 33) continue;
         SCOPED_TRACE(e.name.toStdString());
         const Bitmap dib = readBmpFile(storedAsset(e.name + ".bmp"));
         const Rgb ground = e.name == "Tama" ? yellow : lightYellow;
@@ -159,8 +153,7 @@ TEST(ProgramIcon, StoredIconAndLargeRendering)
     ASSERT_EQ(ours.size(), QSize(32, 32));
     std::set<QRgb> colours;
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
-            colours.insert(ours.pixel(x, y));
+        for (int x = 0; x < 32; ++x) colours.insert(ours.pixel(x, y));
     EXPECT_LE(colours.size(), 16u);
     EXPECT_EQ(qAlpha(ours.pixel(16, 16)), 255);
     EXPECT_EQ(qAlpha(ours.pixel(0, 0)), 0) << "rounded corner";
@@ -191,8 +184,15 @@ TEST(ProgramIcon, StoredIconAndLargeRendering)
 TEST(ProgramIcon, RejectsMalformedIcons)
 {
     const QByteArray good = storedAsset("vantorel.ico");
-    struct Row { const char* name; QByteArray bytes; };
-    auto with = [&](int at, char v) { QByteArray b = good; b[at] = v; return b; };
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+    };
+    auto with = [&](int at, char v) {
+        QByteArray b = good;
+        b[at] = v;
+        return b;
+    };
     const Row rows[] = {
         {"empty", QByteArray()},
         {"cursor file", with(2, 2)},
@@ -201,6 +201,5 @@ TEST(ProgramIcon, RejectsMalformedIcons)
         {"mask cut off", good.left(good.size() - 1)},
         {"colour rows cut off", good.left(22 + 40 + 64 + 100)},
     };
-    for (const Row& row : rows)
-        EXPECT_THROW(readIconFile(row.bytes), Exception) << row.name;
+    for (const Row& row : rows) EXPECT_THROW(readIconFile(row.bytes), Exception) << row.name;
 }

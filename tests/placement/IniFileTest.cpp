@@ -29,30 +29,34 @@ void writeFile(const std::string& path, const std::string& contents)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(contents.data(), qint64(contents.size()));
 }
-} // namespace
+}  // namespace
 
 // Names match without regard to case and surrounding blanks; the first section and key of
 // the name count; one pair of matching quotes is stripped; values are cut at 1023 bytes.
 TEST(IniRead, ProfileLookupRules)
 {
-    const std::string file =
-        "top=outside\r\n"
-        "; Form1.Bounds=comment\r\n"
-        "[Other]\r\n"
-        "Form1.Bounds=other section\r\n"
-        "  [ bounds ]  \r\n"
-        "  form1.BOUNDS  =  1,2,3  \r\n"
-        "Form1.Bounds=second key\r\n"
-        "dq=\"quoted, with blanks \"\r\n"
-        "sq='single'\n"
-        "mixed=\"not matching'\r\n"
-        "lone=\"\r\n"
-        "inner=a\"b\"c\r"
-        "bare\r\n"
-        "empty=\r\n"
-        "[Bounds]\r\n"
-        "late=second section of the name\r\n";
-    struct Row { const char* name; const char* section; const char* key; std::string value; };
+    const std::string file = "top=outside\r\n"
+                             "; Form1.Bounds=comment\r\n"
+                             "[Other]\r\n"
+                             "Form1.Bounds=other section\r\n"
+                             "  [ bounds ]  \r\n"
+                             "  form1.BOUNDS  =  1,2,3  \r\n"
+                             "Form1.Bounds=second key\r\n"
+                             "dq=\"quoted, with blanks \"\r\n"
+                             "sq='single'\n"
+                             "mixed=\"not matching'\r\n"
+                             "lone=\"\r\n"
+                             "inner=a\"b\"c\r"
+                             "bare\r\n"
+                             "empty=\r\n"
+                             "[Bounds]\r\n"
+                             "late=second section of the name\r\n";
+    struct Row {
+        const char* name;
+        const char* section;
+        const char* key;
+        std::string value;
+    };
     const Row rows[] = {
         {"case and blanks", "Bounds", "Form1.Bounds", "1,2,3"},
         {"key outside any section", "Bounds", "top", "-"},
@@ -69,8 +73,7 @@ TEST(IniRead, ProfileLookupRules)
         {"missing section", "Nowhere", "Form1.Bounds", "-"},
         {"comment is no key", "", "; Form1.Bounds", "-"},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(IniFile::valueIn(file, row.section, row.key, "-"), row.value) << row.name;
+    for (const Row& row : rows) EXPECT_EQ(IniFile::valueIn(file, row.section, row.key, "-"), row.value) << row.name;
 
     const std::string longValue(1100, '7');
     EXPECT_EQ(IniFile::valueIn("[s]\nk=" + longValue + "\n", "s", "k", ""), longValue.substr(0, 1023));
@@ -81,19 +84,24 @@ TEST(IniRead, ProfileLookupRules)
 // section at the end) and keeps every other byte, line breaks included.
 TEST(IniWrite, KeepsEverythingElse)
 {
-    struct Row { const char* name; std::string before; std::string after; };
+    struct Row {
+        const char* name;
+        std::string before;
+        std::string after;
+    };
     const Row rows[] = {
         {"new file", "", "[Bounds]\r\nForm1.Bounds=V\r\n"},
         {"key replaced, its spelling kept",
          "; mine\r\n[other]\r\nx = 1\r\n\r\n[BOUNDS]\r\n  form1.bounds = old \r\nafter=2\r\n",
          "; mine\r\n[other]\r\nx = 1\r\n\r\n[BOUNDS]\r\nform1.bounds=V\r\nafter=2\r\n"},
-        {"key added after the section's last line",
-         "[Bounds]\nA=1\n; note\n\n[Next]\nB=2\n", "[Bounds]\nA=1\n; note\nForm1.Bounds=V\n\n[Next]\nB=2\n"},
+        {"key added after the section's last line", "[Bounds]\nA=1\n; note\n\n[Next]\nB=2\n",
+         "[Bounds]\nA=1\n; note\nForm1.Bounds=V\n\n[Next]\nB=2\n"},
         {"key added to a last section without a final break", "[Bounds]\nA=1", "[Bounds]\nA=1\nForm1.Bounds=V\n"},
         {"section appended after a blank line", "[Other]\nA=1\n", "[Other]\nA=1\n\n[Bounds]\nForm1.Bounds=V\n"},
         {"no second blank line", "[Other]\r\nA=1\r\n\r\n", "[Other]\r\nA=1\r\n\r\n[Bounds]\r\nForm1.Bounds=V\r\n"},
         {"last line without a break", "# x", "# x\r\n\r\n[Bounds]\r\nForm1.Bounds=V\r\n"},
-        {"first of two keys", "[Bounds]\nForm1.Bounds=1\nForm1.Bounds=2\n", "[Bounds]\nForm1.Bounds=V\nForm1.Bounds=2\n"},
+        {"first of two keys", "[Bounds]\nForm1.Bounds=1\nForm1.Bounds=2\n",
+         "[Bounds]\nForm1.Bounds=V\nForm1.Bounds=2\n"},
     };
     for (const Row& row : rows) {
         const std::string written = IniFile::withValue(row.before, "Bounds", "Form1.Bounds", "V");
@@ -108,7 +116,10 @@ class IniFileOnDisk : public testing::Test {
 protected:
     QTemporaryDir dir;
     std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
-    QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot); }
+    QStringList entries() const
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
 };
 
 TEST_F(IniFileOnDisk, MissingFileThenCreated)
@@ -200,7 +211,7 @@ public:
         return FileSystem::open(path, flags, mode);
     }
 };
-} // namespace
+}  // namespace
 
 // A read-only file in a folder that may be written is refused, as the profile functions refuse
 // it: it is read as before, never replaced, and keeps its mode.

@@ -3,11 +3,11 @@
 #include "placement/PlacementStore.h"
 #include "placement/PlacementText.h"
 
-#include "platform/MainWindowBase.h"
 #include "platform/Exception.h"
 #include "platform/FileRoutines.h"
-#include "replay/FaultInjectingFileSystem.h"
+#include "platform/MainWindowBase.h"
 #include "platform/ProgramPath.h"
+#include "replay/FaultInjectingFileSystem.h"
 
 #include <QApplication>
 #include <QFile>
@@ -34,8 +34,10 @@ public:
     explicit TestForm(bool fixedSize = true)
     {
         setObjectName(QStringLiteral("Form1"));
-        if (fixedSize) setFixedSize(288, 130);
-        else resize(288, 130);
+        if (fixedSize)
+            setFixedSize(288, 130);
+        else
+            resize(288, 130);
         move(390, 130);
     }
     ~TestForm() override { destroyWindowHandle(); }
@@ -56,7 +58,11 @@ public:
     using PlacementStore::PlacementStore;
     QString text;
     int writes = 0;
-    void writePlacementText(const QString& t) override { text = t; ++writes; }
+    void writePlacementText(const QString& t) override
+    {
+        text = t;
+        ++writes;
+    }
     QString readPlacementText() override { return text; }
 };
 
@@ -67,8 +73,13 @@ void settle()
 
 QString outerText(int state, const QRect& frame, const char* minMax = "-1,-1,-1,-1")
 {
-    return QStringLiteral("%1,%2,%3,%4,%5,%6").arg(state).arg(QLatin1String(minMax)).arg(frame.left())
-        .arg(frame.top()).arg(frame.left() + frame.width()).arg(frame.top() + frame.height());
+    return QStringLiteral("%1,%2,%3,%4,%5,%6")
+        .arg(state)
+        .arg(QLatin1String(minMax))
+        .arg(frame.left())
+        .arg(frame.top())
+        .arg(frame.left() + frame.width())
+        .arg(frame.top() + frame.height());
 }
 
 // A form restored from `text` and shown, as the program starts.
@@ -97,7 +108,7 @@ QString closeAndSave(Started& s)
     s.form->destroyWindowHandle();
     return s.store->text;
 }
-} // namespace
+}  // namespace
 
 // The hook sees each event before the form, can keep it from the form, and is gone once the
 // component or the form's window is.
@@ -203,8 +214,10 @@ TEST(SavePos, HandWrittenValues)
     const QPoint formFile(390, 130);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const int areaRight = area.left() + area.width(), areaBottom = area.top() + area.height();
-    const QByteArray pastTheRight = QByteArray::number(areaRight) + ",50," + QByteArray::number(areaRight + 288) + ",180";
-    const QByteArray partlyOn = QByteArray::number(areaRight - 100) + ",50," + QByteArray::number(areaRight + 188) + ",180";
+    const QByteArray pastTheRight =
+        QByteArray::number(areaRight) + ",50," + QByteArray::number(areaRight + 288) + ",180";
+    const QByteArray partlyOn =
+        QByteArray::number(areaRight - 100) + ",50," + QByteArray::number(areaRight + 188) + ",180";
     struct Row {
         const char* name;
         QByteArray text;
@@ -220,10 +233,15 @@ TEST(SavePos, HandWrittenValues)
         {"left not numeric", "0,-1,-1,-1,-1,x,50,388,180", false, {390, 50}, Qt::WindowNoState},
         {"top empty", "0,-1,-1,-1,-1,100,,388,180", false, {100, 130}, Qt::WindowNoState},
         {"blanks, quotes and hex", " 0 -1 -1 -1 -1 \"$64\" ,  \" 50\",388,180", false, {100, 50}, Qt::WindowNoState},
-        {"off the screen, below left", "0,-1,-1,-1,-1,-3000,5000,-2712,5130", false, {area.left(), areaBottom - 130}, Qt::WindowNoState},
+        {"off the screen, below left",
+         "0,-1,-1,-1,-1,-3000,5000,-2712,5130",
+         false,
+         {area.left(), areaBottom - 130},
+         Qt::WindowNoState},
         {"just past the right edge", "0,-1,-1,-1,-1," + pastTheRight, false, {areaRight - 288, 50}, Qt::WindowNoState},
         {"partly on the screen", "0,-1,-1,-1,-1," + partlyOn, false, {areaRight - 100, 50}, Qt::WindowNoState},
-        {"off the screen and larger", "0,-1,-1,-1,-1,20000,20000,30000,30000", false, area.topLeft(), Qt::WindowNoState},
+        {"off the screen and larger", "0,-1,-1,-1,-1,20000,20000,30000,30000", false, area.topLeft(),
+         Qt::WindowNoState},
         {"state 2", "2,-1,-1,-1,-1,100,50,388,180", false, {}, Qt::WindowMaximized},
         {"state 1 without resumeMinimized", "1,-1,-1,-1,-1,100,50,388,180", false, {100, 50}, Qt::WindowNoState},
         {"state 1 with resumeMinimized", "1,-1,-1,-1,-1,100,50,388,180", true, {}, Qt::WindowMinimized},
@@ -248,9 +266,15 @@ TEST(SavePos, StartPositionShowsTheWindowWhole)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const int areaRight = area.left() + area.width();
-    const struct { const char* name; QPoint start; std::function<QPoint(QSize)> expected; } rows[] = {
+    const struct {
+        const char* name;
+        QPoint start;
+        std::function<QPoint(QSize)> expected;
+    } rows[] = {
         {"whole on the screen", {390, 130}, [](QSize) { return QPoint(390, 130); }},
-        {"past the right edge", {areaRight - 100, 130}, [&](QSize outer) { return QPoint(areaRight - outer.width(), 130); }},
+        {"past the right edge",
+         {areaRight - 100, 130},
+         [&](QSize outer) { return QPoint(areaRight - outer.width(), 130); }},
         {"above and left of it", {area.left() - 50, area.top() - 20}, [&](QSize) { return area.topLeft(); }},
     };
     for (const auto& row : rows) {
@@ -276,8 +300,7 @@ TEST(SavePos, ExtremeNumbers)
         s.store->savePlacement();
         const auto items = splitPlacementItems(s.store->text.toStdString());
         ASSERT_EQ(items.size(), 9u) << text;
-        for (const std::string& item : items)
-            EXPECT_TRUE(integerItem(item)) << text << ": " << item;
+        for (const std::string& item : items) EXPECT_TRUE(integerItem(item)) << text << ": " << item;
     }
 }
 
@@ -420,13 +443,16 @@ TEST_F(IniStore, WriteFailureRaisesItsMessage)
 // file's name as for every other file the game writes; other failures give the name alone.
 TEST_F(IniStore, FullDiskIsNamedInTheMessage)
 {
-    struct Row { const char* name; FileStep step; int error; QString after; };
+    struct Row {
+        const char* name;
+        FileStep step;
+        int error;
+        QString after;
+    };
     const QString full = QStringLiteral(": ﾃﾞｨｽｸがいっぱいです");
     const Row rows[] = {
-        {"write, disk full", FileStep::Write, ENOSPC, full},
-        {"write, over quota", FileStep::Write, EDQUOT, full},
-        {"create, disk full", FileStep::Create, ENOSPC, full},
-        {"flush, disk full", FileStep::Fsync, ENOSPC, full},
+        {"write, disk full", FileStep::Write, ENOSPC, full},   {"write, over quota", FileStep::Write, EDQUOT, full},
+        {"create, disk full", FileStep::Create, ENOSPC, full}, {"flush, disk full", FileStep::Fsync, ENOSPC, full},
         {"write refused", FileStep::Write, EIO, QString()},
     };
     for (const Row& row : rows) {

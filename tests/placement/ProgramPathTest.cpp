@@ -1,8 +1,8 @@
 // Where the INI file lies: the program path as started, its ".ini" name, and the X11 choice
 // on Wayland that lets the window be placed at all.
+#include "platform/ProgramPath.h"
 #include "placement/PlacementStore.h"
 #include "platform/PlatformChoice.h"
-#include "platform/ProgramPath.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,13 +22,17 @@ public:
     ScopedEnv(const char* name, std::optional<QByteArray> value) : name_(name)
     {
         if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name);
-        if (value) qputenv(name, *value);
-        else qunsetenv(name);
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
     }
     ~ScopedEnv()
     {
-        if (old_) qputenv(name_, *old_);
-        else qunsetenv(name_);
+        if (old_)
+            qputenv(name_, *old_);
+        else
+            qunsetenv(name_);
     }
 
 private:
@@ -67,7 +71,7 @@ protected:
     QTemporaryDir dir;
     QString oldDirectory;
 };
-} // namespace
+}  // namespace
 
 // argv[0] with a slash is taken as the system ran it, made absolute against the start-up
 // directory and with links kept; a bare name is looked up along PATH.
@@ -102,7 +106,10 @@ TEST_F(ProgramPath, AsStarted)
 // ".ini" replaces the extension of the file name, or is added when it has none.
 TEST(IniFileName, ExtensionReplacedOrAdded)
 {
-    struct Row { const char* program; const char* ini; };
+    struct Row {
+        const char* program;
+        const char* ini;
+    };
     const Row rows[] = {
         {"/usr/games/vantorel", "/usr/games/vantorel.ini"},
         {"/opt/game.d/vantorel", "/opt/game.d/vantorel.ini"},
@@ -119,7 +126,11 @@ TEST(IniFileName, ExtensionReplacedOrAdded)
 TEST(PlatformChoice, XcbOnlyOnWaylandWithXWayland)
 {
     using Value = std::optional<QByteArray>;
-    struct Row { const char* name; Value wayland, display, platform; Value result; };
+    struct Row {
+        const char* name;
+        Value wayland, display, platform;
+        Value result;
+    };
     const Row rows[] = {
         {"wayland with XWayland", "wayland-0", ":0", std::nullopt, "xcb"},
         {"platform chosen", "wayland-0", ":0", "wayland", "wayland"},
@@ -133,7 +144,8 @@ TEST(PlatformChoice, XcbOnlyOnWaylandWithXWayland)
         ScopedEnv display("DISPLAY", row.display);
         ScopedEnv platform("QT_QPA_PLATFORM", row.platform);
         preferX11WhereWaylandCannotPlaceWindows();
-        const Value now = qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? Value(qgetenv("QT_QPA_PLATFORM")) : std::nullopt;
+        const Value now =
+            qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? Value(qgetenv("QT_QPA_PLATFORM")) : std::nullopt;
         EXPECT_EQ(now, row.result) << row.name;
     }
 }

@@ -1,9 +1,9 @@
 // A stand-in main window for placement_xvfb.sh: a fixed-size MainWindowBase "Form1" with its
 // IniPlacementStore, started at (390, 130) and closed by SIGTERM, as the game's main window is.
 #include "placement/PlacementStore.h"
-#include "platform/PlatformChoice.h"
 #include "platform/Application.h"
 #include "platform/MainWindowBase.h"
+#include "platform/PlatformChoice.h"
 #include "platform/ProgramPath.h"
 
 #include <QApplication>
@@ -29,10 +29,12 @@ public:
         setObjectName(QStringLiteral("Form1"));
         setWindowTitle(QStringLiteral("Vantorel"));
         // A resizable window checks that the stored outer size comes back without the frame.
-        if (qEnvironmentVariableIsEmpty("PLACEMENT_PROBE_RESIZABLE")) setFixedSize(288, 130);
-        else resize(288, 130);
-        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                       | Qt::WindowCloseButtonHint);
+        if (qEnvironmentVariableIsEmpty("PLACEMENT_PROBE_RESIZABLE"))
+            setFixedSize(288, 130);
+        else
+            resize(288, 130);
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                       Qt::WindowCloseButtonHint);
         move(390, 130);
         // The game's window may be created before its placement is restored.
         if (!qEnvironmentVariableIsEmpty("PLACEMENT_PROBE_NATIVE")) winId();
@@ -50,7 +52,7 @@ public:
     }
     IniPlacementStore* placementStore;
 };
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

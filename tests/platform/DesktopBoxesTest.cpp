@@ -1,7 +1,7 @@
 // The desktop's boxes: where they open, one button style in all of them, and the keyboard back
 // with the game once a box or dialog has closed.
-#include "platform/MainWindowBase.h"
 #include "platform/FramePlacement.h"
+#include "platform/MainWindowBase.h"
 #include "platform/ModalUi.h"
 
 #include <QAbstractButton>
@@ -65,7 +65,7 @@ std::function<void(QWidget&)> noteAndClick(Buttons& seen, const QString& click)
     };
 }
 
-} // namespace
+}  // namespace
 
 // Every box has text-only buttons, whatever the style gives standard buttons; and after each
 // box or dialog the main window has the keyboard again (here another window had it before:
@@ -114,7 +114,12 @@ TEST(DesktopBoxes, TextOnlyButtonsAndTheKeyboardBackWithTheMainWindow)
 // than the area keeps its title bar and left edge on the screen.
 TEST(DesktopBoxes, CentredByTheFrame)
 {
-    struct Row { const char* name; QRect area; QSize outer; QPoint at; };
+    struct Row {
+        const char* name;
+        QRect area;
+        QSize outer;
+        QPoint at;
+    };
     const Row rows[] = {
         {"Readme viewer framed on 1024 x 768", {0, 0, 1024, 768}, {533, 386}, {245, 191}},
         {"an area beside a panel", {100, 50, 800, 600}, {200, 100}, {400, 300}},

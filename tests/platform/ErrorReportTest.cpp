@@ -12,7 +12,11 @@ using namespace vantorel;
 // A full stop is added only when the message's last character sorts above ".".
 TEST(ErrorReportText, FullStopRule)
 {
-    struct Row { const char* name; QString message; QString shown; };
+    struct Row {
+        const char* name;
+        QString message;
+        QString shown;
+    };
     const Row rows[] = {
         {"closing bracket", "I/O ｴﾗｰ (103)", "I/O ｴﾗｰ (103)"},
         {"already a full stop", "done.", "done."},
@@ -21,18 +25,26 @@ TEST(ErrorReportText, FullStopRule)
         {"comma sorts below", "a,", "a,"},
         {"slash sorts above", "a/", "a/."},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(errorReportText(row.message), row.shown) << row.name;
+    for (const Row& row : rows) EXPECT_EQ(errorReportText(row.message), row.shown) << row.name;
 }
 
 TEST(InOutError, MessageTable)
 {
-    struct Row { int code; QString message; };
+    struct Row {
+        int code;
+        QString message;
+    };
     const Row rows[] = {
-        {2, "ﾌｧｲﾙが見つかりません"}, {3, "不正なﾌｧｲﾙ名です"}, {4, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます"},
-        {5, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"}, {100, "ﾌｧｲﾙの末尾以降を読み込みました"},
-        {101, "ﾃﾞｨｽｸがいっぱいです"}, {106, "入力値が数値ではありません"},
-        {103, "I/O ｴﾗｰ (103)"}, {112, "I/O ｴﾗｰ (112)"}, {0, "I/O ｴﾗｰ (0)"},
+        {2, "ﾌｧｲﾙが見つかりません"},
+        {3, "不正なﾌｧｲﾙ名です"},
+        {4, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます"},
+        {5, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
+        {100, "ﾌｧｲﾙの末尾以降を読み込みました"},
+        {101, "ﾃﾞｨｽｸがいっぱいです"},
+        {106, "入力値が数値ではありません"},
+        {103, "I/O ｴﾗｰ (103)"},
+        {112, "I/O ｴﾗｰ (112)"},
+        {0, "I/O ｴﾗｰ (0)"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(InOutError(row.code).message(), row.message) << row.code;
@@ -47,7 +59,10 @@ TEST(DefaultErrorReport, GuardShowsAndSkipsTheRest)
     RecordingModalUi& ui = session.boxes;
     application().title = "Vantorel";
     bool after = false;
-    application().guard([&] { throw InOutError(2); after = true; });
+    application().guard([&] {
+        throw InOutError(2);
+        after = true;
+    });
     application().guard([&] { throw std::runtime_error("plain"); });
     EXPECT_FALSE(after);
     EXPECT_EQ(ui.errors, QStringList({"Vantorel|ﾌｧｲﾙが見つかりません.", "Vantorel|plain."}));

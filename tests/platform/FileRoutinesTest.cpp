@@ -4,10 +4,9 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/file.h>
-#include <unistd.h>
-#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -18,13 +17,15 @@ using namespace vantorel;
 // A full disk and an exhausted quota read "ﾃﾞｨｽｸがいっぱいです" (101), like a write cut short.
 TEST(InOutCode, SystemErrorsMapOntoTheMessageTable)
 {
-    struct Row { int error; int code; };
+    struct Row {
+        int error;
+        int code;
+    };
     const Row rows[] = {
-        {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {EACCES, 5}, {EISDIR, 5}, {EROFS, 5},
+        {ENOENT, 2},   {ENOTDIR, 3},  {EMFILE, 4}, {EACCES, 5},    {EISDIR, 5}, {EROFS, 5},
         {ENOSPC, 101}, {EDQUOT, 101}, {EIO, 1117}, {EINTR, 10004}, {EBADF, 9},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(inOutCodeFromErrno(row.error), row.code) << row.error;
+    for (const Row& row : rows) EXPECT_EQ(inOutCodeFromErrno(row.error), row.code) << row.error;
 }
 
 // Only regular files are opened, and no open waits: a FIFO (which would wait for a writer, or
@@ -48,8 +49,12 @@ TEST(FileSystemOpen, RefusesAllButRegularFiles)
     ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
 
     FileSystem fs;
-    struct Row { const char* name; int error; };
-    const Row rows[] = {{"fifo", EACCES}, {"zero", EACCES}, {"link-to-fifo", EACCES}, {"folder", EISDIR}, {"socket", EACCES}};
+    struct Row {
+        const char* name;
+        int error;
+    };
+    const Row rows[] = {
+        {"fifo", EACCES}, {"zero", EACCES}, {"link-to-fifo", EACCES}, {"folder", EISDIR}, {"socket", EACCES}};
     for (const Row& row : rows) {
         // The opens that never wait on a FIFO, even before this rule: a failure cannot hang the test.
         for (int flags : {O_RDWR, O_RDWR | O_CREAT, O_RDONLY | O_NONBLOCK, O_WRONLY | O_NONBLOCK}) {

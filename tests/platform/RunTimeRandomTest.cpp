@@ -10,15 +10,15 @@ TEST(RunTimeRandom, DrawsFollowTheFormula)
 {
     RunTimeRandom r;
     r.seed = 0;
-    EXPECT_EQ(r.random(26), 0);          // seed 1: 26 >> 32 = 0
+    EXPECT_EQ(r.random(26), 0);  // seed 1: 26 >> 32 = 0
     EXPECT_EQ(r.seed, 1u);
-    EXPECT_EQ(r.random(26), 0);          // seed 134775814: 3504171164 >> 32 = 0
+    EXPECT_EQ(r.random(26), 0);  // seed 134775814: 3504171164 >> 32 = 0
     EXPECT_EQ(r.seed, 134775814u);
-    EXPECT_EQ(r.random(26), 22);         // seed 3698175007: 96152550182 >> 32 = 22
+    EXPECT_EQ(r.random(26), 22);  // seed 3698175007: 96152550182 >> 32 = 22
     EXPECT_EQ(r.seed, 3698175007u);
 
-    r.seed = 0xFFFFFFFFu;            // wraps: -134775813 + 1 mod 2^32 = 4160191484
-    EXPECT_EQ(r.random(26), 25);         // 4160191484 * 26 >> 32 = 25
+    r.seed = 0xFFFFFFFFu;         // wraps: -134775813 + 1 mod 2^32 = 4160191484
+    EXPECT_EQ(r.random(26), 25);  // 4160191484 * 26 >> 32 = 25
     EXPECT_EQ(r.seed, 4160191484u);
 }
 

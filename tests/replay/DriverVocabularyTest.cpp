@@ -1,9 +1,9 @@
 // The driver's words: every menu word a script may use names an item of the main window, each
 // a different one, and the words for the menus, sprites and dialogs are the ones scripts print.
+#include "replay/DriverVocabulary.h"
 #include "game/Ball.h"
 #include "game/Banner.h"
 #include "game/LetterTile.h"
-#include "replay/DriverVocabulary.h"
 #include "replay/HeadlessSession.h"
 #include "replay/ScriptParser.h"
 #include "ui/AboutBox.h"
@@ -51,8 +51,8 @@ TEST(DriverVocabulary, WordsMapOntoTheWindow)
         new Banner(playfield);
         std::vector<std::string> words;
         for (const auto& sprite : playfield.children()) words.push_back(spriteWord(*sprite));
-        EXPECT_EQ(words, (std::vector<std::string>{"TType1", "TType2", "TType3", "TType4", "TType5", "TType6",
-                                                   "TType7", "TType8", "TType9", "TTama", "TTitle"}));
+        EXPECT_EQ(words, (std::vector<std::string>{"TType1", "TType2", "TType3", "TType4", "TType5", "TType6", "TType7",
+                                                   "TType8", "TType9", "TTama", "TTitle"}));
 
         EXPECT_EQ(dialogWord(AboutBox(&window)), "TAboutBox");
         EXPECT_EQ(dialogWord(ReadmeDialog(&window)), "TOKBottomDlg1");

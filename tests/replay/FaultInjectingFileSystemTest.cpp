@@ -52,9 +52,9 @@ TEST(FaultInjection, FailsOnlyTheNthCallOfTheArmedStep)
 
 TEST(FaultInjection, StepNamesRoundTrip)
 {
-    for (FileStep step : {FileStep::Open, FileStep::Create, FileStep::Read, FileStep::Write,
-                          FileStep::ShortWrite, FileStep::Fsync, FileStep::Rename, FileStep::Close,
-                          FileStep::Unlink, FileStep::Lock, FileStep::Truncate}) {
+    for (FileStep step :
+         {FileStep::Open, FileStep::Create, FileStep::Read, FileStep::Write, FileStep::ShortWrite, FileStep::Fsync,
+          FileStep::Rename, FileStep::Close, FileStep::Unlink, FileStep::Lock, FileStep::Truncate}) {
         FileStep back;
         ASSERT_TRUE(fileStepFromName(fileStepName(step), back));
         EXPECT_EQ(back, step);

@@ -16,7 +16,7 @@ const PcKey& named(const char* name)
     EXPECT_NE(key, nullptr) << name;
     return *key;
 }
-} // namespace
+}  // namespace
 
 // On the US layout every key, with and without Shift, reads back as its own code, and names and
 // codes find their keys (the left one of a pair).

@@ -10,7 +10,7 @@ using namespace vantorel;
 
 namespace {
 ScriptParseResult parse(const std::string& script) { return parseScript(script.data(), script.size()); }
-} // namespace
+}  // namespace
 
 // Blank lines, comments and CR LF line ends are skipped; every command keeps its own line number.
 TEST(ScriptParser, SkipsBlankAndCommentLinesAndKeepsLineNumbers)
@@ -166,7 +166,8 @@ TEST(ScriptParser, ReportsTheFirstBadLine)
 // Only file commands may come before `start`; after it anything goes.
 TEST(ScriptParser, FileCommandsMayComeBeforeStart)
 {
-    const auto r = parse("echo set up\nwrite Readme.txt 41\nmkdir d\nchmod 0755 d\nlist\nhexdump d\nremove x\nstart\nmenu U1\nwrite y 00");
+    const auto r = parse(
+        "echo set up\nwrite Readme.txt 41\nmkdir d\nchmod 0755 d\nlist\nhexdump d\nremove x\nstart\nmenu U1\nwrite y 00");
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.commands.size(), 10u);
 }
@@ -175,8 +176,16 @@ TEST(ScriptParser, FileCommandsMayComeBeforeStart)
 // spot-checked here on a few nasty inputs).
 TEST(ScriptParser, OddInputsGiveAResult)
 {
-    const std::string inputs[] = {"", "\n", "\r", "#", "type \xff", "write a \xc3\xa9", std::string(1, '\0'),
-                                  std::string(5000, 'a'), "key 99999999999999999999", "clock 99:99:99.999"};
+    const std::string inputs[] = {"",
+                                  "\n",
+                                  "\r",
+                                  "#",
+                                  "type \xff",
+                                  "write a \xc3\xa9",
+                                  std::string(1, '\0'),
+                                  std::string(5000, 'a'),
+                                  "key 99999999999999999999",
+                                  "clock 99:99:99.999"};
     for (const auto& input : inputs) {
         const auto r = parseScript(input.data(), input.size());
         EXPECT_TRUE(r.ok() || r.errorLine >= 1) << input;

@@ -39,5 +39,5 @@ TEST_F(NoDevice, StartSoundRaisesAndTheGameStaysSilent)
     EXPECT_THROW(list.find("Nothing"), SoundListError);
 }
 
-} // namespace
-} // namespace vantorel
+}  // namespace
+}  // namespace vantorel

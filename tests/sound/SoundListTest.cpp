@@ -1,6 +1,6 @@
 // Tests of the sound list and the device's start and stop, on OpenAL's silent null device.
-#include "sound/SoundDevice.h"
 #include "sound/SoundList.h"
+#include "sound/SoundDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,7 @@ protected:
 QStringList names(SoundList& list)
 {
     QStringList out;
-    for (int i = 0; i < list.items().count(); ++i)
-        out << list.items().at(i).name;
+    for (int i = 0; i < list.items().count(); ++i) out << list.items().at(i).name;
     return out;
 }
 
@@ -80,8 +79,7 @@ TEST_F(SoundLists, ItemsAreReadyOnlyWhileTheBoundDeviceIsStarted)
 
     sound.start();
     ASSERT_TRUE(sound.isStarted());
-    for (int i = 0; i < list.items().count(); ++i)
-        EXPECT_TRUE(list.items().at(i).isReady());
+    for (int i = 0; i < list.items().count(); ++i) EXPECT_TRUE(list.items().at(i).isReady());
     type.play(false);
     EXPECT_EQ(type.voiceCount(), 1);
     EXPECT_EQ(type.playingCount(), 1);
@@ -129,5 +127,5 @@ TEST_F(SoundLists, BindingFollowsTheDevice)
     list.find("Best")->play(false);
 }
 
-} // namespace
-} // namespace vantorel
+}  // namespace
+}  // namespace vantorel

@@ -22,14 +22,11 @@ struct StoredSound {
 
 // The stored order and the binding format of each sound.
 const StoredSound kSounds[] = {
-    {"Title", 11025, 27386}, {"Push", 11025, 4581}, {"Type", 22050, 6186}, {"Hit", 22050, 1160},
+    {"Title", 11025, 27386}, {"Push", 11025, 4581},  {"Type", 22050, 6186},   {"Hit", 22050, 1160},
     {"Lose", 11025, 3418},   {"Best", 11025, 23694}, {"Wrong", 22050, 37910},
 };
 
-QByteArray storedFile(const StoredSound& s)
-{
-    return storedAsset(QString::fromLatin1(s.name) + ".wav");
-}
+QByteArray storedFile(const StoredSound& s) { return storedAsset(QString::fromLatin1(s.name) + ".wav"); }
 
 uint32_t le32At(const QByteArray& b, int at)
 {
@@ -90,8 +87,7 @@ TEST(StoredSounds, StartAndEndInSilenceAndNeverClip)
         EXPECT_GE(peak, 48);
         const int early = std::min<int>(n, int(s.rate) / 20);
         int earlyPeak = 0;
-        for (int i = 0; i < early; ++i)
-            earlyPeak = std::max(earlyPeak, std::abs(x[i] - 128));
+        for (int i = 0; i < early; ++i) earlyPeak = std::max(earlyPeak, std::abs(x[i] - 128));
         EXPECT_GE(earlyPeak * 4, peak);
     }
 }
@@ -110,5 +106,5 @@ TEST(StoredSounds, GeneratorReproducesThemExactly)
     }
 }
 
-} // namespace
-} // namespace vantorel
+}  // namespace
+}  // namespace vantorel

@@ -27,15 +27,13 @@ struct Capture {
     int firstSound() const
     {
         for (size_t i = 0; i < samples.size(); ++i)
-            if (samples[i] != 0.0f)
-                return int(i);
+            if (samples[i] != 0.0f) return int(i);
         return -1;
     }
     int lastSound() const
     {
         for (size_t i = samples.size(); i-- > 0;)
-            if (samples[i] != 0.0f)
-                return int(i);
+            if (samples[i] != 0.0f) return int(i);
         return -1;
     }
 };
@@ -96,8 +94,7 @@ protected:
     static void waitUntilIdle(const Sound& item)
     {
         const auto deadline = Clock::now() + 5s;
-        while (item.playingCount() > 0 && Clock::now() < deadline)
-            std::this_thread::sleep_for(5ms);
+        while (item.playingCount() > 0 && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
         ASSERT_EQ(item.playingCount(), 0);
     }
 
@@ -121,8 +118,7 @@ TEST_F(WaveOutput, TwoQuickPlaysAreMixedAndLaterPlaysReuseTheirVoices)
     const Capture alone = stopAndCapture();
     const int aloneStart = alone.firstSound();
     ASSERT_GE(aloneStart, 0) << "nothing was played";
-    const std::vector<float> single(alone.samples.begin() + aloneStart,
-                                    alone.samples.begin() + alone.lastSound() + 1);
+    const std::vector<float> single(alone.samples.begin() + aloneStart, alone.samples.begin() + alone.lastSound() + 1);
 
     sound_.start();
     type.play(false);
@@ -224,5 +220,5 @@ TEST_F(WaveOutput, SilentWhileInactiveAndHeardOnActivation)
     EXPECT_NEAR(heardTo, since(played) + bestSeconds, 0.08) << "the voice did not play on from where it was";
 }
 
-} // namespace
-} // namespace vantorel
+}  // namespace
+}  // namespace vantorel

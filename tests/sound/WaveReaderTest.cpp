@@ -1,6 +1,6 @@
 // Tests of the RIFF WAVE reader: what it takes, what it skips, what it rejects.
-#include "sound/Wave.h"
 #include "platform/Exception.h"
+#include "sound/Wave.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,7 @@ QByteArray chunk(const char* id, const QByteArray& body, bool pad = true,
                  std::optional<uint32_t> forgedSize = std::nullopt)
 {
     QByteArray c = QByteArray(id, 4) + le32(forgedSize.value_or(uint32_t(body.size()))) + body;
-    if (pad && body.size() % 2)
-        c += '\0';
+    if (pad && body.size() % 2) c += '\0';
     return c;
 }
 
@@ -57,11 +56,11 @@ TEST(WaveReader, TakesFormatAndDataWhateverSurroundsThem)
         {"plain", riff(mono8() + chunk("data", samples))},
         {"followed by one zero byte", riff(mono8() + chunk("data", samples)) + '\0'},
         {"other chunks skipped, odd ones with their pad byte",
-         riff(chunk("LIST", "abc") + mono8() + chunk("fact", le32(5)) + chunk("junk", "x")
-              + chunk("data", samples) + chunk("cue ", "zz"))},
+         riff(chunk("LIST", "abc") + mono8() + chunk("fact", le32(5)) + chunk("junk", "x") + chunk("data", samples) +
+              chunk("cue ", "zz"))},
         {"data before fmt", riff(chunk("data", samples) + mono8())},
-        {"fmt longer than 16 bytes", riff(chunk("fmt ", fmtBody(1, 1, 11025, 1, 8) + le16(0))
-                                          + chunk("data", samples))},
+        {"fmt longer than 16 bytes",
+         riff(chunk("fmt ", fmtBody(1, 1, 11025, 1, 8) + le16(0)) + chunk("data", samples))},
         {"RIFF length 0", riff(mono8() + chunk("data", samples), 0)},
         {"RIFF length far too large", riff(mono8() + chunk("data", samples), 0xFFFFFFF0u)},
         {"last odd chunk without its pad byte", riff(mono8() + chunk("data", samples, false))},
@@ -97,20 +96,17 @@ TEST(WaveReader, RejectsTruncatedForgedAndInconsistentFiles)
         {"no fmt chunk", riff(chunk("LIST", "ab") + data), "no fmt"},
         {"no data chunk", riff(mono8() + chunk("LIST", "ab")), "no data"},
         {"zero-size fmt chunk", riff(chunk("fmt ", QByteArray()) + data), "fewer than 16"},
-        {"short fmt chunk", riff(chunk("fmt ", fmtBody(1, 1, 11025, 1, 8).left(14)) + data),
-         "fewer than 16"},
+        {"short fmt chunk", riff(chunk("fmt ", fmtBody(1, 1, 11025, 1, 8).left(14)) + data), "fewer than 16"},
         {"0 channels", riff(chunk("fmt ", fmtBody(1, 0, 11025, 1, 8)) + data), "0 channels"},
         {"sample rate 0", riff(chunk("fmt ", fmtBody(1, 1, 0, 1, 8)) + data), "sample rate of 0"},
         {"block size 0", riff(chunk("fmt ", fmtBody(1, 1, 11025, 0, 8)) + data), "block size of 0"},
         {"0 bits", riff(chunk("fmt ", fmtBody(1, 1, 11025, 1, 0)) + data), "0 bits"},
-        {"block size not the frame size",
-         riff(chunk("fmt ", fmtBody(1, 2, 11025, 2, 16)) + data), "does not match"},
+        {"block size not the frame size", riff(chunk("fmt ", fmtBody(1, 2, 11025, 2, 16)) + data), "does not match"},
         {"two fmt chunks", riff(mono8() + mono8() + data), "two fmt"},
         {"data one byte past the end", riff(mono8() + chunk("data", samples, false, 6)), "claims 6"},
         {"data cut off mid-way", riff(mono8() + data).left(44 + 2), "claims 5"},
         {"fmt cut off mid-way", riff(mono8()).left(12 + 8 + 10), "claims 16"},
-        {"skipped chunk forged past the end", riff(chunk("LIST", "ab", true, 1000) + mono8() + data),
-         "claims 1000"},
+        {"skipped chunk forged past the end", riff(chunk("LIST", "ab", true, 1000) + mono8() + data), "claims 1000"},
         // 12 + 8 + 0xFFFFFFF8 wraps to 12 in 32 bits: a reader adding in 32 bits would loop here
         // or read the header again as a body.
         {"size that wraps around 32 bits", riff(chunk("LIST", "", true, 0xFFFFFFF8u) + mono8() + data),
@@ -153,5 +149,5 @@ TEST(WaveReader, EveryTruncationBeforeTheSamplesEndIsRejected)
     }
 }
 
-} // namespace
-} // namespace vantorel
+}  // namespace
+}  // namespace vantorel

@@ -1,7 +1,7 @@
 // Drawing: the surface's start and present, picture placement, clipping and the colour key.
 #include "pictures/PictureList.h"
-#include "surface/DrawingSurface.h"
 #include "sprite/Sprite.h"
+#include "surface/DrawingSurface.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -22,8 +22,7 @@ const QRgb rgbBlack = qRgb(0, 0, 0), rgbYellow = qRgb(255, 255, 153), rgbWhite =
            rgbRed = qRgb(255, 0, 0);
 
 // A picture item filled by hand: index(x, y) gives each pixel's palette index.
-std::unique_ptr<Picture> makeItem(int w, int h, uint32_t key,
-                                                 const std::function<uint8_t(int, int)>& index)
+std::unique_ptr<Picture> makeItem(int w, int h, uint32_t key, const std::function<uint8_t(int, int)>& index)
 {
     auto item = std::make_unique<Picture>();
     item->name = "test";
@@ -35,8 +34,7 @@ std::unique_ptr<Picture> makeItem(int w, int h, uint32_t key,
     dib.colorTable[kWhite] = {255, 255, 255, 0};
     dib.colorTable[kRed] = {0, 0, 255, 0};
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            dib.pixels.push_back(index(x, y));
+        for (int x = 0; x < w; ++x) dib.pixels.push_back(index(x, y));
     return item;
 }
 
@@ -59,12 +57,10 @@ struct Playfield : testing::Test {
     void start()
     {
         draw.onStarted.push_back([this] {
-            for (auto& item : items)
-                item->makeDrawableCopy();
+            for (auto& item : items) item->makeDrawableCopy();
         });
         draw.onStopping.push_back([this] {
-            for (auto& item : items)
-                item->dropDrawableCopy();
+            for (auto& item : items) item->dropDrawableCopy();
         });
         followBackBuffer(draw, [this](QImage* target) { engine.setTarget(target); });
         draw.start();
@@ -90,7 +86,10 @@ struct Playfield : testing::Test {
 };
 
 // The rectangle covered by pixels other than `background`, and how many there are.
-struct Covered { QRect rect; int count = 0; };
+struct Covered {
+    QRect rect;
+    int count = 0;
+};
 Covered covered(const QImage& image, QRgb background = rgbBlack)
 {
     Covered c;
@@ -103,7 +102,7 @@ Covered covered(const QImage& image, QRgb background = rgbBlack)
     return c;
 }
 
-} // namespace
+}  // namespace
 
 // Starting the surface: both surfaces black, the default table applied, the callbacks run in
 // order (the picture list, then the engine), and the root draws on the back buffer.
@@ -187,7 +186,11 @@ TEST_F(Playfield, DrawingIsCutAtTheEdges)
 {
     auto* tile = add(solidItem(32, 32));
     start();
-    struct Row { const char* name; double x, y; QRect drawn; };
+    struct Row {
+        const char* name;
+        double x, y;
+        QRect drawn;
+    };
     const Row rows[] = {
         {"top 98 is below the view", 100, 98, {}},
         {"top 97 shows its first row", 100, 97, {100, 97, 32, 1}},
@@ -229,9 +232,7 @@ TEST_F(Playfield, BannerCoversThePlayfieldExactly)
 // key is the item's transparentColor (0x00BBGGRR) as the surface stores it.
 TEST_F(Playfield, KeyColourPixelsAreLeftOut)
 {
-    const auto checker = [](uint8_t key) {
-        return [key](int x, int) { return x % 2 == 0 ? key : kRed; };
-    };
+    const auto checker = [](uint8_t key) { return [key](int x, int) { return x % 2 == 0 ? key : kRed; }; };
     auto* whiteKeyed = add(makeItem(8, 1, kColorWhite, checker(kWhite)));
     auto* blackKeyed = add(makeItem(8, 1, kColorBlack, checker(kBlack)));
     auto* opaque = add(makeItem(8, 1, kColorWhite, checker(kWhite)));
@@ -340,7 +341,8 @@ TEST_F(Playfield, FractionalScaleCoversTheWholeArea)
 
     // White lines one pixel wide on black, at every column phase: the light each one spreads
     // over its device columns adds up to 1.5 columns of white, for each of them alike.
-    auto* lines = add(makeItem(288, 98, kColorBlack, [](int x, int) { return x % 8 == 3 || x % 8 == 6 ? kWhite : kBlack; }));
+    auto* lines =
+        add(makeItem(288, 98, kColorBlack, [](int x, int) { return x % 8 == 3 || x % 8 == 6 ? kWhite : kBlack; }));
     lines->makeDrawableCopy();
     banner->picture = lines;
     frame();

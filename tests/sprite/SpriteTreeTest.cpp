@@ -27,8 +27,7 @@ std::string nameOf(const Sprite* sprite) { return static_cast<const Probe*>(spri
 std::vector<std::string> drawOrder(const Sprite& parent)
 {
     std::vector<std::string> names;
-    for (const Sprite* s : parent.drawList())
-        names.push_back(nameOf(s));
+    for (const Sprite* s : parent.drawList()) names.push_back(nameOf(s));
     return names;
 }
 
@@ -41,14 +40,18 @@ template <typename S> S* place(S* sprite, double x, double y, int w, int h)
     return sprite;
 }
 
-} // namespace
+}  // namespace
 
 // Rectangles overlap only strictly: touching edges do not count, and a zero-size rectangle
 // overlaps when its corner lies strictly inside the other.
 TEST(Overlap, StrictOverlapTable)
 {
     const PixelRect box{10, 10, 20, 20};
-    struct Row { const char* name; PixelRect other; bool overlaps; };
+    struct Row {
+        const char* name;
+        PixelRect other;
+        bool overlaps;
+    };
     const Row rows[] = {
         {"crossing the right edge", {15, 12, 25, 18}, true},
         {"inside", {12, 12, 18, 18}, true},
@@ -75,7 +78,11 @@ TEST(Overlap, StrictOverlapTable)
 // SpriteRect: world position truncated toward zero (not floored), plus width and height.
 TEST(SpriteRect, TruncatesTowardZero)
 {
-    struct Row { const char* name; double x, y; PixelRect rect; };
+    struct Row {
+        const char* name;
+        double x, y;
+        PixelRect rect;
+    };
     const Row rows[] = {
         {"positive fractions", 1.9, 2.5, {1, 2, 33, 34}},
         {"negative fractions go up toward zero", -0.5, -31.7, {0, -31, 32, 1}},
@@ -110,8 +117,7 @@ TEST(DrawList, GameStartOrder)
 {
     std::vector<std::string> log;  // outlives the sprites, which log their end
     SpriteEngine root;
-    for (int k = 1; k <= 9; ++k)
-        (new Probe(&root, "TType" + std::to_string(k), &log))->setZOrder(2);
+    for (int k = 1; k <= 9; ++k) (new Probe(&root, "TType" + std::to_string(k), &log))->setZOrder(2);
     (new Probe(&root, "TTama", &log))->setZOrder(3);
 
     const std::vector<std::string> expected = {"TType9", "TType8", "TType7", "TType6", "TType5",
@@ -166,8 +172,7 @@ TEST(StepAll, CreationOrderAndCountTakenBeforeTheWalk)
     EXPECT_EQ(log, (std::vector<std::string>{"step first 1", "step first.child 1", "step spawner 1"}));
     log.clear();
     engine.stepAll(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"step first 1", "step first.child 1", "step spawner 1",
-                                             "step late 1"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"step first 1", "step first.child 1", "step spawner 1", "step late 1"}));
 }
 
 // CheckCollisions hands every overlapping child of the root to onCollide in creation order;
@@ -182,8 +187,7 @@ TEST(CheckCollisions, DoneStopsOnlyTheDescent)
         {
             hits.push_back(nameOf(other));
             done = true;
-            if (stopColliding)
-                colliding = false;
+            if (stopColliding) colliding = false;
         }
     };
     std::vector<std::string> log;  // outlives the sprites, which log their end

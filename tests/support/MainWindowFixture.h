@@ -62,4 +62,4 @@ protected:
     std::unique_ptr<MainWindow> window;
 };
 
-} // namespace vantorel::testing_support
+}  // namespace vantorel::testing_support

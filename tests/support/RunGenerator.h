@@ -17,4 +17,4 @@ inline void runGenerator(const QString& program, const QString& folder)
     ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
 }
 
-} // namespace vantorel::testing_support
+}  // namespace vantorel::testing_support

@@ -1,7 +1,7 @@
 // The frame timer: its deadline schedule, the stepped mode and the frame statistics.
+#include "surface/FrameTimer.h"
 #include "platform/Application.h"
 #include "replay/HeadlessSession.h"
-#include "surface/FrameTimer.h"
 #include "surface/FramePacer.h"
 #include "surface/FrameStats.h"
 
@@ -25,18 +25,21 @@ template <typename F> void runEventsUntil(F done, int limitMs = 3000)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    while (!done() && clock.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
 }
 
-
-} // namespace
+}  // namespace
 
 // Frame n is due at base + n * period. A wake-up runs the frames whose deadlines have come
 // (a few at most) and keeps to the original grid; a longer stall starts the grid afresh.
 TEST(FramePacer, WakeUpsTable)
 {
-    struct Row { const char* name; int64_t wakeAt; int frames; int64_t nextDeadline; };
+    struct Row {
+        const char* name;
+        int64_t wakeAt;
+        int frames;
+        int64_t nextDeadline;
+    };
     const int64_t base = 1'000 * ms;
     const Row rows[] = {
         {"on time", base + P, 1, base + 2 * P},
@@ -58,7 +61,11 @@ TEST(FramePacer, WakeUpsTable)
 
 TEST(FramePacer, ArmsWholeMillisecondsNeverEarly)
 {
-    struct Row { const char* name; int64_t untilDeadline; int armed; };
+    struct Row {
+        const char* name;
+        int64_t untilDeadline;
+        int armed;
+    };
     const Row rows[] = {
         {"a full period rounds up", P, 17},
         {"whole milliseconds stay", 16 * ms, 16},
@@ -100,11 +107,9 @@ TEST(FramePacer, NoDriftOverAMinute)
         // The timer wakes at the armed whole millisecond plus 0..2 ms, sometimes 40 ms late.
         seed = seed * 1664525u + 1013904223u;
         int64_t late = static_cast<int64_t>(seed >> 8) % (2 * ms);
-        if (seed % 97 == 0)
-            late += 40 * ms;
+        if (seed % 97 == 0) late += 40 * ms;
         now += pacer.armMilliseconds(now) * ms + late;
-        if (now > start + 60'000 * ms)
-            break;
+        if (now > start + 60'000 * ms) break;
         frames += pacer.wake(now);
     }
     EXPECT_NEAR(frames, 3600, 2);
@@ -128,8 +133,7 @@ TEST(FrameTimer, SteppedByHand)
     timer.trigger();
     timer.trigger();
     ASSERT_EQ(lags.size(), 2u);
-    for (int lag : lags)
-        EXPECT_GE(lag, 1);
+    for (int lag : lags) EXPECT_GE(lag, 1);
     timer.setEnabled(false);
     timer.trigger();
     EXPECT_EQ(lags.size(), 2u);
@@ -144,8 +148,7 @@ TEST(FrameTimer, FrameErrorGoesToTheErrorReport)
     FrameTimer timer;
     int frames = 0;
     timer.onFrame = [&](int) {
-        if (++frames == 1)
-            throw std::runtime_error("frame failed");
+        if (++frames == 1) throw std::runtime_error("frame failed");
     };
     timer.setEnabled(true);
     timer.trigger();
@@ -160,8 +163,7 @@ TEST(FrameTimer, RunsFromTheEventLoopAndStopsAtOnce)
     FrameTimer timer;
     int frames = 0;
     timer.onFrame = [&](int) {
-        if (++frames == 3)
-            timer.setEnabled(false);
+        if (++frames == 3) timer.setEnabled(false);
     };
     timer.setEnabled(true);
     runEventsUntil([&] { return frames >= 3; });
@@ -199,11 +201,10 @@ TEST(FrameStats, CountsAndPercentiles)
 {
     FrameStats stats("");
     int64_t t = 0;
-    for (int i = 0; i < 99; ++i)
-        stats.frameFired(t += 16'650'000);  // 99 frames, 98 intervals of 16.65 ms
-    stats.frameFired(t += 40 * ms);          // one slow one
+    for (int i = 0; i < 99; ++i) stats.frameFired(t += 16'650'000);  // 99 frames, 98 intervals of 16.65 ms
+    stats.frameFired(t += 40 * ms);                                  // one slow one
     stats.timerRestarted();
-    stats.frameFired(t += 5'000 * ms);       // not an interval
+    stats.frameFired(t += 5'000 * ms);  // not an interval
     stats.presented();
     EXPECT_EQ(stats.frames(), 101u);
     EXPECT_EQ(stats.presents(), 1u);

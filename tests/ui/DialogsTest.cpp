@@ -27,7 +27,6 @@ namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
-
 // Each test runs in an empty current directory with the error report recorded.
 class DialogTest : public testing::Test {
 protected:
@@ -38,10 +37,7 @@ protected:
         QDir::setCurrent(dir_.path());
         application().title = "Vantorel";
     }
-    void TearDown() override
-    {
-        QDir::setCurrent(previousDir_);
-    }
+    void TearDown() override { QDir::setCurrent(previousDir_); }
     void writeReadme(const QByteArray& bytes)
     {
         QFile file(dir_.filePath("Readme.txt"));
@@ -120,7 +116,8 @@ void expectFixedDialog(const QDialog& dialog, QSize size)
     EXPECT_EQ(dialog.maximumSize(), size);
     const Qt::WindowFlags flags = dialog.windowFlags();
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint));
+    EXPECT_FALSE(flags &
+                 (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint));
     EXPECT_EQ(dialog.font().pixelSize(), 12);
     EXPECT_TRUE(dialog.font().families().contains(u("ＭＳ Ｐゴシック")));
     const QString face = QFontInfo(dialog.font()).family();
@@ -214,4 +211,4 @@ TEST_F(DialogTest, AboutBoxKeys)
     }
 }
 
-} // namespace
+}  // namespace

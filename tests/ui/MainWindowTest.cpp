@@ -1,15 +1,15 @@
 // The main window as it comes up: its menu tree, layout, the game state's start values, and the
 // hidden dialogs made with it.
-#include "ui/ReadmeView.h"
-#include "ui/ReadmeDialog.h"
-#include "ui/Program.h"
 #include "ui/MainWindow.h"
 #include "platform/Application.h"
+#include "platform/IntervalTimer.h"
 #include "platform/ProgramPath.h"
 #include "support/MainWindowFixture.h"
 #include "surface/DrawingSurface.h"
 #include "surface/FrameTimer.h"
-#include "platform/IntervalTimer.h"
+#include "ui/Program.h"
+#include "ui/ReadmeDialog.h"
+#include "ui/ReadmeView.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,7 +40,7 @@ void describe(QMenu* menu, int depth, QStringList& out)
         if (action->menu()) describe(action->menu(), depth + 1, out);
     }
 }
-} // namespace
+}  // namespace
 
 // The menu tree in display order: names, captions with their access keys, check marks.
 TEST_F(MainWindowAtStart, MenuTreeMatchesTheLayout)

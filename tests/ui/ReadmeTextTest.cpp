@@ -78,10 +78,15 @@ const LineRow lineRows[] = {
     {"byte 26 after a CR, before its LF", QByteArray("one\r\x1a\ntwo", 9), {"one"}},
     {"byte 26 first: no text", QByteArray("\x1aone\r\n", 6), {}},
     {"empty file", "", {}},
-    {"Shift-JIS full-width and half-width", "\x83\x51\x81\x5b\x83\x80\r\n\xb9\xde\xb0\xd1(&G)\r\n",
+    {"Shift-JIS full-width and half-width",
+     "\x83\x51\x81\x5b\x83\x80\r\n\xb9\xde\xb0\xd1(&G)\r\n",
      {u("ゲーム"), u("ｹﾞｰﾑ(&G)")}},
     {"backslash and tilde stay ASCII", "C:\\~\r\n", {"C:\\~"}},
-    {"invalid bytes become U+FFFD", "A\x80" "B\xff" "C\xa0\r\nD", {u("A\uFFFDB\uFFFDC\uFFFD"), "D"}},
+    {"invalid bytes become U+FFFD",
+     "A\x80"
+     "B\xff"
+     "C\xa0\r\nD",
+     {u("A\uFFFDB\uFFFDC\uFFFD"), "D"}},
     {"a lead byte cut off by the line end", "A\x83\r\nB", {u("A\uFFFD"), "B"}},
     {"a lead byte before an LF keeps the LF", "\x81\nX", {u("\uFFFD\nX")}},
     {"a very long line is read whole", longLine + "\r\nend", {QString::fromLatin1(longLine), "end"}},
@@ -252,4 +257,4 @@ TEST_F(ReadmeFile, EndlessFileStopsAtTheCapacity)
     EXPECT_EQ(openDescriptors(), descriptorsBefore);
 }
 
-} // namespace
+}  // namespace

@@ -2,8 +2,8 @@
 #include "ui/ReadmeView.h"
 
 #include <QApplication>
-#include <QFontMetricsF>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -168,4 +168,4 @@ TEST_F(ViewTest, SelectAndCopy)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "\nabc\nde\nfg\n");
 }
 
-} // namespace
+}  // namespace

@@ -31,33 +31,30 @@ double distance(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 // One stroke of a pen of width 2 * half, in pixel units.
 struct Stroke {
     enum Kind { Line, Arc, Rect, Polygon } kind = Line;
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // line ends, or rectangle corners
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;           // line ends, or rectangle corners
     std::vector<std::pair<double, double>> corners;  // polygon
-    double cx = 0, cy = 0, r = 0;  // arc: centre and radius of its centre line
-    double sx = 0, sy = 0, ex = 0, ey = 0;  // arc: directions of its ends, less than a half turn apart
-    double ext0 = 0, ext1 = 0;  // how far the line reaches past its ends (square caps)
+    double cx = 0, cy = 0, r = 0;                    // arc: centre and radius of its centre line
+    double sx = 0, sy = 0, ex = 0, ey = 0;           // arc: directions of its ends, less than a half turn apart
+    double ext0 = 0, ext1 = 0;                       // how far the line reaches past its ends (square caps)
     double half = 1;
 
     bool contains(double x, double y) const
     {
         switch (kind) {
-        case Rect:
-            return x >= x0 && x < x1 && y >= y0 && y < y1;
+        case Rect: return x >= x0 && x < x1 && y >= y0 && y < y1;
         case Polygon: {
             bool in = false;
             for (size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
                 const auto [xi, yi] = corners[i];
                 const auto [xj, yj] = corners[j];
-                if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
-                    in = !in;
+                if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
             }
             return in;
         }
         case Line: {
             const double dx = x1 - x0, dy = y1 - y0;
             const double len = std::sqrt(dx * dx + dy * dy);
-            if (len == 0)
-                return std::fabs(x - x0) <= half && std::fabs(y - y0) <= half;
+            if (len == 0) return std::fabs(x - x0) <= half && std::fabs(y - y0) <= half;
             const double ux = dx / len, uy = dy / len;
             const double along = (x - x0) * ux + (y - y0) * uy;
             const double across = -(x - x0) * uy + (y - y0) * ux;
@@ -66,8 +63,7 @@ struct Stroke {
         case Arc: {
             const double dx = x - cx, dy = y - cy;
             const double d = std::sqrt(dx * dx + dy * dy);
-            if (d > r + half || d < r - half)
-                return false;
+            if (d > r + half || d < r - half) return false;
             return sx * dy - sy * dx >= 0 && dx * ey - dy * ex >= 0;
         }
         }
@@ -82,11 +78,9 @@ struct Glyph {
 
     bool contains(double x, double y) const
     {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return false;
+        if (x < 0 || y < 0 || x >= width || y >= height) return false;
         for (const Stroke& s : strokes)
-            if (s.contains(x, y))
-                return true;
+            if (s.contains(x, y)) return true;
         return false;
     }
 };
@@ -101,8 +95,7 @@ struct Vertex {
 // centre lines run from L to R and from T to B.
 class Pen {
 public:
-    Pen(double width, double height, double t, double radius)
-        : t_(t), rad_(radius)
+    Pen(double width, double height, double t, double radius) : t_(t), rad_(radius)
     {
         g_.width = width;
         g_.height = height;
@@ -181,8 +174,7 @@ public:
             line(a.x + ux * ra, a.y + uy * ra, b.x - ux * rb, b.y - uy * rb, !joined(i), !joined(ib));
         }
         for (size_t i = 0; i < n; ++i) {
-            if (!joined(i))
-                continue;
+            if (!joined(i)) continue;
             const Vertex& p = v[(i + n - 1) % n];
             const Vertex& c = v[i];
             const Vertex& q = v[(i + 1) % n];
@@ -202,16 +194,13 @@ private:
     {
         const double h = t_ / 2;
         const double len = std::sqrt(dx * dx + dy * dy);
-        if (len == 0)
-            return h;
+        if (len == 0) return h;
         const double ux = std::fabs(dx / len), uy = std::fabs(dy / len);
         double e = h;
         const bool outX = (x == L() && dx < 0) || (x == R() && dx > 0);
         const bool outY = (y == T() && dy < 0) || (y == B() && dy > 0);
-        if (outY && uy > 0.1)
-            e = std::max(e, h * (1 + ux) / uy);
-        if (outX && ux > 0.1)
-            e = std::max(e, h * (1 + uy) / ux);
+        if (outY && uy > 0.1) e = std::max(e, h * (1 + ux) / uy);
+        if (outX && ux > 0.1) e = std::max(e, h * (1 + uy) / ux);
         return e;
     }
 
@@ -234,8 +223,7 @@ private:
         const auto [d1x, d1y] = unit(c.x - p.x, c.y - p.y);
         const auto [d2x, d2y] = unit(q.x - c.x, q.y - c.y);
         const double cross = d1x * d2y - d1y * d2x;
-        if (std::fabs(cross) < 1e-9)
-            return;
+        if (std::fabs(cross) < 1e-9) return;
         const double side = cross > 0 ? -1 : 1;  // towards the outside of the turn
         const double h = t_ / 2;
         const double n1x = -d1y, n1y = d1x, n2x = -d2y, n2y = d2x;
@@ -267,7 +255,8 @@ struct Font {
 int glyphWidth(char c, const Font& f)
 {
     switch (c) {
-    case 'M': case 'W': return f.width + 2 * (f.pen / 2 + 1);
+    case 'M':
+    case 'W': return f.width + 2 * (f.pen / 2 + 1);
     case 'A': return f.width + 2;
     case 'I': return f.width - 2 * (f.pen / 2 + 1);
     case '!': return f.pen;
@@ -350,9 +339,7 @@ Glyph makeGlyph(char c, const Font& f)
         p.line(L, MY, L, B);
         p.line(p.atX(0.45), MY, R, B);
         break;
-    case 'S':
-        p.path({p.P(R, T), p.C(L, T), p.C(L, MY), p.C(R, MY), p.C(R, B), p.P(L, B)});
-        break;
+    case 'S': p.path({p.P(R, T), p.C(L, T), p.C(L, MY), p.C(R, MY), p.C(R, B), p.P(L, B)}); break;
     case 'T':
         p.line(L, T, R, T);
         p.line(MX, T, MX, B);
@@ -393,8 +380,7 @@ struct Mask {
     Mask(int w, int h) : width(w), height(h), cover(static_cast<size_t>(w) * h, 0.0f) {}
     float at(int x, int y) const
     {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return 0;
+        if (x < 0 || y < 0 || x >= width || y >= height) return 0;
         return cover[static_cast<size_t>(y) * width + x];
     }
     bool on(int x, int y) const { return at(x, y) >= 0.5f; }
@@ -409,8 +395,7 @@ void addShape(Mask& m, const std::function<bool(double, double)>& inside, double
             int hits = 0;
             for (int sy = 0; sy < Samples; ++sy)
                 for (int sx = 0; sx < Samples; ++sx)
-                    if (inside((x + (sx + 0.5) / Samples) / scale, (y + (sy + 0.5) / Samples) / scale))
-                        ++hits;
+                    if (inside((x + (sx + 0.5) / Samples) / scale, (y + (sy + 0.5) / Samples) / scale)) ++hits;
             float& c = m.cover[static_cast<size_t>(y) * m.width + x];
             c = std::max(c, static_cast<float>(hits) / (Samples * Samples));
         }
@@ -420,8 +405,7 @@ void addShape(Mask& m, const std::function<bool(double, double)>& inside, double
 int textWidth(const std::string& text, const Font& f)
 {
     int w = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        w += glyphWidth(text[i], f) + (i + 1 < text.size() ? f.gap : 0);
+    for (size_t i = 0; i < text.size(); ++i) w += glyphWidth(text[i], f) + (i + 1 < text.size() ? f.gap : 0);
     return w;
 }
 
@@ -439,8 +423,7 @@ void addText(Mask& m, const std::string& text, const Font& f, int x, int y, doub
         const double gy = py - y;
         for (const auto& [gx0, g] : glyphs) {
             const double gx = px - gx0 - slant * (f.height - gy);
-            if (g.contains(gx, gy))
-                return true;
+            if (g.contains(gx, gy)) return true;
         }
         return false;
     });
@@ -480,8 +463,7 @@ Bitmap blank(int w, int h, uint8_t fill)
 
 void put(Bitmap& dib, int x, int y, uint8_t index)
 {
-    if (x >= 0 && y >= 0 && x < dib.width && y < dib.height)
-        dib.pixels[static_cast<size_t>(y) * dib.width + x] = index;
+    if (x >= 0 && y >= 0 && x < dib.width && y < dib.height) dib.pixels[static_cast<size_t>(y) * dib.width + x] = index;
 }
 
 void frame(Bitmap& dib)
@@ -500,8 +482,7 @@ void paint(Bitmap& dib, const Mask& m, uint8_t index)
 {
     for (int y = 0; y < dib.height; ++y)
         for (int x = 0; x < dib.width; ++x)
-            if (m.on(x, y))
-                put(dib, x, y, index);
+            if (m.on(x, y)) put(dib, x, y, index);
 }
 
 const Font TileFont{22, 4, 16, 4, 0};
@@ -566,8 +547,7 @@ Bitmap titleBanner()
             // Keep a black rim round the yellow letters so they stand off the red.
             bool nearText = false;
             for (int dy = -1; dy <= 1 && !nearText; ++dy)
-                for (int dx = -1; dx <= 1 && !nearText; ++dx)
-                    nearText = text.on(x + dx, y + dy);
+                for (int dx = -1; dx <= 1 && !nearText; ++dx) nearText = text.on(x + dx, y + dy);
             put(dib, x, y, onWedge && !nearText ? Red : Black);
         }
     return dib;
@@ -606,9 +586,9 @@ struct IconColour {
 };
 // The icon's 16 colours.
 const IconColour IconPalette[16] = {
-    {0, 0, 0}, {255, 0, 0}, {255, 255, 0}, {255, 255, 153}, {204, 170, 68}, {128, 0, 0},
-    {128, 128, 0}, {192, 192, 192}, {128, 128, 128}, {0, 128, 0}, {0, 0, 128}, {128, 0, 128},
-    {0, 128, 128}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255},
+    {0, 0, 0},     {255, 0, 0},     {255, 255, 0},   {255, 255, 153}, {204, 170, 68}, {128, 0, 0},
+    {128, 128, 0}, {192, 192, 192}, {128, 128, 128}, {0, 128, 0},     {0, 0, 128},    {128, 0, 128},
+    {0, 128, 128}, {0, 255, 0},     {0, 0, 255},     {255, 255, 255},
 };
 enum IconIndex { IBlack = 0, IRed = 1, IYellow = 2, ILightYellow = 3, IBevel = 4 };
 
@@ -622,8 +602,7 @@ std::vector<IconLayer> iconLayers(double scale)
 {
     auto roundedBox = [](double x0, double y0, double x1, double y1, double r) {
         return [=](double x, double y) {
-            if (x < x0 || y < y0 || x >= x1 || y >= y1)
-                return false;
+            if (x < x0 || y < y0 || x >= x1 || y >= y1) return false;
             const double cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
             return distance(x - cx, y - cy) <= r;
         };
@@ -638,11 +617,9 @@ std::vector<IconLayer> iconLayers(double scale)
     layers.push_back({IBevel, roundedBox(3, 3, 26, 26, 3)});
     layers.push_back({ILightYellow, roundedBox(3, 3, 23, 23, 3)});
     // The letter V on the key cap.
-    auto glyph = std::make_shared<Glyph>(makeGlyph('V', Font{static_cast<int>(14 * scale),
-        static_cast<int>(4 * scale), static_cast<int>(14 * scale), 0, 0}));
-    layers.push_back({IBlack, [=](double x, double y) {
-        return glyph->contains((x - 6) * scale, (y - 6) * scale);
-    }});
+    auto glyph = std::make_shared<Glyph>(makeGlyph(
+        'V', Font{static_cast<int>(14 * scale), static_cast<int>(4 * scale), static_cast<int>(14 * scale), 0, 0}));
+    layers.push_back({IBlack, [=](double x, double y) { return glyph->contains((x - 6) * scale, (y - 6) * scale); }});
     return layers;
 }
 
@@ -654,22 +631,47 @@ QByteArray iconFile()
         Mask m(32, 32);
         addShape(m, layer.inside);
         for (int i = 0; i < 32 * 32; ++i)
-            if (m.cover[static_cast<size_t>(i)] >= 0.5f)
-                pixels[static_cast<size_t>(i)] = layer.colour;
+            if (m.cover[static_cast<size_t>(i)] >= 0.5f) pixels[static_cast<size_t>(i)] = layer.colour;
     }
 
     QByteArray out;
-    auto put16 = [&](uint32_t v) { out.append(char(v & 0xFF)); out.append(char((v >> 8) & 0xFF)); };
-    auto put32 = [&](uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
+    auto put16 = [&](uint32_t v) {
+        out.append(char(v & 0xFF));
+        out.append(char((v >> 8) & 0xFF));
+    };
+    auto put32 = [&](uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
     const uint32_t xorSize = 16 * 32, andSize = 4 * 32;
     const uint32_t imageSize = 40 + 16 * 4 + xorSize + andSize;
-    put16(0); put16(1); put16(1);  // icon directory with one image
-    out.append(char(32)); out.append(char(32)); out.append(char(16)); out.append(char(0));
-    put16(1); put16(4); put32(imageSize); put32(22);
-    put32(40); put32(32); put32(64); put16(1); put16(4); put32(0); put32(xorSize + andSize);
-    put32(0); put32(0); put32(16); put32(0);
+    put16(0);
+    put16(1);
+    put16(1);  // icon directory with one image
+    out.append(char(32));
+    out.append(char(32));
+    out.append(char(16));
+    out.append(char(0));
+    put16(1);
+    put16(4);
+    put32(imageSize);
+    put32(22);
+    put32(40);
+    put32(32);
+    put32(64);
+    put16(1);
+    put16(4);
+    put32(0);
+    put32(xorSize + andSize);
+    put32(0);
+    put32(0);
+    put32(16);
+    put32(0);
     for (const IconColour& c : IconPalette) {
-        out.append(char(c.b)); out.append(char(c.g)); out.append(char(c.r)); out.append(char(0));
+        out.append(char(c.b));
+        out.append(char(c.g));
+        out.append(char(c.r));
+        out.append(char(0));
     }
     for (int y = 31; y >= 0; --y)
         for (int x = 0; x < 32; x += 2) {
@@ -681,8 +683,7 @@ QByteArray iconFile()
         for (int x = 0; x < 32; x += 8) {
             int bits = 0;
             for (int i = 0; i < 8; ++i)
-                if (pixels[static_cast<size_t>(y * 32 + x + i)] < 0)
-                    bits |= 0x80 >> i;  // transparent
+                if (pixels[static_cast<size_t>(y * 32 + x + i)] < 0) bits |= 0x80 >> i;  // transparent
             out.append(char(bits));
         }
     return out;
@@ -714,7 +715,8 @@ QImage iconLarge()
             auto channel = [&](float premultiplied) {
                 return alpha > 0 ? std::lround(std::clamp(premultiplied / alpha * 255, 0.0f, 255.0f)) : 0L;
             };
-            image.setPixel(x, y, qRgba(int(channel(r[i])), int(channel(g[i])), int(channel(b[i])), int(std::lround(alpha))));
+            image.setPixel(x, y,
+                           qRgba(int(channel(r[i])), int(channel(g[i])), int(channel(b[i])), int(std::lround(alpha))));
         }
     return image;
 }
@@ -728,7 +730,7 @@ void writeFile(const QDir& dir, const QString& name, const QByteArray& bytes)
         throw Exception(QStringLiteral("cannot write %1").arg(file.fileName()));
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -738,10 +740,8 @@ int main(int argc, char** argv)
     }
     try {
         const QDir dir(QString::fromLocal8Bit(argv[1]));
-        if (!dir.exists())
-            throw Exception(QStringLiteral("no folder %1").arg(dir.path()));
-        for (char c = 'A'; c <= 'Z'; ++c)
-            writeFile(dir, QString(QChar(c)) + ".bmp", writeBmpFile(letterTile(c)));
+        if (!dir.exists()) throw Exception(QStringLiteral("no folder %1").arg(dir.path()));
+        for (char c = 'A'; c <= 'Z'; ++c) writeFile(dir, QString(QChar(c)) + ".bmp", writeBmpFile(letterTile(c)));
         writeFile(dir, "Tama.bmp", writeBmpFile(ballTile()));
         writeFile(dir, "Title.bmp", writeBmpFile(titleBanner()));
         writeFile(dir, "New.bmp", writeBmpFile(newBanner()));
