@@ -14,7 +14,7 @@ import sys
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CORPUS = os.path.join(TOP, "fuzz", "corpus")
-ASSETS = os.path.join(TOP, "src", "media", "assets")
+ASSETS = os.path.join(TOP, "src", "assets")
 
 
 def write(target, name, data):

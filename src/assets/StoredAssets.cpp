@@ -1,4 +1,4 @@
-// Stored assets live in a Qt resource compiled into the media layer.
+// Stored assets live in a Qt resource compiled into the assets layer.
 #include "assets/StoredAssets.h"
 
 #include "platform/Exception.h"

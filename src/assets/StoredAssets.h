@@ -6,7 +6,7 @@
 
 namespace vantorel {
 
-// The bytes of one stored asset (a file of src/media/assets); raises an Exception if missing.
+// The bytes of one stored asset (a file of src/assets); raises an Exception if missing.
 QByteArray storedAsset(const QString& fileName);
 
 }  // namespace vantorel

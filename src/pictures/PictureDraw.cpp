@@ -1,4 +1,4 @@
-// The picture items' drawable copies and the colour-keyed blitter that draws them.
+// The drawable copies of the pictures and the colour-keyed blitter that draws them.
 #include "pictures/PictureList.h"
 
 #include <algorithm>
