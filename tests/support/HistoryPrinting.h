@@ -1,0 +1,27 @@
+// How GoogleTest shows a game record when a comparison fails: its fields, not its bytes.
+#pragma once
+
+#include "history/GameRecord.h"
+
+#include <ostream>
+
+namespace vantorel {
+
+inline void PrintTo(const GameRecord& r, std::ostream* out)
+{
+    *out << "{id " << r.id << ", " << (r.game == GameKind::Typing ? "typing" : "hitting") << ", at " << r.playedAt.utcMs
+         << "ms" << (r.playedAt.utcOffsetMinutes >= 0 ? "+" : "") << r.playedAt.utcOffsetMinutes << "min, count "
+         << r.count << ", best before " << r.bestBefore << (r.newBest ? ", new best" : "") << ", letters";
+    for (size_t i = 0; i < r.letters.size(); ++i) {
+        const LetterFigures& f = r.letters[i];
+        if (f == LetterFigures{}) continue;
+        *out << ' ' << char('A' + i) << '(' << f.stood << ' ' << f.typed << ' ' << f.dropped << ' ' << f.scored;
+        if (f.meanTypeMs) *out << ' ' << *f.meanTypeMs << "ms";
+        *out << ')';
+    }
+    *out << ", wrong keys";
+    for (const auto& [code, times] : r.wrongKeys) *out << ' ' << code << 'x' << times;
+    *out << '}';
+}
+
+} // namespace vantorel
