@@ -1,9 +1,13 @@
-// How GoogleTest shows a game record when a comparison fails: its fields, not its bytes.
+// How GoogleTest shows a game record and a text when a comparison fails: fields, not bytes.
 #pragma once
 
 #include "history/GameRecord.h"
 
+#include <QString>
 #include <ostream>
+
+// Found by argument-dependent lookup, in QString's own namespace.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace vantorel {
 

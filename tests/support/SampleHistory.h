@@ -4,6 +4,7 @@
 #include "history/GameRecorder.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -39,7 +40,7 @@ inline int letterDelayMs(char letter)
 }
 
 // One game of `game` played over 61 seconds by a player who gets quicker with `skill` (0 to
-// about 20), ending at `endedAt` against `bestBefore`.
+// 20), ending at `endedAt` against `bestBefore`.
 inline GameRecord playGame(GameKind game, int skill, int32_t bestBefore, PlayedAt endedAt, Dice& dice)
 {
     GameRecorder recorder(game);
@@ -65,11 +66,22 @@ inline GameRecord playGame(GameKind game, int skill, int32_t bestBefore, PlayedA
     int32_t count = 0;
     int64_t now = 0;
     std::vector<std::pair<int64_t, int>> refills;  // when a fallen column takes its next letter
-    while (now < kGameMs) {
-        const int column = static_cast<int>(dice.below(9));
+    for (;;) {
+        // The player goes for the letter that looks easiest now, so the hard ones stand longer;
+        // its key comes after a think that depends on the letter and shortens with skill.
+        int column = static_cast<int>(dice.below(9));
+        int64_t easiest = INT64_MAX;
+        for (int c = 0; c < 9 && dice.below(100) < 60u; ++c) {
+            if (standing[c] == 0) continue;
+            const int64_t looks = letterDelayMs(standing[c]) + dice.below(400);
+            if (looks < easiest) {
+                easiest = looks;
+                column = c;
+            }
+        }
         const char letter = standing[column];
-        const int64_t think = letterDelayMs(letter) * (40 - skill) / 40 + dice.below(200);
-        now = std::max(now, stoodAt[column]) + think;
+        const int64_t think = letter ? letterDelayMs(letter) * (45 - skill) / 25 + dice.below(200) : 50;
+        now += think;
         for (auto it = refills.begin(); it != refills.end();) {
             if (it->first <= now) {
                 take(it->second, it->first);
@@ -79,8 +91,8 @@ inline GameRecord playGame(GameKind game, int skill, int32_t bestBefore, PlayedA
             }
         }
         if (now >= kGameMs) break;
-        if (standing[column] == 0) continue;  // still falling
-        if (dice.below(100) < 6u) {
+        if (letter == 0 || standing[column] != letter) continue;  // nothing standing: the player waits
+        if (dice.below(100) < 5u) {
             recorder.wrongKey(static_cast<uint16_t>(dice.below(2) ? 32 : 'A' + dice.below(26)));
             count -= 1;
             continue;
@@ -88,7 +100,7 @@ inline GameRecord playGame(GameKind game, int skill, int32_t bestBefore, PlayedA
         recorder.letterKeyed(column + 1, now);
         if (game == GameKind::Typing) {
             count += 1;
-        } else if (dice.below(100) < 45u + static_cast<uint32_t>(skill) + (letter < 'M' ? 15u : 0u)) {
+        } else if (dice.below(100) < 25u + static_cast<uint32_t>(skill) + (letter < 'M' ? 10u : 0u)) {
             recorder.letterScored(column + 1);
             count += 1;
         }
@@ -109,7 +121,7 @@ inline std::vector<GameRecord> games(int n, uint32_t seed = 17)
     for (int i = 0; i < n; ++i) {
         const GameKind game = i % 3 == 2 ? GameKind::Hitting : GameKind::Typing;
         int32_t& best = game == GameKind::Typing ? typeBest : hitBest;
-        GameRecord record = playGame(game, std::min(20, i / 2), best, at, dice);
+        GameRecord record = playGame(game, std::min(20, i / 3), best, at, dice);
         best = record.bestAfter();
         out.push_back(record);
         at.utcMs += (90 + dice.below(240)) * 1000;
