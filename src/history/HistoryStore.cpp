@@ -243,13 +243,14 @@ template <typename Work> void inTransaction(const Connection& c, const QString& 
 }
 
 // Whether the opened file is this history (true), or a new, empty database (false); raises
-// MustSetAside when it is neither.
-bool isOurs(const Connection& c)
+// MustSetAside when it is neither. `wholeFile` checks every page, as before a write, so that no
+// game is added to a file already damaged; a read finds damage in the pages it reads.
+bool isOurs(const Connection& c, bool wholeFile)
 {
     const int version = c.value(QStringLiteral("PRAGMA user_version")).toInt();
     if (version > HistoryStore::kSchemaVersion) throw MustSetAside{Stranger::Newer};
     if (version < 0) throw MustSetAside{Stranger::Damaged};
-    if (c.column(QStringLiteral("PRAGMA quick_check(1)")) != QStringList{QStringLiteral("ok")})
+    if (wholeFile && c.column(QStringLiteral("PRAGMA quick_check(1)")) != QStringList{QStringLiteral("ok")})
         throw MustSetAside{Stranger::Damaged};
     if (version == 0) {
         // A database of something else, which this program never made.
@@ -331,7 +332,7 @@ int64_t insertGame(const Connection& c, const GameRecord& record)
     return id;
 }
 
-std::vector<GameRecord> selectGames(const Connection& c, int lastGames)
+std::vector<GameRecord> selectGames(const Connection& c, int lastGames, int figuresOfLast)
 {
     std::vector<GameRecord> games;
     QSqlQuery q = c.query();
@@ -351,16 +352,24 @@ std::vector<GameRecord> selectGames(const Connection& c, int lastGames)
         games.push_back(std::move(r));
     }
     if (q.lastError().isValid()) raise(q.lastError());
-    if (games.empty()) return games;
-    std::reverse(games.begin(), games.end());
 
+    // The games whose figures are read: all, or the newest figuresOfLast of each game (the
+    // games are newest first here).
     std::unordered_map<int64_t, GameRecord*> byId;
-    for (GameRecord& r : games) byId.emplace(r.id, &r);
-    const QString from = QString::number(games.front().id);
+    int typing = 0, hitting = 0;
+    for (GameRecord& r : games) {
+        int& taken = r.game == GameKind::Typing ? typing : hitting;
+        if (figuresOfLast > 0 && taken == figuresOfLast) continue;
+        ++taken;
+        byId.emplace(r.id, &r);
+    }
+    if (byId.empty()) return games;  // no games at all
+    QStringList ids;
+    for (const auto& entry : byId) ids << QString::number(entry.first);
+    const QString which = QStringLiteral(" WHERE game_id IN (") + ids.join(u',') + QStringLiteral(")");
 
     QSqlQuery letters = c.query();
-    if (!letters.exec(QStringLiteral("SELECT game_id, letter, stood, typed, dropped, scored, mean_ms FROM letters"
-                                     " WHERE game_id >= ") + from))
+    if (!letters.exec(QStringLiteral("SELECT game_id, letter, stood, typed, dropped, scored, mean_ms FROM letters") + which))
         raise(letters.lastError());
     while (letters.next()) {
         const auto game = byId.find(letters.value(0).toLongLong());
@@ -376,14 +385,14 @@ std::vector<GameRecord> selectGames(const Connection& c, int lastGames)
     if (letters.lastError().isValid()) raise(letters.lastError());
 
     QSqlQuery wrong = c.query();
-    if (!wrong.exec(QStringLiteral("SELECT game_id, key_code, times FROM wrong_keys WHERE game_id >= ") + from))
-        raise(wrong.lastError());
+    if (!wrong.exec(QStringLiteral("SELECT game_id, key_code, times FROM wrong_keys") + which)) raise(wrong.lastError());
     while (wrong.next()) {
         const auto game = byId.find(wrong.value(0).toLongLong());
         if (game == byId.end()) continue;
         game->second->wrongKeys[static_cast<uint16_t>(wrong.value(1).toInt())] = wrong.value(2).toInt();
     }
     if (wrong.lastError().isValid()) raise(wrong.lastError());
+    std::reverse(games.begin(), games.end());  // oldest first, now that nothing points into them
     return games;
 }
 
@@ -429,7 +438,7 @@ HistoryStatus HistoryStore::append(GameRecord& record) const
                 checkPlace(path_);
                 Connection c;
                 c.open(path_, options_);
-                isOurs(c);
+                isOurs(c, true);
                 int64_t id = 0;
                 inTransaction(c, QStringLiteral("BEGIN IMMEDIATE"), [&] {
                     // Another copy of the game may have made the file meanwhile.
@@ -455,7 +464,7 @@ HistoryStatus HistoryStore::append(GameRecord& record) const
     return writeFailed(path_, why(StoreFailure{Trouble::Other}));
 }
 
-HistoryRead HistoryStore::read(int lastGames) const
+HistoryRead HistoryStore::read(int lastGames, int figuresOfLast) const
 {
     HistoryRead result;
     try {
@@ -463,8 +472,8 @@ HistoryRead HistoryStore::read(int lastGames) const
             if (!checkPlace(path_)) return result;
             Connection c;
             c.open(path_, options_);
-            if (!isOurs(c)) return result;
-            inTransaction(c, QStringLiteral("BEGIN"), [&] { result.games = selectGames(c, lastGames); });
+            if (!isOurs(c, false)) return result;
+            inTransaction(c, QStringLiteral("BEGIN"), [&] { result.games = selectGames(c, lastGames, figuresOfLast); });
         } catch (const MustSetAside& stranger) {
             result.games.clear();
             result.status.message = setAsideNotice(path_, stranger.what, setAside(path_, stranger.what));

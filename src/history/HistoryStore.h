@@ -53,9 +53,11 @@ public:
     // A missing file is created.
     HistoryStatus append(GameRecord& record) const;
 
-    // All stored games, or the last `lastGames` of them when it is above 0, oldest first. A
+    // All stored games, or the last `lastGames` of them when it is above 0, oldest first, with
+    // their letters and wrong keys; when `figuresOfLast` is above 0, only the newest that many
+    // games of each game (typing, hitting) carry those, the older ones their results alone. A
     // missing file is an empty history and is not created.
-    HistoryRead read(int lastGames = 0) const;
+    HistoryRead read(int lastGames = 0, int figuresOfLast = 0) const;
 
 private:
     QString path_;

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <exception>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace vantorel {
 namespace {
@@ -48,6 +50,9 @@ void HistoryWriter::submit(GameRecord record) noexcept
 
 void HistoryWriter::work()
 {
+    // A lower priority than the game's: woken by a hand-over, this thread waits for the game's
+    // thread to finish its turn instead of taking the processor from it.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });

@@ -367,7 +367,8 @@ void ResultsWindow::showEvent(QShowEvent* event)
 
 void ResultsWindow::refresh()
 {
-    const HistoryRead read = HistoryStore(historyPath_).read();
+    // Every game's result, and the letters of the games the letter charts and the table show.
+    const HistoryRead read = HistoryStore(historyPath_).read(0, ResultsFigures::kRecentGames);
     showFigures(read.games);
     showGames(read.games);
     showStatus(read, read.games.size());

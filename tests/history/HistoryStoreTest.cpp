@@ -124,7 +124,7 @@ public:  // the case tables below make their files through it
 };
 
 // A stored game comes back field for field, numbered in the order of storing; the last N are
-// the newest N, oldest first.
+// the newest N, oldest first; a read may leave out the figures of all but the newest games.
 TEST_F(History, GamesComeBackAsStored)
 {
     const HistoryStore store(path());
@@ -149,6 +149,16 @@ TEST_F(History, GamesComeBackAsStored)
     EXPECT_EQ(all.games, stored);
     EXPECT_EQ(store.read(2).games, std::vector<GameRecord>(stored.begin() + 1, stored.end()));
     EXPECT_EQ(store.read(10).games, stored);
+
+    // Figures of the newest game of each game only: the older typing game keeps its result.
+    const std::vector<GameRecord> recent = store.read(0, 1).games;
+    ASSERT_EQ(recent.size(), 3u);
+    GameRecord resultOnly = stored[0];
+    resultOnly.letters = {};
+    resultOnly.wrongKeys.clear();
+    EXPECT_EQ(recent[0], resultOnly);
+    EXPECT_EQ(recent[1], stored[1]);
+    EXPECT_EQ(recent[2], stored[2]);
     expectBestUntouched();
 }
 
