@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace vantorel;
@@ -60,44 +63,68 @@ void BM_RecorderEvents(benchmark::State& state)
 }
 BENCHMARK(BM_RecorderEvents);
 
-// submit() alone, timed on the caller's thread; the writer is left to finish between games,
-// as it is during the seconds that follow a result.
-void BM_HandOverToWriter(benchmark::State& state)
+// submit() timed on the caller's thread, `waitEvery` games handed over between the waits for
+// the writer: 1 finds the writer's thread asleep at each hand-over, as a game a minute does; 20
+// hands games over while that thread is busy storing the ones before.
+void BM_HandOver(benchmark::State& state)
 {
+    const int waitEvery = static_cast<int>(state.range(0));
     QTemporaryDir dir;
     HistoryWriter writer(dir.filePath(QStringLiteral("History.sqlite")));
     HandOverTimes times(state);
-    for (auto _ : state) {
-        GameRecord game = sampleGame();
-        const auto start = std::chrono::steady_clock::now();
-        writer.submit(std::move(game));
-        times.add(std::chrono::steady_clock::now() - start);
-        writer.waitUntilWritten();
-    }
-}
-// A fixed count of games: the time measured is tiny beside the store each one waits for.
-BENCHMARK(BM_HandOverToWriter)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
-
-// submit() while the writer's thread is busy storing the games before it.
-void BM_HandOverWhileWriting(benchmark::State& state)
-{
-    QTemporaryDir dir;
-    HistoryWriter writer(dir.filePath(QStringLiteral("History.sqlite")));
     int queued = 0;
-    HandOverTimes times(state);
     for (auto _ : state) {
         GameRecord game = sampleGame();
         const auto start = std::chrono::steady_clock::now();
         writer.submit(std::move(game));
         times.add(std::chrono::steady_clock::now() - start);
-        if (++queued == 20) {
+        if (++queued == waitEvery) {
             writer.waitUntilWritten();
+            // The writer's thread goes back to sleep, as it does long before the next game ends.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
             queued = 0;
         }
     }
     writer.waitUntilWritten();
 }
-BENCHMARK(BM_HandOverWhileWriting)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+// A fixed count of games: the time measured is tiny beside the store each one waits for.
+BENCHMARK(BM_HandOver)->Arg(1)->Arg(20)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// For scale: waking a sleeping thread through a bare mutex and condition variable, the floor
+// of any hand-over to another thread, timed the same way.
+void BM_WakeASleepingThread(benchmark::State& state)
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    int pending = 0;
+    bool stop = false;
+    std::thread sleeper([&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return stop || pending > 0; });
+            if (stop) return;
+            --pending;
+        }
+    });
+    HandOverTimes times(state);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            std::lock_guard lock(mutex);
+            ++pending;
+        }
+        wake.notify_one();
+        times.add(std::chrono::steady_clock::now() - start);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    {
+        std::lock_guard lock(mutex);
+        stop = true;
+    }
+    wake.notify_one();
+    sleeper.join();
+}
+BENCHMARK(BM_WakeASleepingThread)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // What storing a game would cost the caller's thread if it were done there: open, check the
 // file, one transaction, close. `range(0)` games are in the file already.

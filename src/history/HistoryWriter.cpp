@@ -50,8 +50,8 @@ void HistoryWriter::submit(GameRecord record) noexcept
 
 void HistoryWriter::work()
 {
-    // A lower priority than the game's: woken by a hand-over, this thread waits for the game's
-    // thread to finish its turn instead of taking the processor from it.
+    // Below the game's priority: on a machine with few processors, the checks and the
+    // transaction of a long history (tens of milliseconds of work) give way to the game's frames.
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -69,7 +69,12 @@ void HistoryWriter::work()
 
         lock.lock();
         storing_ = false;
-        if (queue_.empty()) idle_.notify_all();
+        if (queue_.empty()) {
+            // Let go of the lock before waking a waiter: a hand-over never waits on this thread.
+            lock.unlock();
+            idle_.notify_all();
+            lock.lock();
+        }
     }
 }
 
