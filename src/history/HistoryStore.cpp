@@ -210,7 +210,9 @@ public:
     {
         QSqlQuery q = query();
         if (!q.exec(statement)) raise(q.lastError());
-        return q.next() ? q.value(0) : QVariant();
+        if (q.next()) return q.value(0);
+        if (q.lastError().isValid()) raise(q.lastError());
+        return QVariant();
     }
     QStringList column(const QString& statement) const
     {

@@ -1,6 +1,8 @@
 // The collector turns the events of a scripted game into exact figures.
 #include "history/GameRecorder.h"
 
+#include "support/HistoryPrinting.h"
+
 #include <gtest/gtest.h>
 
 namespace vantorel {

@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QVariant>
 #include <functional>
 #include <gtest/gtest.h>
@@ -341,7 +342,7 @@ TEST_F(History, LockedByAnotherCopy)
     fill(1);
     const QByteArray before = contents(path());
     QProcess holder;
-    holder.start(QStringLiteral(VANTOREL_LOCK_HOLDER), {path()});
+    holder.start(QStringLiteral(VANTOREL_OTHER_COPY), {QStringLiteral("lock"), path()});
     ASSERT_TRUE(holder.waitForStarted());
     ASSERT_TRUE(holder.waitForReadyRead(10000));
     ASSERT_EQ(holder.readLine().trimmed(), QByteArray("locked"));
@@ -365,6 +366,37 @@ TEST_F(History, LockedByAnotherCopy)
     EXPECT_TRUE(setAside().isEmpty());
     EXPECT_TRUE(store.append(r).ok);
     EXPECT_EQ(store.read().games.size(), 2u);
+    expectBestUntouched();
+}
+
+// A copy of the game killed at any moment of a store leaves a sound file: every game in it is
+// whole, and the next store goes on from there without setting anything aside.
+TEST_F(History, KilledWhileStoringLosesNoStoredGame)
+{
+    for (int round = 0; round < 15; ++round) {
+        SCOPED_TRACE(round);
+        QProcess copy;
+        copy.start(QStringLiteral(VANTOREL_OTHER_COPY), {QStringLiteral("write"), path()});
+        ASSERT_TRUE(copy.waitForStarted());
+        ASSERT_TRUE(copy.waitForReadyRead(10000));
+        QThread::usleep(static_cast<unsigned long>(1000 + round * 1700));  // somewhere in a store
+        copy.kill();
+        ASSERT_TRUE(copy.waitForFinished(10000));
+
+        const HistoryRead read = HistoryStore(path()).read();
+        ASSERT_TRUE(read.status.ok) << read.status.message.toStdString();
+        ASSERT_TRUE(read.status.message.isEmpty()) << read.status.message.toStdString();
+        for (const GameRecord& game : read.games) {
+            if (game.count == 0) continue;  // stored by the test itself below
+            for (const LetterFigures& f : game.letters) ASSERT_EQ(f, (LetterFigures{game.count, game.count, 0, 0, 250.0}));
+            ASSERT_EQ(game.wrongKeys, (std::map<uint16_t, int32_t>{{32, game.count}}));
+        }
+        GameRecord mine = hittingRecord(0);
+        mine.count = 0;
+        ASSERT_TRUE(HistoryStore(path()).append(mine).ok);
+    }
+    EXPECT_EQ(sql(path(), {QStringLiteral("PRAGMA integrity_check")}).toString(), QStringLiteral("ok"));
+    EXPECT_TRUE(setAside().isEmpty());
     expectBestUntouched();
 }
 

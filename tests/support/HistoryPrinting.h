@@ -11,6 +11,13 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 
 namespace vantorel {
 
+inline void PrintTo(const LetterFigures& f, std::ostream* out)
+{
+    *out << "{stood " << f.stood << ", typed " << f.typed << ", dropped " << f.dropped << ", scored " << f.scored;
+    if (f.meanTypeMs) *out << ", " << *f.meanTypeMs << "ms";
+    *out << '}';
+}
+
 inline void PrintTo(const GameRecord& r, std::ostream* out)
 {
     *out << "{id " << r.id << ", " << (r.game == GameKind::Typing ? "typing" : "hitting") << ", at " << r.playedAt.utcMs
