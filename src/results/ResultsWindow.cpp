@@ -175,8 +175,9 @@ public:
         hitting_->setPointsVisible(points);
         // Room above the highest point, so a best count is never drawn on the frame.
         fitAxis(y_, low, high + std::max(1.0, (high - low) / 10.0));
+        // Whole-numbered ticks, and half a game of room at each end, so no point sits on the frame.
         fitAxis(x_, 0, std::max(games, 10));
-        x_->setMin(1);
+        x_->setRange(0.5, std::max(games, 10) + 0.5);
     }
 
 private:
