@@ -1,0 +1,465 @@
+// The results window: layout, the three charts, the table of the last games and the status line.
+#include "results/ResultsWindow.h"
+
+#include "history/HistoryWriter.h"
+#include "results/ResultsFigures.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDateTime>
+#include <QGraphicsLayout>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QShowEvent>
+#include <QStackedBarSeries>
+#include <QTableWidget>
+#include <QTimeZone>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+namespace vantorel {
+namespace {
+
+// The game's look: black ground, the typing game in the red of its strip, the hitting game in
+// the yellow of its ball, text in the dialogs' face at 12 pixels.
+const QColor kGround(0, 0, 0);
+const QColor kPlot(16, 16, 16);
+const QColor kGrid(56, 56, 56);
+const QColor kText(210, 210, 210);
+const QColor kDim(140, 140, 140);
+const QColor kTitle(255, 255, 0);
+const QColor kTyping(255, 48, 48);
+const QColor kTypingDim(120, 40, 40);
+const QColor kHitting(255, 216, 0);
+const QColor kHittingDim(120, 100, 16);
+
+constexpr int kTableRows = 8;
+constexpr int kPointsShownUpTo = 60;  // beyond that many games the points would crowd the lines
+
+// The games by the last words of their menu names, short enough for a legend and a table cell.
+const QString kTypingName = QStringLiteral("打てるかな");
+const QString kHittingName = QStringLiteral("当てられるかな");
+
+QFont uiFont(int pixels, bool bold = false)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QChart* darkChart(const QString& title)
+{
+    auto* chart = new QChart;
+    chart->setBackgroundBrush(kGround);
+    chart->setBackgroundRoundness(0);
+    chart->setPlotAreaBackgroundBrush(kPlot);
+    chart->setPlotAreaBackgroundVisible(true);
+    chart->setTitle(title);
+    chart->setTitleFont(uiFont(12, true));
+    chart->setTitleBrush(kTitle);
+    chart->setMargins(QMargins(2, 0, 6, 0));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->legend()->setFont(uiFont(12));
+    chart->legend()->setLabelColor(kText);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    return chart;
+}
+
+void styleAxis(QAbstractAxis* axis)
+{
+    axis->setLabelsFont(uiFont(12));
+    axis->setLabelsColor(kText);
+    axis->setTitleFont(uiFont(12));
+    axis->setTitleBrush(kDim);
+    axis->setLinePenColor(kGrid);
+    axis->setGridLineColor(kGrid);
+    axis->setMinorGridLineVisible(false);
+}
+
+// A value axis from 0 (or below, for negative counts) to a round step above `top`, with about
+// four ticks at multiples of 1, 2 or 5 times a power of ten.
+void fitAxis(QValueAxis* axis, double bottom, double top, double smallestStep = 1.0)
+{
+    bottom = std::min(0.0, std::floor(bottom));
+    top = std::max(top, bottom + smallestStep);
+    const double rough = (top - bottom) / 4.0;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = 10.0 * magnitude;
+    for (const double factor : {1.0, 2.0, 5.0})
+        if (rough <= factor * magnitude) {
+            step = factor * magnitude;
+            break;
+        }
+    step = std::max(step, smallestStep);
+    axis->setRange(std::floor(bottom / step) * step, std::ceil(top / step) * step);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0.0);
+    axis->setTickInterval(step);
+    axis->setLabelFormat(step < 1.0 ? QStringLiteral("%.1f") : QStringLiteral("%d"));
+}
+
+QChartView* viewOf(QChart* chart, QWidget* parent)
+{
+    auto* view = new QChartView(chart, parent);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setBackgroundBrush(kGround);
+    return view;
+}
+
+QString localTime(const WallTime& at)
+{
+    // The local time of the player then, whatever the zone is now.
+    const QDateTime local =
+        QDateTime::fromMSecsSinceEpoch(at.utcMs + int64_t(at.utcOffsetMinutes) * 60000, QTimeZone::utc());
+    return local.toString(QStringLiteral("M/d HH:mm"));
+}
+
+int wrongKeyCount(const GameRecord& game)
+{
+    int total = 0;
+    for (const auto& entry : game.wrongKeys) total += entry.second;
+    return total;
+}
+
+}  // namespace
+
+// The count of every game, and each game's best count as a dashed line; both games on one axis
+// of game numbers, told apart by colour.
+class CountChart final {
+public:
+    explicit CountChart(QWidget* parent)
+        : chart_(darkChart(QStringLiteral("ゲームごとの結果"))), view_(viewOf(chart_, parent))
+    {
+        x_ = new QValueAxis;
+        y_ = new QValueAxis;
+        styleAxis(x_);
+        styleAxis(y_);
+        x_->setTitleText(QStringLiteral("何ゲーム目"));
+        chart_->addAxis(x_, Qt::AlignBottom);
+        chart_->addAxis(y_, Qt::AlignLeft);
+        typing_ = addLine(kTypingName, kTyping, Qt::SolidLine);
+        typingBest_ = addLine(QStringLiteral("最高"), kTyping, Qt::DashLine);
+        hitting_ = addLine(kHittingName, kHitting, Qt::SolidLine);
+        hittingBest_ = addLine(QStringLiteral("最高"), kHitting, Qt::DashLine);
+    }
+    QChartView* view() const { return view_; }
+
+    void show(const ResultsFigures& figures)
+    {
+        double low = 0, high = 10;
+        int games = 0;
+        auto fill = [&](QLineSeries* counts, QLineSeries* best, const std::vector<CountPoint>& points) {
+            QList<QPointF> countPoints, bestPoints;
+            for (const CountPoint& p : points) {
+                countPoints << QPointF(p.gameNumber, p.count);
+                bestPoints << QPointF(p.gameNumber, p.best);
+                low = std::min<double>(low, p.count);
+                high = std::max<double>({high, double(p.count), double(p.best)});
+                games = std::max(games, p.gameNumber);
+            }
+            counts->replace(countPoints);
+            best->replace(bestPoints);
+        };
+        fill(typing_, typingBest_, figures.typing);
+        fill(hitting_, hittingBest_, figures.hitting);
+        const bool points = games <= kPointsShownUpTo;
+        typing_->setPointsVisible(points);
+        hitting_->setPointsVisible(points);
+        // Room above the highest point, so a best count is never drawn on the frame.
+        fitAxis(y_, low, high + std::max(1.0, (high - low) / 10.0));
+        // Whole-numbered ticks, and half a game of room at each end, so no point sits on the frame.
+        fitAxis(x_, 0, std::max(games, 10));
+        x_->setRange(0.5, std::max(games, 10) + 0.5);
+    }
+
+private:
+    QLineSeries* addLine(const QString& name, const QColor& colour, Qt::PenStyle style)
+    {
+        auto* series = new QLineSeries;
+        series->setName(name);
+        QPen pen(colour, style == Qt::SolidLine ? 2.0 : 1.5, style);
+        series->setPen(pen);
+        series->setMarkerSize(5);
+        chart_->addSeries(series);
+        series->attachAxis(x_);
+        series->attachAxis(y_);
+        return series;
+    }
+
+    QChart* chart_;
+    QChartView* view_;
+    QValueAxis* x_;
+    QValueAxis* y_;
+    QLineSeries* typing_;
+    QLineSeries* typingBest_;
+    QLineSeries* hitting_;
+    QLineSeries* hittingBest_;
+};
+
+// The 26 letters as bars; the five weakest stand out in the game's bright colour. Two stacked
+// sets, each letter in exactly one of them, keep every letter in its own place.
+class LetterChart final {
+public:
+    LetterChart(const QString& title, const QString& unit, const QColor& bright, const QColor& dim, QWidget* parent)
+        : title_(title), chart_(darkChart(title)), view_(viewOf(chart_, parent))
+    {
+        others_ = new QBarSet(QStringLiteral("ほかの文字"));
+        others_->setColor(dim);
+        others_->setBorderColor(dim);
+        others_->setLabelColor(kText);
+        weak_ = new QBarSet(QStringLiteral("苦手:"));
+        weak_->setColor(bright);
+        weak_->setBorderColor(bright);
+        weak_->setLabelColor(kText);
+        auto* series = new QStackedBarSeries;
+        series->append(others_);
+        series->append(weak_);
+        series->setBarWidth(0.7);
+        chart_->addSeries(series);
+
+        auto* letters = new QBarCategoryAxis;
+        for (char c = 'A'; c <= 'Z'; ++c) letters->append(QString(QChar(c)));
+        styleAxis(letters);
+        letters->setGridLineVisible(false);
+        values_ = new QValueAxis;
+        styleAxis(values_);
+        values_->setTitleText(unit);
+        chart_->addAxis(letters, Qt::AlignBottom);
+        chart_->addAxis(values_, Qt::AlignLeft);
+        chart_->legend()->setAlignment(Qt::AlignRight);
+        series->attachAxis(letters);
+        series->attachAxis(values_);
+    }
+    QChartView* view() const { return view_; }
+    // The title and the legend of the weakest letters, as shown.
+    QString line() const { return chart_->title() + QStringLiteral(" | ") + weak_->label(); }
+
+    // `scale` turns a figure into the axis's unit; `fixedTop` > 0 holds the axis at that top.
+    void show(const std::array<LetterBar, 26>& bars, int games, double scale, double fixedTop)
+    {
+        double top = fixedTop;
+        for (const LetterBar& bar : bars) top = std::max(top, bar.value.value_or(0.0) * scale);
+        fitAxis(values_, 0, std::max(top, 1.0), 0.1);
+        // A measured 0 (a letter dropped and never scored) still shows as a sliver, unlike a
+        // letter with nothing measured.
+        const double sliver = values_->max() / 80.0;
+        QList<qreal> others, weak;
+        QString weakLetters;
+        for (size_t i = 0; i < bars.size(); ++i) {
+            const LetterBar& bar = bars[i];
+            const double value = bar.value ? std::max(*bar.value * scale, sliver) : 0.0;
+            others << (bar.weak ? 0.0 : value);
+            weak << (bar.weak ? value : 0.0);
+            if (bar.weak) weakLetters += QStringLiteral(" ") + QChar(char16_t(u'A' + i));
+        }
+        others_->remove(0, others_->count());
+        weak_->remove(0, weak_->count());
+        others_->append(others);
+        weak_->append(weak);
+        weak_->setLabel(QStringLiteral("苦手:") + (weakLetters.isEmpty() ? QStringLiteral(" なし") : weakLetters));
+        chart_->setTitle(games > 0 ? QStringLiteral("%1 (最近の%2ゲーム)").arg(title_).arg(games) : title_);
+    }
+
+private:
+    QString title_;
+    QChart* chart_;
+    QChartView* view_;
+    QBarSet* others_;
+    QBarSet* weak_;
+    QValueAxis* values_;
+};
+
+ResultsWindow::ResultsWindow(const QString& historyPath, HistoryWriter* writer, QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      historyPath_(historyPath), writer_(writer)
+{
+    setObjectName(QStringLiteral("ResultsWindow"));
+    setWindowTitle(QStringLiteral("Vantorelの成績"));
+    setFont(uiFont(12));
+    QPalette dark = palette();
+    dark.setColor(QPalette::Window, kGround);
+    dark.setColor(QPalette::WindowText, kText);
+    dark.setColor(QPalette::Base, kGround);
+    dark.setColor(QPalette::AlternateBase, kPlot);
+    dark.setColor(QPalette::Text, kText);
+    dark.setColor(QPalette::Button, kPlot);
+    dark.setColor(QPalette::ButtonText, kDim);
+    setPalette(dark);
+    setAutoFillBackground(true);
+
+    counts_ = std::make_unique<CountChart>(this);
+    typingLetters_ = std::make_unique<LetterChart>(QStringLiteral("打つまでの時間"), QStringLiteral("秒"), kTyping,
+                                                   kTypingDim, this);
+    hittingLetters_ =
+        std::make_unique<LetterChart>(QStringLiteral("当てた割合"), QStringLiteral("%"), kHitting, kHittingDim, this);
+
+    table_ = new QTableWidget(0, 5, this);
+    table_->setHorizontalHeaderLabels({QStringLiteral("日時"), QStringLiteral("ｹﾞｰﾑ"), QStringLiteral("結果"),
+                                       QStringLiteral("過去最高"), QStringLiteral("ﾐｽ")});
+    table_->verticalHeader()->hide();
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    table_->setFocusPolicy(Qt::NoFocus);
+    table_->setShowGrid(false);
+    table_->setFrameShape(QFrame::NoFrame);
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->verticalHeader()->setDefaultSectionSize(18);
+    table_->horizontalHeader()->setFont(uiFont(12));
+    table_->horizontalHeader()->setHighlightSections(false);
+    table_->horizontalHeader()->setStyleSheet(QStringLiteral(
+        "QHeaderView::section { background: #101010; color: #ffff00; border: none; border-bottom: 1px solid #383838; padding: 1px 4px; }"));
+    table_->setStyleSheet(QStringLiteral("QTableWidget { background: #000000; color: #d2d2d2; }"));
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    auto* tableTitle = new QLabel(QStringLiteral("最近のゲーム"), this);
+    tableTitle->setFont(uiFont(12, true));
+    tableTitle->setStyleSheet(QStringLiteral("color: #ffff00;"));
+    tableTitle->setAlignment(Qt::AlignHCenter);
+
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("status"));
+    status_->setTextFormat(Qt::PlainText);
+    status_->setContentsMargins(6, 2, 6, 2);
+
+    // The counts and the last games side by side; below them the letters, each chart over the
+    // full width so that all 26 letters have room for their names.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(6, 6, 6, 4);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(6);
+    auto* tableBox = new QVBoxLayout;
+    tableBox->setSpacing(2);
+    tableBox->addWidget(tableTitle);
+    tableBox->addWidget(table_);
+    grid->addWidget(counts_->view(), 0, 0);
+    grid->addLayout(tableBox, 0, 1);
+    grid->addWidget(typingLetters_->view(), 1, 0, 1, 2);
+    grid->addWidget(hittingLetters_->view(), 2, 0, 1, 2);
+    grid->addWidget(status_, 3, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(0, 4);
+    grid->setRowStretch(1, 3);
+    grid->setRowStretch(2, 3);
+    setFixedSize(780, 600);
+
+    if (writer_)
+        connect(writer_, &HistoryWriter::written, this, [this](qint64, const HistoryStatus& status) {
+            if (!isVisible()) return;
+            // A store that failed changed nothing: only the status line has news, and a file
+            // another copy holds locked is not waited for once more.
+            if (status.ok)
+                refresh();
+            else
+                showStatus();
+        });
+}
+
+// The charts' views are child widgets; the helpers that fill them go with the window.
+ResultsWindow::~ResultsWindow() = default;
+
+void ResultsWindow::showEvent(QShowEvent* event)
+{
+    // Opened (not merely brought back from the taskbar): read what is stored now.
+    if (!event->spontaneous()) refresh();
+    QWidget::showEvent(event);
+}
+
+void ResultsWindow::refresh()
+{
+    // Every game's result, and the letters of the games the letter charts and the table show.
+    const HistoryRead read = HistoryStore(historyPath_).read(0, ResultsFigures::kRecentGames);
+    showFigures(read.games);
+    showGames(read.games);
+    readStatus_ = read.status;
+    gamesRead_ = read.games.size();
+    showStatus();
+    emit refreshed();
+}
+
+void ResultsWindow::showFigures(const std::vector<GameRecord>& games)
+{
+    const ResultsFigures figures = summarizeResults(games);
+    counts_->show(figures);
+    typingLetters_->show(figures.typingMeanMs, figures.recentTypingGames, 0.001, 0);
+    hittingLetters_->show(figures.hittingScoredPercent, figures.recentHittingGames, 1.0, 100);
+}
+
+void ResultsWindow::showGames(const std::vector<GameRecord>& games)
+{
+    const int rows = static_cast<int>(std::min<size_t>(kTableRows, games.size()));
+    table_->setRowCount(rows);
+    for (int row = 0; row < rows; ++row) {
+        const GameRecord& game = games[games.size() - 1 - static_cast<size_t>(row)];
+        const bool typing = game.game == GameKind::Typing;
+        const QString result = QString::number(game.count) +
+                               (typing ? QStringLiteral("ﾀｲﾌﾟ") : QStringLiteral("当てた")) +
+                               (game.newBest ? QStringLiteral(" ★") : QString());
+        const QString cells[] = {localTime(game.playedAt), typing ? kTypingName : kHittingName, result,
+                                 QString::number(game.bestBefore), QString::number(wrongKeyCount(game))};
+        for (int column = 0; column < 5; ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            item->setTextAlignment(column >= 2 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+            if (column == 1) item->setForeground(typing ? kTyping : kHitting);
+            if (column == 2 && game.newBest) item->setForeground(kTitle);
+            table_->setItem(row, column, item);
+        }
+    }
+}
+
+void ResultsWindow::showStatus()
+{
+    const HistoryStatus& read = readStatus_;
+    const size_t games = gamesRead_;
+    const HistoryStatus written = writer_ ? writer_->lastStatus() : HistoryStatus{};
+    QString text;
+    bool trouble = true;
+    if (!read.ok)
+        text = read.message;
+    else if (!written.ok)
+        text = written.message;
+    else {
+        trouble = false;
+        if (!read.message.isEmpty())
+            text = read.message;
+        else if (!written.message.isEmpty())
+            text = written.message;
+        else if (games == 0)
+            text = QStringLiteral("まだ記録がありません。ゲームを最後まで遊ぶと記録されます");
+        else
+            text = QStringLiteral("これまでに %1 ゲームを記録しました").arg(games);
+    }
+    statusText_ = text;
+    status_->setStyleSheet(trouble ? QStringLiteral("color: #ff6060;") : QStringLiteral("color: #8c8c8c;"));
+    status_->setText(status_->fontMetrics().elidedText(text, Qt::ElideMiddle, width() - 12));
+    status_->setToolTip(text);
+}
+
+QString ResultsWindow::statusText() const { return statusText_; }
+
+QStringList ResultsWindow::letterChartLines() const { return {typingLetters_->line(), hittingLetters_->line()}; }
+
+QStringList ResultsWindow::tableLines() const
+{
+    QStringList lines;
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table_->columnCount(); ++column) cells << table_->item(row, column)->text();
+        lines << cells.join(u'|');
+    }
+    return lines;
+}
+
+}  // namespace vantorel

@@ -1,0 +1,68 @@
+// The results window "Vantorelの成績": the history of games as charts, a table and a status line.
+#pragma once
+
+#include "history/HistoryStore.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QTableWidget;
+class QShowEvent;
+
+namespace vantorel {
+
+class CountChart;
+class HistoryWriter;
+class LetterChart;
+
+// A modeless window over the history file: the count of every game with each game's best count
+// as a line, the 26 letters over the last 20 games of each game (mean time to type, share
+// scored) with the five weakest marked, the last games as a table, and one status line that
+// says why the history could not be read or written. It reads the file each time it is shown
+// and whenever the writer reports a game stored while it is on show; reading never changes a
+// sound history, and a failed read shows an empty history with its reason.
+class ResultsWindow final : public QWidget {
+    Q_OBJECT
+public:
+    // `historyPath` is the store's file; `writer` (may be null) is the game's writer, whose
+    // reports refresh the window and whose last failure the status line tells.
+    ResultsWindow(const QString& historyPath, HistoryWriter* writer, QWidget* owner = nullptr);
+    ~ResultsWindow() override;
+
+    // Reads the history again and shows it.
+    void refresh();
+
+    // The status line as shown (for the driver and the tests).
+    QString statusText() const;
+    // The games in the table, newest first, one line of its cells each (for the driver and the tests).
+    QStringList tableLines() const;
+    // Each letter chart's title and its legend of the weakest letters, one line each.
+    QStringList letterChartLines() const;
+
+signals:
+    // The window has read the history again and shows what it read.
+    void refreshed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showFigures(const std::vector<GameRecord>& games);
+    void showGames(const std::vector<GameRecord>& games);
+    void showStatus();
+
+    const QString historyPath_;
+    QPointer<HistoryWriter> writer_;
+    std::unique_ptr<CountChart> counts_;
+    std::unique_ptr<LetterChart> typingLetters_;
+    std::unique_ptr<LetterChart> hittingLetters_;
+    QTableWidget* table_;
+    QLabel* status_;
+    QString statusText_;
+    HistoryStatus readStatus_;  // of the last read
+    size_t gamesRead_ = 0;
+};
+
+}  // namespace vantorel

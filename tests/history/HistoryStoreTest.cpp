@@ -1,0 +1,535 @@
+// "History.sqlite": what is stored comes back, and no failure loses or overwrites anything.
+#include "history/HistoryStore.h"
+
+#include "Unprivileged.h"
+#include "platform/GameClock.h"
+#include "support/HistoryPrinting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QVariant>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace vantorel {
+namespace {
+
+const QByteArray kBestRecords("\x23\x00\x00\x00\x19\x00\x00\x00", 8);
+
+GameRecord typingRecord(int32_t count)
+{
+    GameRecord r;
+    r.playedAt = {1'797'764'461'123, 540};
+    r.game = GameKind::Typing;
+    r.count = count;
+    r.bestBefore = 35;
+    r.newBest = count > 35;
+    r.letter('A') = {3, 2, 0, 0, 412.5};
+    r.letter('Q') = {2, 1, 0, 0, 1234.0};
+    r.letter('Z') = {1, 0, 0, 0, std::nullopt};
+    r.wrongKeys = {{16, 1}, {32, 2}};
+    return r;
+}
+
+GameRecord hittingRecord(int32_t count)
+{
+    GameRecord r;
+    r.playedAt = {1'797'764'600'000, -300};
+    r.game = GameKind::Hitting;
+    r.count = count;
+    r.bestBefore = 25;
+    r.newBest = count > 25;
+    r.letter('B') = {4, 0, 3, 2, std::nullopt};
+    r.letter('Y') = {1, 0, 1, 0, std::nullopt};
+    return r;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Runs statements on a connection of the test's own and gives the first value of the last one.
+QVariant sql(const QString& path, const QStringList& statements)
+{
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("inspect"));
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        for (const QString& statement : statements) {
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(statement)) << statement.toStdString();
+            value = q.next() ? q.value(0) : QVariant();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("inspect"));
+    return value;
+}
+
+class History : public testing::Test {
+public:  // the case tables below make their files through it
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        useFolder(dir.path());
+    }
+    // The game's folder: Best.dat with the preset records, and the history beside it.
+    void useFolder(const QString& folder)
+    {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        root = folder;
+        put(best(), kBestRecords);
+    }
+    QString file(const QString& name) const { return QDir(root).filePath(name); }
+    QString path() const { return file(QStringLiteral("History.sqlite")); }
+    QString best() const { return file(QStringLiteral("Best.dat")); }
+    QStringList entries() const
+    {
+        return QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+    }
+    QStringList setAside(const QString& kind = QStringLiteral("*")) const
+    {
+        return QDir(root).entryList({QStringLiteral("History.sqlite.") + kind}, QDir::Files | QDir::System, QDir::Name);
+    }
+    // A history holding `n` typing games with the counts 1 to n (stored once, then copied).
+    void fill(int n)
+    {
+        const QString made = templates.filePath(QStringLiteral("filled-%1.sqlite").arg(n));
+        if (!QFile::exists(made)) {
+            const HistoryStore store(made);
+            for (int i = 1; i <= n; ++i) {
+                GameRecord r = typingRecord(i);
+                ASSERT_TRUE(store.append(r).ok);
+            }
+        }
+        ASSERT_TRUE(QFile::copy(made, path()));
+    }
+    void expectBestUntouched() const { EXPECT_EQ(contents(best()), kBestRecords) << "Best.dat changed"; }
+
+    QTemporaryDir dir;
+    QString root;
+    QTemporaryDir templates;
+};
+
+// A stored game comes back field for field, numbered in the order of storing; the last N are
+// the newest N, oldest first; a read may leave out the figures of all but the newest games.
+TEST_F(History, GamesComeBackAsStored)
+{
+    const HistoryStore store(path());
+    GameRecord empty;  // a game in which nothing stood and no key was wrong
+    empty.game = GameKind::Typing;
+    empty.count = 0;
+    empty.bestBefore = -1;
+    empty.newBest = true;
+    std::vector<GameRecord> stored = {typingRecord(-3), hittingRecord(30), empty};
+    for (GameRecord& r : stored) {
+        const HistoryStatus status = store.append(r);
+        ASSERT_TRUE(status.ok) << status.message.toStdString();
+        EXPECT_TRUE(status.message.isEmpty());
+    }
+    EXPECT_EQ(stored[0].id, 1);
+    EXPECT_EQ(stored[1].id, 2);
+    EXPECT_EQ(stored[2].id, 3);
+
+    const HistoryRead all = store.read();
+    EXPECT_TRUE(all.status.ok);
+    EXPECT_TRUE(all.status.message.isEmpty());
+    EXPECT_EQ(all.games, stored);
+    EXPECT_EQ(store.read(2).games, std::vector<GameRecord>(stored.begin() + 1, stored.end()));
+    EXPECT_EQ(store.read(10).games, stored);
+
+    // Figures of the newest game of each game only: the older typing game keeps its result.
+    const std::vector<GameRecord> recent = store.read(0, 1).games;
+    ASSERT_EQ(recent.size(), 3u);
+    GameRecord resultOnly = stored[0];
+    resultOnly.letters = {};
+    resultOnly.wrongKeys.clear();
+    EXPECT_EQ(recent[0], resultOnly);
+    EXPECT_EQ(recent[1], stored[1]);
+    EXPECT_EQ(recent[2], stored[2]);
+    expectBestUntouched();
+}
+
+// The file carries its schema version, stays in rollback-journal mode and, between games, is a
+// single file beside Best.dat; only letters that stood take a row.
+TEST_F(History, OneSmallVersionedFile)
+{
+    fill(2);
+    EXPECT_EQ(sql(path(), {QStringLiteral("PRAGMA user_version")}).toInt(), HistoryStore::kSchemaVersion);
+    EXPECT_EQ(sql(path(), {QStringLiteral("PRAGMA journal_mode")}).toString(), QStringLiteral("delete"));
+    EXPECT_EQ(sql(path(), {QStringLiteral("SELECT count(*) FROM letters")}).toInt(), 6);
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("Best.dat"), QStringLiteral("History.sqlite")}));
+
+    // A copy that a tool switched to write-ahead logging goes back to one file at the next game.
+    sql(path(), {QStringLiteral("PRAGMA journal_mode = WAL")});
+    GameRecord r = typingRecord(3);
+    ASSERT_TRUE(HistoryStore(path()).append(r).ok);
+    EXPECT_EQ(sql(path(), {QStringLiteral("PRAGMA journal_mode")}).toString(), QStringLiteral("delete"));
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("Best.dat"), QStringLiteral("History.sqlite")}));
+}
+
+// No file yet is an empty history, and reading it makes none; an empty file is a new history,
+// not a damaged one.
+TEST_F(History, MissingOrEmptyFileIsANewHistory)
+{
+    const HistoryRead none = HistoryStore(path()).read();
+    EXPECT_TRUE(none.status.ok);
+    EXPECT_TRUE(none.status.message.isEmpty());
+    EXPECT_TRUE(none.games.empty());
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("Best.dat")});
+
+    put(path(), QByteArray());
+    EXPECT_TRUE(HistoryStore(path()).read().games.empty());
+    GameRecord r = typingRecord(5);
+    const HistoryStatus status = HistoryStore(path()).append(r);
+    EXPECT_TRUE(status.ok);
+    EXPECT_TRUE(status.message.isEmpty());
+    EXPECT_TRUE(setAside().isEmpty());
+    EXPECT_EQ(HistoryStore(path()).read().games.size(), 1u);
+}
+
+// A game is stored in one transaction: when the disk fills up in the middle of a game, none of
+// it is stored, the games before it are whole, and the file stays sound for the next game.
+TEST_F(History, FullDiskStoresNoPartOfAGame)
+{
+    fill(1);
+    const int pages = sql(path(), {QStringLiteral("PRAGMA page_count")}).toInt();
+    HistoryStore::Options cramped;
+    cramped.maxPageCount = pages + 2;  // room for a few games, then "database or disk is full"
+    const HistoryStore store(path(), cramped);
+
+    std::vector<GameRecord> stored = HistoryStore(path()).read().games;
+    HistoryStatus failure;
+    GameRecord big = typingRecord(0);
+    for (uint16_t code = 0; code < 400; ++code) big.wrongKeys[code] = 1;  // many rows per game
+    for (int i = 0; i < 100 && failure.ok; ++i) {
+        GameRecord r = big;
+        r.count = 100 + i;
+        failure = store.append(r);
+        if (failure.ok)
+            stored.push_back(r);
+        else
+            EXPECT_EQ(r.id, 0);
+    }
+    ASSERT_FALSE(failure.ok) << "the cap never filled up";
+    EXPECT_EQ(failure.message, path() + QStringLiteral(" に成績を書き込めません: ﾃﾞｨｽｸがいっぱいです"));
+    EXPECT_GT(stored.size(), 1u);
+
+    EXPECT_EQ(HistoryStore(path()).read().games, stored);
+    EXPECT_EQ(sql(path(), {QStringLiteral("SELECT count(*) FROM letters WHERE game_id NOT IN (SELECT id FROM games)")})
+                  .toInt(),
+              0);
+    EXPECT_EQ(
+        sql(path(), {QStringLiteral("SELECT count(*) FROM wrong_keys WHERE game_id NOT IN (SELECT id FROM games)")})
+            .toInt(),
+        0);
+    EXPECT_EQ(sql(path(), {QStringLiteral("PRAGMA integrity_check")}).toString(), QStringLiteral("ok"));
+    GameRecord next = typingRecord(7);
+    EXPECT_TRUE(HistoryStore(path()).append(next).ok);
+    EXPECT_EQ(next.id, stored.back().id + 1);
+    EXPECT_TRUE(setAside().isEmpty());
+    expectBestUntouched();
+}
+
+// A file that is not this history, or is a newer version's, is renamed with the time and kept
+// byte for byte, and a new history starts; reading it does the same (and makes no new file).
+// Best.dat is never touched.
+TEST_F(History, StrangeFileIsSetAsideAndANewOneStarted)
+{
+    struct Case {
+        const char* name;
+        std::function<void(History&)> make;
+        const char* kind;  // "damaged" or "newer"
+    };
+    const Case cases[] = {
+        {"garbage bytes", [](History& t) { put(t.path(), QByteArray("this is not a database\n").repeated(200)); },
+         "damaged"},
+        {"truncated database",
+         [](History& t) {
+             t.fill(40);
+             QFile file(t.path());
+             ASSERT_TRUE(file.resize(file.size() / 2));
+         },
+         "damaged"},
+        {"a page scribbled over",
+         [](History& t) {
+             // An early page, holding games long past that a new game's rows never reach.
+             t.fill(300);
+             const int pageSize = sql(t.path(), {QStringLiteral("PRAGMA page_size")}).toInt();
+             QFile file(t.path());
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.seek(3 * pageSize));
+             file.write(QByteArray(pageSize, '\x55'));
+         },
+         "damaged"},
+        {"newer schema version",
+         [](History& t) {
+             t.fill(1);
+             sql(t.path(), {QStringLiteral("PRAGMA user_version = 2")});
+         },
+         "newer"},
+        {"another program's database",
+         [](History& t) {
+             sql(t.path(), {QStringLiteral("CREATE TABLE notes (text TEXT)"),
+                            QStringLiteral("INSERT INTO notes VALUES ('mine')")});
+         },
+         "damaged"},
+        {"other tables under our version",
+         [](History& t) {
+             sql(t.path(), {QStringLiteral("CREATE TABLE games (id INTEGER PRIMARY KEY, score INTEGER)"),
+                            QStringLiteral("PRAGMA user_version = 1")});
+         },
+         "damaged"},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        for (const bool reading : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (reading ? ", read" : ", write"));
+            useFolder(dir.filePath(QStringLiteral("round%1").arg(++round)));
+            c.make(*this);
+            const QByteArray before = contents(path());
+
+            HistoryStatus status;
+            GameRecord r = hittingRecord(9);
+            if (reading) {
+                const HistoryRead read = HistoryStore(path()).read();
+                status = read.status;
+                EXPECT_TRUE(read.games.empty());
+            } else {
+                status = HistoryStore(path()).append(r);
+            }
+
+            EXPECT_TRUE(status.ok);
+            const QStringList aside = setAside(QLatin1String(c.kind) + QStringLiteral("-*"));
+            ASSERT_EQ(aside.size(), 1) << aside.join(u' ').toStdString();
+            const QString kept = aside.front();
+            EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^History\.sqlite\.(damaged|newer)-\d{8}-\d{6}$)"))
+                            .match(kept)
+                            .hasMatch())
+                << kept.toStdString();
+            EXPECT_EQ(contents(file(kept)), before) << "the set-aside file is not the old one";
+            const QString expected =
+                std::string(c.kind) == "newer"
+                    ? QStringLiteral("%1 は新しい版の Vantorel のものなので %2 として残し、新しく始めました")
+                          .arg(path(), kept)
+                    : QStringLiteral("%1 は壊れていたので %2 として残し、新しく始めました").arg(path(), kept);
+            EXPECT_EQ(status.message, expected);
+            if (reading) {
+                EXPECT_FALSE(QFile::exists(path())) << "reading made a file";
+            } else {
+                r.id = 1;
+                EXPECT_EQ(HistoryStore(path()).read().games, std::vector<GameRecord>{r});
+            }
+            expectBestUntouched();
+        }
+    }
+
+    // A write stamps the file it sets aside with the local time its game ended (the hitting
+    // game's 2026-12-20 11:03:20 UTC, at UTC-5); a name already taken (a file set aside earlier
+    // in the same second) is never replaced: the next free one is "-2", then "-3".
+    useFolder(dir.filePath(QStringLiteral("taken")));
+    put(path(), QByteArray("scribbled over"));
+    const QString stamp = QStringLiteral("History.sqlite.damaged-20261220-060320");
+    put(file(stamp), QByteArray("set aside before"));
+    put(file(stamp + QStringLiteral("-2")), QByteArray("set aside before"));
+    GameRecord r = hittingRecord(9);
+    ASSERT_TRUE(HistoryStore(path()).append(r).ok);
+    EXPECT_EQ(setAside(), (QStringList{stamp, stamp + QStringLiteral("-2"), stamp + QStringLiteral("-3")}));
+    EXPECT_EQ(contents(file(stamp)), QByteArray("set aside before"));
+    EXPECT_EQ(contents(file(stamp + QStringLiteral("-2"))), QByteArray("set aside before"));
+    EXPECT_EQ(contents(file(stamp + QStringLiteral("-3"))), QByteArray("scribbled over"));
+
+    // A read stamps it with the wall clock as it reads.
+    put(path(), QByteArray("scribbled over again"));
+    setWallClockSource([] { return WallTime{946'684'800'000, 540}; });  // 2000-01-01 09:00 in Japan
+    const HistoryStatus read = HistoryStore(path()).read().status;
+    setWallClockSource({});
+    EXPECT_TRUE(read.ok);
+    EXPECT_TRUE(read.message.contains(QStringLiteral(" History.sqlite.damaged-20000101-090000 ")))
+        << read.message.toStdString();
+    EXPECT_EQ(contents(file(QStringLiteral("History.sqlite.damaged-20000101-090000"))),
+              QByteArray("scribbled over again"));
+}
+
+// Another copy of the game holding the file locked is waited for only briefly: the write and
+// the read say why they failed, nothing is changed, and the next game is stored once it lets go.
+TEST_F(History, LockedByAnotherCopy)
+{
+    fill(1);
+    const QByteArray before = contents(path());
+    QProcess holder;
+    holder.start(QStringLiteral(VANTOREL_OTHER_COPY), {QStringLiteral("lock"), path()});
+    ASSERT_TRUE(holder.waitForStarted());
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_EQ(holder.readLine().trimmed(), QByteArray("locked"));
+
+    HistoryStore::Options brief;
+    brief.busyTimeoutMs = 50;
+    const HistoryStore store(path(), brief);
+    GameRecord r = typingRecord(8);
+    const HistoryStatus write = store.append(r);
+    EXPECT_FALSE(write.ok);
+    EXPECT_EQ(write.message, path() + QStringLiteral(" に成績を書き込めません: ほかの Vantorel が使用中です"));
+    const HistoryRead read = store.read();
+    EXPECT_FALSE(read.status.ok);
+    EXPECT_EQ(read.status.message, path() + QStringLiteral(" から成績を読み込めません: ほかの Vantorel が使用中です"));
+    EXPECT_TRUE(read.games.empty());
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    EXPECT_EQ(holder.exitCode(), 0);
+    EXPECT_EQ(contents(path()), before);
+    EXPECT_TRUE(setAside().isEmpty());
+    EXPECT_TRUE(store.append(r).ok);
+    EXPECT_EQ(store.read().games.size(), 2u);
+    expectBestUntouched();
+}
+
+// A copy of the game killed at any moment of a store leaves a sound file: every game in it is
+// whole, and the next store goes on from there without setting anything aside.
+TEST_F(History, KilledWhileStoringLosesNoStoredGame)
+{
+    for (int round = 0; round < 15; ++round) {
+        SCOPED_TRACE(round);
+        QProcess copy;
+        copy.start(QStringLiteral(VANTOREL_OTHER_COPY), {QStringLiteral("write"), path()});
+        ASSERT_TRUE(copy.waitForStarted());
+        ASSERT_TRUE(copy.waitForReadyRead(10000));
+        QThread::usleep(static_cast<unsigned long>(1000 + round * 1700));  // somewhere in a store
+        copy.kill();
+        ASSERT_TRUE(copy.waitForFinished(10000));
+
+        const HistoryRead read = HistoryStore(path()).read();
+        ASSERT_TRUE(read.status.ok) << read.status.message.toStdString();
+        ASSERT_TRUE(read.status.message.isEmpty()) << read.status.message.toStdString();
+        for (const GameRecord& game : read.games) {
+            if (game.count == 0) continue;  // stored by the test itself below
+            for (const LetterFigures& f : game.letters)
+                ASSERT_EQ(f, (LetterFigures{game.count, game.count, 0, 0, 250.0}));
+            ASSERT_EQ(game.wrongKeys, (std::map<uint16_t, int32_t>{{32, game.count}}));
+        }
+        GameRecord mine = hittingRecord(0);
+        mine.count = 0;
+        ASSERT_TRUE(HistoryStore(path()).append(mine).ok);
+    }
+    EXPECT_EQ(sql(path(), {QStringLiteral("PRAGMA integrity_check")}).toString(), QStringLiteral("ok"));
+    EXPECT_TRUE(setAside().isEmpty());
+    expectBestUntouched();
+}
+
+// A place where the history cannot be: each refused with its reason, at once (a FIFO is never
+// opened), and nothing made or changed anywhere.
+TEST_F(History, UnopenablePlaces)
+{
+    struct Case {
+        const char* name;
+        QString file;
+        std::function<void(History&)> make;
+        const char* reason;
+    };
+    const QString inFolder = QStringLiteral("History.sqlite");
+    const Case cases[] = {
+        {"a folder in its place", inFolder,
+         [](History& t) { ASSERT_TRUE(QDir(t.root).mkdir(QStringLiteral("History.sqlite"))); },
+         "同じ名前のﾌｫﾙﾀﾞがあります"},
+        {"a FIFO in its place", inFolder,
+         [](History& t) { ASSERT_EQ(::mkfifo(QFile::encodeName(t.path()).constData(), 0644), 0); },
+         "通常のﾌｧｲﾙではありません"},
+        {"a link to nowhere", inFolder,
+         [](History& t) { ASSERT_TRUE(QFile::link(t.file(QStringLiteral("gone/History.sqlite")), t.path())); },
+         "ﾌｧｲﾙが見つかりません"},
+        {"a missing folder", QStringLiteral("gone/History.sqlite"), [](History&) {}, "ﾌｫﾙﾀﾞが見つかりません"},
+        {"a file in place of the folder", QStringLiteral("Best.dat/History.sqlite"), [](History&) {},
+         "ﾌｫﾙﾀﾞが見つかりません"},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useFolder(dir.filePath(QStringLiteral("round%1").arg(++round)));
+        c.make(*this);
+        const QStringList before = entries();
+        const QString file = this->file(c.file);
+        const HistoryStore store(file);
+        GameRecord r = typingRecord(3);
+        const HistoryStatus write = store.append(r);
+        EXPECT_FALSE(write.ok);
+        EXPECT_EQ(write.message, file + QStringLiteral(" に成績を書き込めません: ") + QString::fromUtf8(c.reason));
+        const HistoryRead read = store.read();
+        EXPECT_FALSE(read.status.ok);
+        EXPECT_EQ(read.status.message,
+                  file + QStringLiteral(" から成績を読み込めません: ") + QString::fromUtf8(c.reason));
+        EXPECT_EQ(entries(), before);
+        EXPECT_FALSE(QDir(this->file(QStringLiteral("gone"))).exists());
+        expectBestUntouched();
+    }
+}
+
+// Where file permissions forbid writing, the write says so and changes nothing; reading what is
+// there still works. A damaged file that cannot be renamed is left exactly as it is.
+TEST_F(History, PermissionsRefuseWriting)
+{
+    fill(1);
+    const QByteArray stored = contents(path());
+    const QByteArray dirName = QFile::encodeName(dir.path());
+    const QString denied = path() + QStringLiteral(" に成績を書き込めません: ﾌｧｲﾙへのｱｸｾｽが拒否されました");
+    Unprivileged asAPlayer;
+    {
+        // Does the kernel hold this thread to the permissions? Not where capabilities cannot drop.
+        ASSERT_EQ(::chmod(dirName.constData(), 0555), 0);
+        QFile probe(file(QStringLiteral("probe")));
+        const bool bound = !probe.open(QIODevice::WriteOnly);
+        ASSERT_EQ(::chmod(dirName.constData(), 0755), 0);
+        if (!bound) {
+            probe.remove();
+            GTEST_SKIP() << "file permissions do not bind this process";
+        }
+    }
+
+    // A read-only file.
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0444), 0);
+    GameRecord r = typingRecord(4);
+    EXPECT_EQ(HistoryStore(path()).append(r).message, denied);
+    EXPECT_EQ(HistoryStore(path()).read().games.size(), 1u);
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0644), 0);
+
+    // A read-only folder: there is no room for SQLite's journal, nor for a new file.
+    ASSERT_EQ(::chmod(dirName.constData(), 0555), 0);
+    EXPECT_EQ(HistoryStore(path()).append(r).message, denied);
+    EXPECT_EQ(HistoryStore(path()).read().games.size(), 1u);
+    const QString other = file(QStringLiteral("Other.sqlite"));
+    EXPECT_EQ(HistoryStore(other).append(r).message,
+              other + QStringLiteral(" に成績を書き込めません: ﾌｧｲﾙへのｱｸｾｽが拒否されました"));
+    EXPECT_EQ(contents(path()), stored);
+
+    // A damaged file in it.
+    ASSERT_EQ(::chmod(dirName.constData(), 0755), 0);
+    put(path(), QByteArray("scribbled over"));
+    ASSERT_EQ(::chmod(dirName.constData(), 0555), 0);
+    const HistoryStatus stuck = HistoryStore(path()).append(r);
+    EXPECT_FALSE(stuck.ok);
+    EXPECT_EQ(stuck.message,
+              path() + QStringLiteral(" は壊れていますが、別の名前にできません: ﾌｧｲﾙへのｱｸｾｽが拒否されました"));
+    EXPECT_EQ(contents(path()), QByteArray("scribbled over"));
+    ASSERT_EQ(::chmod(dirName.constData(), 0755), 0);
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("Best.dat"), QStringLiteral("History.sqlite")}));
+    expectBestUntouched();
+}
+
+}  // namespace
+}  // namespace vantorel

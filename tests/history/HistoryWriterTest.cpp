@@ -1,0 +1,94 @@
+// The writer stores every game handed over, in order, on its own thread, and reports each store
+// back on the thread the writer belongs to.
+#include "history/HistoryWriter.h"
+
+#include "support/HistoryPrinting.h"
+#include "support/SampleHistory.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace vantorel {
+namespace {
+
+struct Report {
+    qint64 id;
+    HistoryStatus status;
+    bool onWritersThread;
+};
+
+class Writer : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path() const { return dir.filePath(QStringLiteral("History.sqlite")); }
+    void listen(HistoryWriter& writer)
+    {
+        QObject::connect(&writer, &HistoryWriter::written, &writer, [this](qint64 id, const HistoryStatus& status) {
+            reports.push_back({id, status, QThread::currentThread() == QCoreApplication::instance()->thread()});
+        });
+    }
+    QTemporaryDir dir;
+    std::vector<Report> reports;
+};
+
+// Handed over together, the games are stored in that order; waitUntilWritten returns once all
+// of them are stored and reported.
+TEST_F(Writer, StoresInOrderAndReportsOnTheCallersThread)
+{
+    std::vector<GameRecord> games = sample::games(5);
+    HistoryWriter writer(path());
+    listen(writer);
+    for (const GameRecord& game : games) writer.submit(game);
+    writer.waitUntilWritten();
+
+    ASSERT_EQ(reports.size(), games.size());
+    for (size_t i = 0; i < games.size(); ++i) {
+        EXPECT_EQ(reports[i].id, qint64(i + 1));
+        EXPECT_TRUE(reports[i].status.ok);
+        EXPECT_TRUE(reports[i].onWritersThread);
+        games[i].id = qint64(i + 1);
+    }
+    EXPECT_TRUE(writer.lastStatus().ok);
+    EXPECT_EQ(HistoryStore(path()).read().games, games);
+}
+
+// A writer taken down right after a game was handed over (the window closed at the result)
+// still stores it.
+TEST_F(Writer, ClosingStoresWhatWasHandedOver)
+{
+    const std::vector<GameRecord> games = sample::games(3);
+    {
+        HistoryWriter writer(path());
+        for (const GameRecord& game : games) writer.submit(game);
+    }
+    EXPECT_EQ(HistoryStore(path()).read().games.size(), games.size());
+}
+
+// A store that fails is reported with its reason, and the next game is tried afresh.
+TEST_F(Writer, FailureIsReportedAndTheNextGameTried)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("History.sqlite")));
+    HistoryWriter writer(path());
+    listen(writer);
+    writer.submit(sample::games(1).front());
+    writer.waitUntilWritten();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].id, 0);
+    EXPECT_FALSE(reports[0].status.ok);
+    EXPECT_EQ(writer.lastStatus().message,
+              path() + QStringLiteral(" に成績を書き込めません: 同じ名前のﾌｫﾙﾀﾞがあります"));
+
+    ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("History.sqlite")));
+    writer.submit(sample::games(1).front());
+    writer.waitUntilWritten();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1].id, 1);
+    EXPECT_TRUE(writer.lastStatus().ok);
+    EXPECT_TRUE(writer.lastStatus().message.isEmpty());
+}
+
+}  // namespace
+}  // namespace vantorel
