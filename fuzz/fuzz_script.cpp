@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         previousLine = c.line;
         switch (c.kind) {
         case ScriptCommandKind::Clock: FUZZ_CHECK(c.value >= 0 && c.value < 24 * 3600 * 1000); break;
+        case ScriptCommandKind::Wait: FUZZ_CHECK(c.value >= 0 && c.value <= 24 * 3600 * 1000); break;
         case ScriptCommandKind::Key: FUZZ_CHECK(c.keys.size() == 1 && pcKeyWithCode(c.keys[0])); break;
         case ScriptCommandKind::Press:
         case ScriptCommandKind::Release: FUZZ_CHECK(pcKeyNamed(c.text)); break;

@@ -295,7 +295,8 @@ def script_seeds():
         "every-command": "write Best.dat 00000000 0000 0000\nmkdir sub\nchmod 0444 Best.dat\nhexdump Best.dat\n"
                          "list\necho hello  world\nstart\nclock 23:59:59.999\nmenu U1\nanswer yes\nkey 65\n"
                          "type ab c9\npress shift\nrepeat Shift 2\nrelease SHIFT\nlayout ru\nfocus away\n"
-                         "focus back\nframe\nframe 3\ntick1 61\ntick2\ndump\nshot out.png\nremove sub\n"
+                         "focus back\nframe\nframe 3\nwait 400\ntick1 61\ntick2\ndump\nhistory\nmenu R1\nshot out.png\n"
+                         "remove sub\n"
                          "fault open EACCES\nfault write 28 2\nfault shortwrite 3\nfault off\n",
         "crlf": "menu U1\r\nkey 32\r\n\r\n# comment\r\n",
         "blanks": "  \t menu\t U1 \t\n\t# indented comment\n",
@@ -303,6 +304,7 @@ def script_seeds():
         "bad-clock-shape": "clock 1:00:00.000\n",
         "bad-count-too-big": "frame 100000001\n",
         "bad-count-13-digits": "tick1 9999999999999\n",
+        "bad-wait-too-long": "wait 86400001\n",
         "bad-key-too-big": "key 65536\n",
         "bad-key-negative": "key -1\n",
         "bad-key-no-such-key": "key 255\n",

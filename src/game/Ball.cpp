@@ -2,6 +2,7 @@
 #include "game/Ball.h"
 
 #include "game/GameHost.h"
+#include "game/GameRecorder.h"
 #include "game/GameState.h"
 #include "game/LetterTile.h"
 #include "game/Playfield.h"
@@ -46,6 +47,7 @@ void Ball::onCollide(Sprite* other, bool& done)
             playfield.host().playSound(QStringLiteral("Hit"));
             state.score += 1;
             state.columnHit[k] = 1;
+            if (GameRecorder* recorder = playfield.recorder()) recorder->letterScored(k);
         }
     }
     // Set on every call; the walk over the root's children goes on regardless.

@@ -8,6 +8,8 @@ class QString;
 
 namespace vantorel {
 
+struct GameRecord;
+
 // The main window implements it; a rule test implements it with a recorder, no window needed.
 class GameHost {
 public:
@@ -42,6 +44,11 @@ public:
 
     // The yes/no confirmation box: true when "はい(&Y)" was chosen.
     virtual bool confirm(const QString& text, const QString& caption) = 0;
+
+    // A game has run to its result: its record, for the history. Called once per finished game,
+    // in the tick that ends it; it must return at once and never fail, so the store happens
+    // elsewhere, later.
+    virtual void recordFinishedGame(const GameRecord& record) = 0;
 };
 
 }  // namespace vantorel

@@ -6,6 +6,7 @@
 #include "game/BestRecords.h"
 #include "game/GameHost.h"
 #include "game/LetterTile.h"
+#include "platform/GameClock.h"
 
 #include <QString>
 #include <exception>
@@ -23,7 +24,11 @@ GameRules::GameRules(GameHost& host) : host_(host), playfield_(state_, pictures_
     pictures_.loadStoredPictures();
 }
 
-GameRules::~GameRules() { playfield_.removeAll(); }
+GameRules::~GameRules()
+{
+    dropRecording();
+    playfield_.removeAll();
+}
 
 void GameRules::playSound(const QString& name) { host_.playSound(name); }
 
@@ -77,8 +82,21 @@ void GameRules::newBanner(const QString& picture)
 
 // ---- Game flow ------------------------------------------------------------------------------
 
+void GameRules::startRecording(GameKind game)
+{
+    recorder_.emplace(game);
+    playfield_.setRecorder(&*recorder_);
+}
+
+void GameRules::dropRecording()
+{
+    playfield_.setRecorder(nullptr);
+    recorder_.reset();
+}
+
 void GameRules::showTitleScreen()
 {
+    dropRecording();
     playfield_.removeAll();
     host_.enableRecordResets(true);
     newBanner(QStringLiteral("Title"));
@@ -111,6 +129,7 @@ void GameRules::arm(GameKind game)
                      QString::number(typing ? state_.typingBest : state_.hittingBest) +
                      (typing ? kTypingCaptionUnit : kHittingCaptionUnit));
     host_.repaintNow();
+    dropRecording();
     playfield_.removeAll();
     drawManualFrame();
     host_.setFrameTimerEnabled(false);
@@ -136,6 +155,7 @@ void GameRules::startGame(GameKind game)
     // Each game starts with nine standing letters: no flag of the last game carries over.
     state_.columnFalling.fill(0);
     state_.columnHit.fill(0);
+    startRecording(game);
     // The playfield owns every sprite; creation order is step and collision order.
     for (int column = 1; column <= 9; ++column) new LetterTile(playfield_, column);
     if (game == GameKind::Hitting) new Ball(playfield_);
@@ -155,6 +175,7 @@ void GameRules::countdownTick(GameKind game)
     if (secondsLeft >= 0) return;
 
     playfield_.removeAll();
+    const int32_t bestBefore = best;
     std::exception_ptr storeFailure;
     if (best >= state_.score) {
         playSound(QStringLiteral("Wrong"));
@@ -171,6 +192,13 @@ void GameRules::countdownTick(GameKind game)
         newBanner(QStringLiteral("New"));
     }
     host_.setCountdownEnabled(game, false);
+    // The record goes out whether or not "Best.dat" could be stored; the history is written
+    // later, away from the frames.
+    if (recorder_ && recorder_->game() == game) {
+        host_.recordFinishedGame(
+            recorder_->finish(state_.score, bestBefore, state_.score > bestBefore, wallClockNow()));
+        dropRecording();
+    }
     state_.score = 0;
     secondsLeft = 60;
     armed = 0;
@@ -205,6 +233,7 @@ void GameRules::judgeKey(uint16_t key)
             playSound(QStringLiteral("Type"));
             // A letter counts once: typed again while it falls, it sounds and adds nothing.
             if (state_.typingArmed == 1 && state_.columnFalling[c] != 1) state_.score += 1;
+            if (recorder_) recorder_->letterKeyed(c, gameClockMs());
             state_.columnFalling[c] = 1;
             return;
         }
@@ -212,10 +241,12 @@ void GameRules::judgeKey(uint16_t key)
     if (state_.typingArmed == 1) {
         playSound(QStringLiteral("Lose"));
         state_.score -= 1;
+        if (recorder_) recorder_->wrongKey(key);
     }
     if (state_.hittingArmed == 1) {
         playSound(QStringLiteral("Lose"));
         state_.score -= 1;
+        if (recorder_) recorder_->wrongKey(key);
     }
 }
 

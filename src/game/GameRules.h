@@ -3,11 +3,13 @@
 #pragma once
 
 #include "game/GameKind.h"
+#include "game/GameRecorder.h"
 #include "game/GameState.h"
 #include "game/Playfield.h"
 #include "pictures/PictureList.h"
 
 #include <cstdint>
+#include <optional>
 
 class QString;
 
@@ -59,11 +61,16 @@ private:
     void drawManualFrame();
     void newBanner(const QString& picture);
     bool armedAndWaiting(GameKind game) const;
+    // The figures of a game are gathered from its start on Space; a game that is dropped before
+    // its result drops them.
+    void startRecording(GameKind game);
+    void dropRecording();
 
     GameHost& host_;
     GameState state_;
     PictureList pictures_;  // before the playfield: its sprites show these pictures
     Playfield playfield_;
+    std::optional<GameRecorder> recorder_;  // while a game runs
 };
 
 }  // namespace vantorel

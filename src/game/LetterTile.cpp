@@ -1,9 +1,11 @@
 // The letter tiles and the choice of their letters.
 #include "game/LetterTile.h"
 
+#include "game/GameRecorder.h"
 #include "game/GameState.h"
 #include "game/Playfield.h"
 #include "pictures/PictureList.h"
+#include "platform/GameClock.h"
 #include "platform/RunTimeRandom.h"
 
 #include <QString>
@@ -16,6 +18,13 @@ constexpr double kHitY = 200.0;          // where a hit letter is put, past that
 
 QString letterName(uint8_t code) { return QString(QChar(code)); }
 unsigned allColumnsBut(int column) { return 0x3FEu & ~(1u << column); }
+
+// The column has taken a new letter: from now on the history times the player on it.
+void letterStands(const Playfield& playfield, int column)
+{
+    if (GameRecorder* recorder = playfield.recorder())
+        recorder->letterStood(column, playfield.state().columnLetter[column], gameClockMs());
+}
 }  // namespace
 
 void chooseColumnLetter(GameState& state, int column, unsigned otherColumns)
@@ -43,6 +52,7 @@ LetterTile::LetterTile(Playfield& playfield, int column) : ImageSprite(&playfiel
     x = 32.0 * (k - 1);
     y = 0.0;
     setZOrder(2);
+    letterStands(playfield, k);
 }
 
 void LetterTile::step(int moveCount)
@@ -61,6 +71,7 @@ void LetterTile::step(int moveCount)
         state.columnHit[k] = 0;
         // width and height stay: every letter picture is 32 x 32.
         picture = playfield.pictures().find(letterName(state.columnLetter[k]));
+        letterStands(playfield, k);
     }
 }
 

@@ -6,6 +6,7 @@
 namespace vantorel {
 
 class GameHost;
+class GameRecorder;
 class PictureList;
 struct GameState;
 
@@ -18,6 +19,9 @@ public:
     GameState& state() const { return state_; }
     PictureList& pictures() const { return pictures_; }
     GameHost& host() const { return host_; }
+    // The figures of the game being played, while one runs; null otherwise.
+    GameRecorder* recorder() const { return recorder_; }
+    void setRecorder(GameRecorder* recorder) { recorder_ = recorder; }
 
     // The playfield of a game sprite: every game sprite is a child of one.
     static Playfield& of(const Sprite& sprite) { return static_cast<Playfield&>(*sprite.engine()); }
@@ -26,6 +30,7 @@ private:
     GameState& state_;
     PictureList& pictures_;
     GameHost& host_;
+    GameRecorder* recorder_ = nullptr;
 };
 
 }  // namespace vantorel

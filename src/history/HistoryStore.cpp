@@ -284,11 +284,6 @@ QString gameName(GameKind game)
     return game == GameKind::Typing ? QStringLiteral("typing") : QStringLiteral("hitting");
 }
 
-QString utcText(int64_t utcMs)
-{
-    return QDateTime::fromMSecsSinceEpoch(utcMs, QTimeZone::utc()).toString(Qt::ISODateWithMs);
-}
-
 int64_t utcMsFromText(const QString& text)
 {
     const QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
@@ -305,7 +300,7 @@ int64_t insertGame(const Connection& c, const GameRecord& record)
     QSqlQuery game = c.query();
     game.prepare(QStringLiteral("INSERT INTO games (ended_utc, utc_offset_minutes, game, count, best_before, new_best)"
                                 " VALUES (?, ?, ?, ?, ?, ?)"));
-    game.addBindValue(utcText(record.playedAt.utcMs));
+    game.addBindValue(utcTimeText(record.playedAt.utcMs));
     game.addBindValue(record.playedAt.utcOffsetMinutes);
     game.addBindValue(gameName(record.game));
     game.addBindValue(record.count);
@@ -440,6 +435,12 @@ QString setAside(const QString& path, Stranger what, const WallTime& now)
 }
 
 }  // namespace
+
+QString utcTimeText(int64_t utcMs)
+{
+    return QDateTime::fromMSecsSinceEpoch(utcMs, QTimeZone::utc())
+        .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
+}
 
 HistoryStore::HistoryStore(QString path) : HistoryStore(std::move(path), Options()) {}
 HistoryStore::HistoryStore(QString path, Options options) : path_(std::move(path)), options_(options) {}

@@ -11,6 +11,9 @@ namespace vantorel {
 // The history's file, beside "Best.dat" in the current folder.
 inline const QString kHistoryFile = QStringLiteral("History.sqlite");
 
+// How the file keeps a UTC time: ISO 8601 to the millisecond, "2000-01-01T09:30:00.250Z".
+QString utcTimeText(int64_t utcMs);
+
 // What an operation on the history came to. `message` is one line in the game's own words for
 // the results window: why the history could not be read or written, or that a damaged file was
 // set aside and a new one started (then `ok` is still true); empty when there is nothing to say.

@@ -88,7 +88,9 @@ void HistoryWriter::work()
 
 void HistoryWriter::finished(qint64 id, const HistoryStatus& status)
 {
-    lastStatus_ = status;
+    // A plain success after a notice (a damaged file set aside) keeps the notice for the results
+    // window; a failure, or a success after one, replaces what was there.
+    if (!(status.ok && status.message.isEmpty() && lastStatus_.ok)) lastStatus_ = status;
     emit written(id, status);
 }
 

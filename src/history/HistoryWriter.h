@@ -39,7 +39,9 @@ public:
     // the driver and the tests, never the game's frames.
     void waitUntilWritten();
 
-    // The status of the latest store that finished (ok with no message before the first).
+    // The status of the latest store that finished (ok with no message before the first), except
+    // that a store with nothing to say leaves the notice of an earlier one that set a damaged
+    // file aside.
     const HistoryStatus& lastStatus() const { return lastStatus_; }
 
 signals:

@@ -1,11 +1,14 @@
 // The scripted driver: starts the program as the game does, runs a script against it, prints lines.
 #include "replay/Driver.h"
 
+#include "history/HistoryStore.h"
+#include "history/HistoryWriter.h"
 #include "platform/IntervalTimer.h"
 #include "replay/DriverVocabulary.h"
 #include "replay/HeadlessSession.h"
 #include "replay/PcKeyboard.h"
 #include "replay/ScriptParser.h"
+#include "results/ResultsWindow.h"
 #include "surface/DrawingSurface.h"
 #include "surface/FrameTimer.h"
 #include "ui/MainWindow.h"
@@ -56,6 +59,12 @@ Printed as it happens:
   dialog CLASS     each dialog shown modally (TAboutBox, TOKBottomDlg1), closed at once with OK
   menu NAME open   each menu of the menu bar as it opens (G1, U2, A2, S1, Help1), and
   menu NAME closed   as it closes
+  results {...}    what the results window shows, each time it reads the history (when it
+                   opens, and when a game is stored while it is open): its status line, the
+                   rows of its table of the last games, its letter charts' titles and legends
+
+A game that ends is handed to the history's writer, which stores it on a thread of its own; the
+driver waits for that store after every command, so what follows sees "History.sqlite" stored.
 
 Exit status: 0 after the script ran; 2 for a line that cannot be parsed (its number on standard
 error, nothing run); 1 when the script cannot be read or a file command or shot fails.
@@ -287,6 +296,33 @@ private:
     const MainWindow& window_;
 };
 
+// Prints what the results window shows each time it reads the history. Its first show is seen
+// here before the window reads, so the first reading is printed too.
+class ResultsWatcher final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* results = qobject_cast<ResultsWindow*>(watched); results && !followed_.count(results)) {
+                followed_.insert(results);
+                connect(results, &ResultsWindow::refreshed, this, [results] { printLine(resultsLine(*results)); });
+            }
+        return false;
+    }
+
+private:
+    std::set<const ResultsWindow*> followed_;
+};
+
+// `history`: every stored game, oldest first, read as the results window reads the file.
+void printHistory()
+{
+    const HistoryRead read = HistoryStore(kHistoryFile).read();
+    if (!read.status.message.isEmpty())
+        printLine((read.status.ok ? "history note " : "history error ") + read.status.message.toStdString());
+    for (const GameRecord& game : read.games) printLine(historyLine(game));
+}
+
 class Driver {
 public:
     explicit Driver(HeadlessSession& session) : session_(session) {}
@@ -296,6 +332,7 @@ public:
         QWindow* const window = form.windowHandle();
         switch (c.kind) {
         case ScriptCommandKind::Clock: session_.clock = static_cast<uint32_t>(c.value); break;
+        case ScriptCommandKind::Wait: session_.gameClock += c.value; break;
         case ScriptCommandKind::Answer: session_.boxes.answer = c.yes; break;
         case ScriptCommandKind::Menu:
             // A disabled item ignores the trigger, as a click on it would be ignored.
@@ -337,6 +374,7 @@ public:
             for (int64_t i = 0; i < c.value; ++i) form.countdown(GameKind::Hitting)->trigger();
             break;
         case ScriptCommandKind::Dump: printLine(stateLine(form)); break;
+        case ScriptCommandKind::History: printHistory(); break;
         case ScriptCommandKind::Shot: {
             const QImage& picture = form.playfieldSurface()->presented();
             if (picture.isNull() || !picture.save(QString::fromStdString(c.text), "PNG"))
@@ -421,6 +459,8 @@ int runReplay(int argc, char** argv)
             MainWindow& form = program.window();
             MenuWatcher menuWatcher(form);
             QCoreApplication::instance()->installEventFilter(&menuWatcher);
+            ResultsWatcher resultsWatcher;
+            QCoreApplication::instance()->installEventFilter(&resultsWatcher);
             form.show();
             QCoreApplication::processEvents();
 
@@ -428,6 +468,7 @@ int runReplay(int argc, char** argv)
                 for (; next < commands.size(); ++next) {
                     driver.run(form, commands[next]);
                     QCoreApplication::processEvents();
+                    form.historyWriter().waitUntilWritten();
                 }
             } catch (const DriverFailure& failure) {
                 std::fprintf(stderr, "vantorel-replay: %s\n", failure.message.c_str());

@@ -3,10 +3,13 @@
 
 #include "game/Ball.h"
 #include "game/Banner.h"
+#include "game/GameRecord.h"
 #include "game/LetterTile.h"
+#include "history/HistoryStore.h"
 #include "pictures/PictureList.h"
 #include "platform/IntervalTimer.h"
 #include "replay/JsonWriter.h"
+#include "results/ResultsWindow.h"
 #include "surface/FrameTimer.h"
 #include "ui/AboutBox.h"
 #include "ui/MainWindow.h"
@@ -23,9 +26,9 @@ namespace {
 using Menu = MainWindow::Menu;
 
 constexpr std::pair<const char*, QAction * Menu::*> menuItems[] = {
-    {"T1", &Menu::titleScreen},    {"U1", &Menu::armTypingGame},      {"I1", &Menu::resetTypingRecord},
-    {"A1", &Menu::armHittingGame}, {"I2", &Menu::resetHittingRecord}, {"OptionSound", &Menu::soundEffects},
-    {"ReadmeR1", &Menu::readme},   {"About1", &Menu::about},
+    {"T1", &Menu::titleScreen},           {"U1", &Menu::armTypingGame},      {"I1", &Menu::resetTypingRecord},
+    {"A1", &Menu::armHittingGame},        {"I2", &Menu::resetHittingRecord}, {"R1", &Menu::results},
+    {"OptionSound", &Menu::soundEffects}, {"ReadmeR1", &Menu::readme},       {"About1", &Menu::about},
 };
 
 constexpr std::pair<const char*, QMenu * Menu::*> menus[] = {
@@ -139,6 +142,56 @@ std::string stateLine(const MainWindow& window)
     w.endArray();
     w.endObject();
     return "state " + w.text();
+}
+
+std::string historyLine(const GameRecord& record)
+{
+    JsonWriter w;
+    w.beginObject();
+    w.key("id").value(record.id);
+    w.key("ended_utc").value(utcTimeText(record.playedAt.utcMs).toStdString());
+    w.key("utc_offset_minutes").value(int64_t(record.playedAt.utcOffsetMinutes));
+    w.key("game").value(record.game == GameKind::Typing ? "typing" : "hitting");
+    w.key("count").value(int64_t(record.count));
+    w.key("best_before").value(int64_t(record.bestBefore));
+    w.key("new_best").value(record.newBest);
+    w.key("letters").beginObject();
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const LetterFigures& f = record.letter(letter);
+        if (f == LetterFigures{}) continue;
+        w.key(std::string(1, letter)).beginObject();
+        w.key("stood").value(int64_t(f.stood));
+        w.key("typed").value(int64_t(f.typed));
+        w.key("dropped").value(int64_t(f.dropped));
+        w.key("scored").value(int64_t(f.scored));
+        w.key("mean_ms");
+        if (f.meanTypeMs)
+            w.value(*f.meanTypeMs);
+        else
+            w.null();
+        w.endObject();
+    }
+    w.endObject();
+    w.key("wrong_keys").beginObject();
+    for (const auto& [code, times] : record.wrongKeys) w.key(std::to_string(code)).value(int64_t(times));
+    w.endObject();
+    w.endObject();
+    return "history " + w.text();
+}
+
+std::string resultsLine(const ResultsWindow& window)
+{
+    JsonWriter w;
+    w.beginObject();
+    w.key("status").value(window.statusText().toStdString());
+    w.key("games").beginArray();
+    for (const QString& line : window.tableLines()) w.value(line.toStdString());
+    w.endArray();
+    w.key("letters").beginArray();
+    for (const QString& line : window.letterChartLines()) w.value(line.toStdString());
+    w.endArray();
+    w.endObject();
+    return "results " + w.text();
 }
 
 }  // namespace vantorel

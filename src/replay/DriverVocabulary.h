@@ -10,7 +10,9 @@ class QMenu;
 namespace vantorel {
 
 class MainWindow;
+class ResultsWindow;
 class Sprite;
+struct GameRecord;
 
 // Scripts and expected outputs were written with the names of the program this game rebuilds
 // (menu items T1, U1, ..., the state keys TypeBest, DXTimer1, ..., the sprite classes TType1,
@@ -29,5 +31,13 @@ std::string dialogWord(const QDialog& dialog);
 // The `state` line of `dump`: the caption, the strip, the menu items, the timers, the game
 // state and the sprites as one JSON object.
 std::string stateLine(const MainWindow& window);
+
+// A line of `history`: one stored game as a JSON object, its keys the columns of the file's
+// tables (the letters that stood, by letter; the wrong keys, by key code).
+std::string historyLine(const GameRecord& record);
+
+// The `results` line: what the results window shows, its status line, the rows of its table of
+// the last games and its two letter charts' titles with their legends, as one JSON object.
+std::string resultsLine(const ResultsWindow& window);
 
 }  // namespace vantorel

@@ -11,10 +11,11 @@
 namespace vantorel {
 
 // While it lives: timers fire only when stepped by hand (trigger()), the letter clock reads
-// `clock` (or `clockSource` when set), modal boxes go to `boxes`, the file routines pass through
-// `files` (disarmed, it changes nothing) and every sound played is told to `onSound`. Its end
-// puts back the timers, the system clock, the desktop boxes, the real file system and no
-// observer. One at a time.
+// `clock` (or `clockSource` when set), the game clock reads `gameClock`, the wall clock reads
+// the time of day `clock` holds on 2000-01-01 in UTC+9, modal boxes go to `boxes`, the file
+// routines pass through `files` (disarmed, it changes nothing) and every sound played is told
+// to `onSound`. Its end puts back the timers, the system clocks, the desktop boxes, the real
+// file system and no observer. One at a time.
 class HeadlessSession {
 public:
     HeadlessSession();
@@ -26,6 +27,7 @@ public:
     FaultInjectingFileSystem files;
     uint32_t clock = 0;                     // milliseconds of the day, UTC
     std::function<uint32_t()> clockSource;  // overrides `clock` when set
+    int64_t gameClock = 0;                  // milliseconds of the game clock, moved on by hand
     std::function<void(const QString& name)> onSound;
 
 private:

@@ -145,10 +145,14 @@ struct CommandEntry {
 
 constexpr CommandEntry commandTable[] = {
     {"clock", ScriptCommandKind::Clock, Group::Program, "clock HH:MM:SS.mmm", "clock HH:MM:SS.mmm",
-     "UTC time of day the letter choice reseeds from (default 00:00:00.000)"},
+     "UTC time of day the letter choice reseeds from (default 00:00:00.000);\n"
+     "                       a game that ends is recorded at this time of 2000-01-01, in UTC+9"},
+    {"wait", ScriptCommandKind::Wait, Group::Program, "wait MS", "wait MS",
+     "moves the game clock on by MS milliseconds: the history times each letter\n"
+     "                       from standing to its key by it (no timer fires; it starts at 0)"},
     {"menu", ScriptCommandKind::Menu, Group::Program, "menu NAME", "menu NAME",
-     "chooses T1, U1, I1, A1, I2, OptionSound, ReadmeR1 or About1 (a disabled\n"
-     "                       item does nothing)"},
+     "chooses T1, U1, I1, A1, I2, R1, OptionSound, ReadmeR1 or About1 (a\n"
+     "                       disabled item does nothing; R1 opens the results window)"},
     {"answer", ScriptCommandKind::Answer, Group::Program, "answer yes|no", "answer yes|no",
      "how confirmation boxes are answered from now on (default no)"},
     {"key", ScriptCommandKind::Key, Group::Program, "key CODE", "key CODE",
@@ -186,6 +190,10 @@ constexpr CommandEntry commandTable[] = {
      "prints `state` and the game state as a JSON object"},
     {"shot", ScriptCommandKind::Shot, Group::Program, "shot FILE", "shot FILE",
      "writes the last presented playfield (288 x 98) as a PNG file"},
+    {"history", ScriptCommandKind::History, Group::Program, "history", "history",
+     "prints `history` and one game of \"History.sqlite\" as a JSON object a line,\n"
+     "                       oldest first (`history error TEXT` when it cannot be read, `history note\n"
+     "                       TEXT` when a damaged file was set aside)"},
     {"write", ScriptCommandKind::Write, Group::Files, "write FILE [HEX ...]", "write FILE [HEX...]",
      "makes FILE with these bytes (hex, blanks between bytes allowed)"},
     {"remove", ScriptCommandKind::Remove, Group::Files, "remove FILE", "remove FILE",
@@ -244,6 +252,10 @@ ScriptCommand parseLine(std::string_view raw)
     case ScriptCommandKind::Clock:
         expectArgs(w, 1, 1, usage);
         c.value = clockValue(w[1]);
+        break;
+    case ScriptCommandKind::Wait:
+        expectArgs(w, 1, 1, usage);
+        c.value = decimal(w[1], 0, 86400000, "MS");
         break;
     case ScriptCommandKind::Menu: {
         expectArgs(w, 1, 1, usage);
@@ -317,6 +329,7 @@ ScriptCommand parseLine(std::string_view raw)
     case ScriptCommandKind::Tick1:
     case ScriptCommandKind::Tick2: count(); break;
     case ScriptCommandKind::Dump:
+    case ScriptCommandKind::History:
     case ScriptCommandKind::List:
     case ScriptCommandKind::Start: expectArgs(w, 0, 0, usage); break;
     case ScriptCommandKind::Shot:
@@ -404,7 +417,8 @@ std::string scriptCommandHelp()
 
 const std::vector<std::string>& scriptMenuNames()
 {
-    static const std::vector<std::string> names = {"T1", "U1", "I1", "A1", "I2", "OptionSound", "ReadmeR1", "About1"};
+    static const std::vector<std::string> names = {"T1", "U1",          "I1",       "A1",    "I2",
+                                                   "R1", "OptionSound", "ReadmeR1", "About1"};
     return names;
 }
 

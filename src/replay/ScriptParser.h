@@ -10,6 +10,7 @@ namespace vantorel {
 
 enum class ScriptCommandKind {
     Clock,    // clock HH:MM:SS.mmm
+    Wait,     // wait MS
     Menu,     // menu NAME
     Answer,   // answer yes|no
     Key,      // key CODE
@@ -24,6 +25,7 @@ enum class ScriptCommandKind {
     Tick2,    // tick2 [N]
     Dump,     // dump
     Shot,     // shot FILE
+    History,  // history
     Start,    // start
     Echo,     // echo TEXT
     Write,    // write FILE [HEX ...]
@@ -42,7 +44,8 @@ struct ScriptCommand {
                                  // key name (press, release, repeat), layout, focus
     std::vector<uint16_t> keys;  // key, type: the virtual-key codes in order
     std::vector<uint8_t> bytes;  // write: the file's content
-    int64_t value = 0;           // clock: ms of the day; frame/tick/repeat: count; chmod: mode; fault: errno
+    int64_t value = 0;           // clock: ms of the day; wait: ms; frame/tick/repeat: count; chmod: mode;
+                                 // fault: errno
     int nth = 1;                 // fault: which call of the step fails
     bool yes = false;            // answer
 };

@@ -1,12 +1,14 @@
 // The main window: layout, menu, the key path, the sound switch, the help dialogs and the game's host.
 #include "ui/MainWindow.h"
 
+#include "history/HistoryWriter.h"
 #include "pictures/ProgramIcon.h"
 #include "placement/PlacementStore.h"
 #include "platform/Application.h"
 #include "platform/Fonts.h"
 #include "platform/IntervalTimer.h"
 #include "platform/ModalUi.h"
+#include "results/ResultsWindow.h"
 #include "surface/DrawingSurface.h"
 #include "surface/FrameTimer.h"
 #include "ui/AboutBox.h"
@@ -250,6 +252,9 @@ void MainWindow::buildMenu()
     m.game->addMenu(m.hittingGame);
     m.armHittingGame = item(m.hittingGame, "armHittingGame", QStringLiteral("ｹﾞｰﾑｽﾀｰﾄ(&S)"));
     m.resetHittingRecord = item(m.hittingGame, "resetHittingRecord", QStringLiteral("最高記録初期化(&I)"));
+    m.gameSeparator = m.game->addSeparator();
+    m.gameSeparator->setObjectName(QStringLiteral("gameSeparator"));
+    m.results = item(m.game, "results", QStringLiteral("成績(&R)…"));
 
     m.settings = submenu(this, "settingsMenu", QStringLiteral("設定(&S)"));
     bar->addMenu(m.settings);
@@ -278,6 +283,7 @@ void MainWindow::buildMenu()
     connectItem(m.soundEffects, &MainWindow::switchSoundEffects);
     connectItem(m.readme, &MainWindow::showReadme);
     connectItem(m.about, &MainWindow::showAboutBox);
+    connectItem(m.results, &MainWindow::showResults);
 }
 
 void MainWindow::connectItem(QAction* item, void (MainWindow::*handler)())
@@ -350,6 +356,17 @@ bool MainWindow::countdownEnabled(GameKind game) const { return countdown(game)-
 bool MainWindow::confirm(const QString& text, const QString& caption)
 {
     return application().modalUi().confirm(text, caption);
+}
+
+// Only handed over: the writer's thread stores it, so the frames never wait for the disk.
+void MainWindow::recordFinishedGame(const GameRecord& record) { historyWriter().submit(record); }
+
+ResultsWindow* MainWindow::resultsWindow() const { return resultsWindow_; }
+
+HistoryWriter& MainWindow::historyWriter()
+{
+    if (!historyWriter_) historyWriter_ = std::make_unique<HistoryWriter>(kHistoryFile);
+    return *historyWriter_;
 }
 
 // ---- The keys -------------------------------------------------------------------------------
@@ -425,6 +442,20 @@ void MainWindow::showAboutBox()
     playSound(QStringLiteral("Push"));
     const auto dialog = std::make_unique<AboutBox>(this);
     application().modalUi().execDialog(*dialog);
+}
+
+// Modeless: the game goes on beside it. Made at the first look, read again at each.
+void MainWindow::showResults()
+{
+    playSound(QStringLiteral("Push"));
+    if (!resultsWindow_) resultsWindow_ = new ResultsWindow(kHistoryFile, &historyWriter(), this);
+    if (resultsWindow_->isVisible()) {
+        resultsWindow_->refresh();
+        resultsWindow_->raise();
+    } else {
+        resultsWindow_->show();
+    }
+    resultsWindow_->activateWindow();
 }
 
 }  // namespace vantorel

@@ -9,7 +9,9 @@
 #include "sound/SoundList.h"
 
 #include <QHash>
+#include <QPointer>
 #include <cstdint>
+#include <memory>
 
 class QAction;
 class QKeyEvent;
@@ -21,8 +23,10 @@ namespace vantorel {
 class CountdownLine;
 class DrawingSurface;
 class FrameTimer;
+class HistoryWriter;
 class IniPlacementStore;
 class IntervalTimer;
+class ResultsWindow;
 
 class MainWindow final : public MainWindowBase, public GameHost {
     Q_OBJECT
@@ -42,6 +46,8 @@ public:
         QMenu* hittingGame;
         QAction* armHittingGame;
         QAction* resetHittingRecord;
+        QAction* gameSeparator;
+        QAction* results;
         QMenu* settings;
         QAction* soundEffects;  // checked: the sound effects play
         QMenu* help;
@@ -61,6 +67,10 @@ public:
     FrameTimer* frameTimer() const { return frameTimer_; }
     IntervalTimer* countdown(GameKind game) const;
     SoundDevice& soundDevice() { return soundDevice_; }
+    // The writer of "History.sqlite", started with the first game that ends or the first look
+    // at the results; the results window once it has been opened (null before).
+    HistoryWriter& historyWriter();
+    ResultsWindow* resultsWindow() const;
 
     // The game's host.
     void playSound(const QString& name) override;
@@ -78,6 +88,7 @@ public:
     void setCountdownEnabled(GameKind game, bool enabled) override;
     bool countdownEnabled(GameKind game) const override;
     bool confirm(const QString& text, const QString& caption) override;
+    void recordFinishedGame(const GameRecord& record) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,6 +101,7 @@ private:
     void switchSoundEffects();
     void showReadme();
     void showAboutBox();
+    void showResults();
     // The key path: presses and releases the window hears, paired by scan code.
     void hearKey(const QKeyEvent& event);
     bool keyboardIsTheGames() const;
@@ -106,6 +118,8 @@ private:
     IntervalTimer* typingCountdown_;
     IntervalTimer* hittingCountdown_;
     IniPlacementStore* placementStore_;
+    std::unique_ptr<HistoryWriter> historyWriter_;
+    QPointer<ResultsWindow> resultsWindow_;
     KeyCodeReader keyCodes_;
     // The game's key presses by scan code, with the code read at the press, so a release
     // reports the key that was pressed.

@@ -2,8 +2,10 @@
 #include "game/GameRules.h"
 #include "game/Banner.h"
 #include "game/GameHost.h"
+#include "game/GameRecord.h"
 #include "platform/Exception.h"
 #include "replay/HeadlessSession.h"
+#include "support/HistoryPrinting.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +13,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace vantorel;
 
@@ -26,6 +30,7 @@ public:
     bool prompt = false, titleText = true, resets = true, frameTimer = true;
     bool countdowns[2] = {false, false};
     bool answer = true;
+    std::vector<GameRecord> records;  // the finished games handed out
 
     void playSound(const QString& name) override { sounds << name; }
     void setCaption(const QString& text) override { caption = text; }
@@ -42,6 +47,7 @@ public:
     void setCountdownEnabled(GameKind game, bool enabled) override { countdowns[int(game)] = enabled; }
     bool countdownEnabled(GameKind game) const override { return countdowns[int(game)]; }
     bool confirm(const QString&, const QString&) override { return answer; }
+    void recordFinishedGame(const GameRecord& record) override { records.push_back(record); }
 };
 
 QByteArray records(int32_t typing, int32_t hitting)
@@ -52,6 +58,15 @@ QByteArray records(int32_t typing, int32_t hitting)
         bytes[4 + i] = char(uint32_t(hitting) >> (8 * i));
     }
     return bytes;
+}
+
+// The record of `game` that eight bytes of "Best.dat" hold.
+int32_t bestIn(const QByteArray& bytes, GameKind game)
+{
+    const int at = game == GameKind::Typing ? 0 : 4;
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value |= uint32_t(uint8_t(bytes[at + i])) << (8 * i);
+    return int32_t(value);
 }
 
 enum class Phase { TitleScreen, TypingArmed, TypingRunning, HittingArmed, HittingRunning };
@@ -224,6 +239,14 @@ TEST_F(Rules, CountdownEndTable)
         EXPECT_EQ(typing ? state().typingSecondsLeft : state().hittingSecondsLeft, 60);
         EXPECT_EQ(state().typingArmed + state().hittingArmed, 0);
         EXPECT_EQ(typing ? state().typingBest : state().hittingBest, row.bestAfter);
+        // One record of the game, with its result.
+        ASSERT_EQ(host.records.size(), 1u);
+        const GameRecord& record = host.records.front();
+        EXPECT_EQ(record.game, row.game);
+        EXPECT_EQ(record.count, row.count);
+        EXPECT_EQ(record.bestBefore, bestIn(row.stored, row.game));
+        EXPECT_EQ(record.newBest, row.sound == "Best");
+        host.records.clear();
     }
 }
 
@@ -240,4 +263,156 @@ TEST_F(Rules, FailedStoreAtTheEndStillEndsTheGame)
     EXPECT_FALSE(host.countdownEnabled(GameKind::Typing));
     EXPECT_EQ(state().typingBest, 50);
     EXPECT_EQ(recordsOnDisk(), records(40, 30));
+    ASSERT_EQ(host.records.size(), 1u) << "the history hears of the game all the same";
+    EXPECT_EQ(host.records.front().count, 50);
+    EXPECT_TRUE(host.records.front().newBest);
+}
+
+namespace {
+// The figures a test expects, added up event by event as the rules should report them.
+struct ExpectedFigures {
+    std::array<LetterFigures, 26> letters{};
+    std::array<int64_t, 26> keyedAfterMs{};
+
+    LetterFigures& of(uint8_t letter) { return letters[size_t(letter - 'A')]; }
+    void stood(uint8_t letter) { of(letter).stood += 1; }
+    void typed(uint8_t letter, int64_t afterMs)
+    {
+        of(letter).typed += 1;
+        keyedAfterMs[size_t(letter - 'A')] += afterMs;
+        of(letter).meanTypeMs = double(keyedAfterMs[size_t(letter - 'A')]) / of(letter).typed;
+    }
+};
+}  // namespace
+
+// A typing game's record: each letter stands when its column takes it (the nine at Space, then
+// each replacement), is typed on its first key while it stands, timed by the game clock from
+// standing to that key; a key of a falling letter is no event; each key that cost a point is a
+// wrong key by its code; the result is the count against the best before it.
+TEST_F(Rules, TypingGameRecord)
+{
+    enter(Phase::TypingArmed);
+    session.gameClock = 1000;
+    rules.judgeKey(32);
+    const OneBased<uint8_t, 9> first = state().columnLetter;
+    ExpectedFigures expected;
+    for (int k = 1; k <= 9; ++k) expected.stood(first[k]);
+
+    session.gameClock = 1400;
+    rules.judgeKey(first[3]);
+    expected.typed(first[3], 400);
+    session.gameClock = 1450;
+    rules.judgeKey(first[3]);  // falling already
+    rules.judgeKey('1');
+    rules.judgeKey(32);
+    session.gameClock = 2000;
+    for (int frame = 0; frame < 73; ++frame) rules.runFrame();  // column 3 takes a new letter in the 73rd
+    const uint8_t next = state().columnLetter[3];
+    expected.stood(next);
+    session.gameClock = 2300;
+    rules.judgeKey(next);
+    expected.typed(next, 300);
+    session.gameClock = 2900;
+    rules.judgeKey(first[9]);
+    expected.typed(first[9], 1900);
+    session.clock = 45'296'789;  // 12:34:56.789 UTC: the game ends
+    for (int tick = 0; tick < 61; ++tick) rules.countdownTick(GameKind::Typing);
+
+    ASSERT_EQ(host.records.size(), 1u);
+    const GameRecord& record = host.records.front();
+    EXPECT_EQ(record.game, GameKind::Typing);
+    EXPECT_EQ(record.count, 1);  // three letters, two wrong keys
+    EXPECT_EQ(record.bestBefore, 40);
+    EXPECT_FALSE(record.newBest);
+    EXPECT_EQ(record.playedAt, (WallTime{946'684'800'000 + 45'296'789, 540}));
+    EXPECT_EQ(record.letters, expected.letters);
+    EXPECT_EQ(record.wrongKeys, (std::map<uint16_t, int32_t>{{32, 1}, {'1', 1}}));
+}
+
+// A hitting game's record: a letter is dropped on its first key while it stands and scored
+// when the ball meets it; a letter dropped where the ball is not falls through unscored.
+TEST_F(Rules, HittingGameRecord)
+{
+    enter(Phase::HittingArmed);
+    rules.judgeKey(32);
+    const OneBased<uint8_t, 9> first = state().columnLetter;
+    ExpectedFigures expected;
+    for (int k = 1; k <= 9; ++k) expected.stood(first[k]);
+    auto dropped = [&](uint8_t letter, bool scored) {
+        expected.of(letter).dropped += 1;
+        expected.of(letter).scored += scored;
+    };
+
+    rules.judgeKey(first[1]);
+    rules.judgeKey(first[1]);  // falling already
+    dropped(first[1], true);   // met in frame 18, at y 36 with the ball at x 18
+    for (int frame = 0; frame < 19; ++frame) rules.runFrame();
+    ASSERT_EQ(state().score, 1);
+    expected.stood(state().columnLetter[1]);  // its replacement, in frame 19
+    rules.judgeKey(first[9]);
+    dropped(first[9], false);  // column 9 falls while the ball sweeps the left half
+    for (int frame = 0; frame < 73; ++frame) rules.runFrame();
+    expected.stood(state().columnLetter[9]);
+    rules.judgeKey('1');
+    for (int tick = 0; tick < 61; ++tick) rules.countdownTick(GameKind::Hitting);
+
+    ASSERT_EQ(host.records.size(), 1u);
+    const GameRecord& record = host.records.front();
+    EXPECT_EQ(record.game, GameKind::Hitting);
+    EXPECT_EQ(record.count, 0);
+    EXPECT_EQ(record.bestBefore, 30);
+    EXPECT_EQ(record.letters, expected.letters);
+    EXPECT_EQ(record.wrongKeys, (std::map<uint16_t, int32_t>{{'1', 1}}));
+}
+
+// Only a game that reaches its result is recorded: one left for the title screen, armed anew or
+// closed midway hands out nothing, and neither does the tick of a later game that was dropped.
+// An arming that fails on "Best.dat" leaves the running game, and its record, as they were.
+TEST_F(Rules, OnlyFinishedGamesAreRecorded)
+{
+    struct Row {
+        const char* name;
+        std::function<void(GameRules&)> leave;
+    };
+    const Row rows[] = {
+        {"title screen", [](GameRules& r) { r.showTitleScreen(); }},
+        {"typing game armed", [](GameRules& r) { r.armTypingGame(); }},
+        {"hitting game armed", [](GameRules& r) { r.armHittingGame(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const Phase phase : {Phase::TypingRunning, Phase::HittingRunning}) {
+            rules.showTitleScreen();
+            enter(phase);
+            const GameKind game = phase == Phase::TypingRunning ? GameKind::Typing : GameKind::Hitting;
+            rules.judgeKey(state().columnLetter[2]);
+            for (int tick = 0; tick < 30; ++tick) rules.countdownTick(game);
+            row.leave(rules);
+            for (int tick = 0; tick < 61; ++tick) rules.countdownTick(game);
+            EXPECT_TRUE(host.records.empty());
+        }
+    }
+    {
+        SCOPED_TRACE("closed");
+        RecordingHost other;
+        {
+            GameRules closing(other);
+            closing.startUp();
+            closing.armTypingGame();
+            closing.judgeKey(32);
+            for (int tick = 0; tick < 60; ++tick) closing.countdownTick(GameKind::Typing);
+        }
+        EXPECT_TRUE(other.records.empty());
+    }
+    {
+        SCOPED_TRACE("arming fails while a game runs");
+        enter(Phase::TypingRunning);
+        QFile::remove(dir.filePath("Best.dat"));
+        ASSERT_TRUE(QDir(dir.path()).mkdir("Best.dat"));
+        EXPECT_THROW(rules.armHittingGame(), InOutError);
+        for (int tick = 0; tick < 61; ++tick) rules.countdownTick(GameKind::Typing);
+        ASSERT_EQ(host.records.size(), 1u);
+        EXPECT_EQ(host.records.front().game, GameKind::Typing);
+        ASSERT_TRUE(QDir(dir.path()).rmdir("Best.dat"));
+    }
 }

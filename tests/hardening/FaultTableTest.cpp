@@ -1,13 +1,17 @@
-// File faults at every step of loading and storing "Best.dat", through the game's own handlers.
+// File faults at every step of loading and storing "Best.dat", and the failures of the history
+// of games, through the game's own handlers.
 #include "game/Ball.h"
 #include "game/Banner.h"
 #include "game/LetterTile.h"
+#include "history/HistoryStore.h"
+#include "history/HistoryWriter.h"
 #include "pictures/PictureList.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/FileRoutines.h"
 #include "platform/IntervalTimer.h"
 #include "replay/FaultInjectingFileSystem.h"
+#include "results/ResultsWindow.h"
 #include "support/MainWindowFixture.h"
 #include "surface/FrameTimer.h"
 #include "ui/MainWindow.h"
@@ -16,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -40,7 +45,15 @@ protected:
 
     void put(const QByteArray& bytes) { putBestFile(bytes); }
     QByteArray onDisk() const { return bestFileOnDisk(); }
-    QStringList files() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+    // The folder's entries once the history has stored what it was handed, its own file left out
+    // (the faults of the history are HistoryFaults' below).
+    QStringList files() const
+    {
+        window->historyWriter().waitUntilWritten();
+        QStringList names = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        names.removeAll(QStringLiteral("History.sqlite"));
+        return names;
+    }
     // The pictures of the banners on the playfield.
     QStringList banners() const
     {
@@ -260,5 +273,84 @@ TEST_F(BestRecordFaults, ResetKeepsTheOtherRecordWhenItsReadFails)
         EXPECT_EQ(ui.errors, QStringList{shown(f.code)});
         EXPECT_EQ(onDisk(), records(40, 30)) << "the hitting record was replaced";
         EXPECT_EQ(files(), QStringList{"Best.dat"});
+    }
+}
+
+// "History.sqlite" that cannot be opened (a folder in its place), is held locked by another
+// copy of the game, is damaged, or lies on a full disk (a file capped at one page): its store
+// happens on the writer's thread and never reaches the game. Two games play to their result
+// with no box, "Best.dat" holds what they stored, and the results window says in one line why
+// the history could not be read or written; a damaged file is set aside, stamped with the end
+// of the game, and a new history holds both games.
+TEST_F(BestRecordFaults, HistoryFailuresNeverReachTheGame)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> make;
+        QString line;   // the results window's status line
+        size_t stored;  // games in the history once nothing holds it
+    };
+    std::unique_ptr<QProcess> otherCopy;
+    const QString history = dir.filePath("History.sqlite");
+    const Row rows[] = {
+        {"a folder in its place", [&] { ASSERT_TRUE(QDir(dir.path()).mkdir("History.sqlite")); },
+         "History.sqlite から成績を読み込めません: 同じ名前のﾌｫﾙﾀﾞがあります", 0},
+        {"locked by another copy",
+         [&] {
+             otherCopy = std::make_unique<QProcess>();
+             otherCopy->start(QStringLiteral(VANTOREL_OTHER_COPY), {"lock", history});
+             ASSERT_TRUE(otherCopy->waitForReadyRead(10000));
+             ASSERT_EQ(otherCopy->readLine().trimmed(), QByteArray("locked"));
+             HistoryStore::Options brief;  // the same failure as after the usual 2 s, sooner
+             brief.busyTimeoutMs = 100;
+             window->historyWriter().setStoreOptions(brief);
+         },
+         "History.sqlite から成績を読み込めません: ほかの Vantorel が使用中です", 0},
+        {"damaged",
+         [&] {
+             QFile file(history);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QByteArray("scribbled over ").repeated(300));
+         },
+         "History.sqlite は壊れていたので History.sqlite.damaged-20000101-090000 として残し、新しく始めました", 2},
+        {"full disk",
+         [&] {
+             HistoryStore::Options full;
+             full.maxPageCount = 1;
+             window->historyWriter().setStoreOptions(full);
+         },
+         "History.sqlite に成績を書き込めません: ﾃﾞｨｽｸがいっぱいです", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        window = std::make_unique<MainWindow>();  // a fresh writer and results window
+        for (const QString& name : QDir(dir.path()).entryList({"History.sqlite*"}, QDir::AllEntries))
+            ASSERT_TRUE(QFile::remove(dir.filePath(name)) || QDir(dir.path()).rmdir(name));
+        put(records(40, 30));
+        row.make();
+
+        playTypingGameTo(50);
+        window->countdown(GameKind::Typing)->trigger();
+        EXPECT_EQ(banners(), QStringList{"New"});
+        playTypingGameTo(60);
+        window->countdown(GameKind::Typing)->trigger();
+        EXPECT_EQ(banners(), QStringList{"New"});
+        window->historyWriter().waitUntilWritten();
+        EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join(" | ").toStdString();
+        EXPECT_EQ(onDisk(), records(60, 30));
+        EXPECT_EQ(window->rules().state().typingBest, 60);
+
+        window->menu().results->trigger();
+        ASSERT_NE(window->resultsWindow(), nullptr);
+        EXPECT_EQ(window->resultsWindow()->statusText(), row.line);
+        EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join(" | ").toStdString();
+
+        if (otherCopy) {
+            otherCopy->closeWriteChannel();
+            ASSERT_TRUE(otherCopy->waitForFinished(10000));
+            otherCopy.reset();
+        }
+        EXPECT_EQ(HistoryStore(history).read().games.size(), row.stored);
+        EXPECT_EQ(onDisk(), records(60, 30));
     }
 }

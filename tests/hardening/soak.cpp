@@ -10,7 +10,9 @@
 // rules, the draw list is sorted by ZOrder, Score equals the scoring events minus the wrong keys
 // since arming, no error is reported and "Best.dat" holds the stored pair. After each finished
 // game it samples the heap; over the last W games the live heap must not grow by more than
-// BYTES. Prints its figures; exits 1 on the first broken invariant, naming the event and seed.
+// BYTES. At the end "History.sqlite" must hold one record of each finished game and none of an
+// interrupted one, each with the result seen and figures that add up to its count. Prints its figures; exits 1 on the
+// first broken invariant, naming the event and seed.
 // --heap-log writes one line per finished game: game, frames, live heap, resident bytes, sound
 // device started; --memory-profile (sanitizer builds) prints the heap by allocation site at
 // both ends of the window.
@@ -18,6 +20,8 @@
 #include "game/Banner.h"
 #include "game/BestRecords.h"
 #include "game/LetterTile.h"
+#include "history/HistoryStore.h"
+#include "history/HistoryWriter.h"
 #include "pictures/PictureList.h"
 #include "platform/Application.h"
 #include "platform/IntervalTimer.h"
@@ -215,6 +219,7 @@ private:
     void check(const char* after);
     void fail(const std::string& what) { throw Broken{what}; }
     void checkRecordsFile();
+    void checkHistory();
 
     MainWindow& window_;
     const GameState& state_;
@@ -225,6 +230,11 @@ private:
     int clockMode_ = 0;
     uint32_t fixedClock_ = 0;
     int32_t expectedScore_ = 0;  // scoring events minus wrong keys since arming
+    struct Finished {
+        GameKind game;
+        int32_t count, bestBefore;
+    };
+    std::vector<Finished> finished_;  // the games that reached their result, in order
     FILE* heapLog_ = nullptr;
 };
 
@@ -375,6 +385,7 @@ void Soak::frame()
     if (!window_.frameTimer()->isEnabled()) return;
     const bool ball = ballShown();
     ++frames;
+    session_.gameClock += 17;  // about one frame's time, so the history's letter times grow
     window_.frameTimer()->trigger();
     // A letter the ball meets is flagged in that frame and replaced in the next one first, so
     // the flags set after a frame are that frame's hits.
@@ -395,6 +406,8 @@ void Soak::tick(IntervalTimer* timer, const int32_t& secondsLeft)
     if (ends) {
         expectedScore_ = 0;
         ++completed;
+        finished_.push_back(
+            {timer == window_.countdown(GameKind::Typing) ? GameKind::Typing : GameKind::Hitting, count, best});
         (timer == window_.countdown(GameKind::Typing) ? typingGames : hittingGames) += 1;
         const int32_t nowBest = timer == window_.countdown(GameKind::Typing) ? state_.typingBest : state_.hittingBest;
         if (nowBest != std::max(best, count)) fail("the best count did not take a better count");
@@ -486,6 +499,8 @@ void Soak::run()
             // come and go with its own timing, 8 MiB at a time.
             const bool soundOn = window_.menu().soundEffects->isChecked();
             if (soundOn) menu(window_.menu().soundEffects);
+            // The history's store of the game, on its own thread, is over before the heap is read.
+            window_.historyWriter().waitUntilWritten();
             settle();
             const size_t heap = liveHeapBytes();
 #ifdef VANTOREL_SOAK_ASAN
@@ -510,6 +525,40 @@ void Soak::run()
                          static_cast<unsigned long long>(frames), heapAfterGame.back() / 1048576.0,
                          residentBytes() / 1048576.0);
         }
+    }
+    checkHistory();
+}
+
+void Soak::checkHistory()
+{
+    window_.historyWriter().waitUntilWritten();
+    if (!window_.historyWriter().lastStatus().ok)
+        fail("History.sqlite not written: " + window_.historyWriter().lastStatus().message.toStdString());
+    const HistoryRead read = HistoryStore(kHistoryFile).read();
+    if (!read.status.ok || !read.status.message.isEmpty())
+        fail("History.sqlite not read: " + read.status.message.toStdString());
+    if (read.games.size() != finished_.size())
+        fail("History.sqlite holds " + std::to_string(read.games.size()) + " games after " +
+             std::to_string(finished_.size()) + " finished");
+    for (size_t i = 0; i < finished_.size(); ++i) {
+        const GameRecord& record = read.games[i];
+        const Finished& seen = finished_[i];
+        const std::string which = "stored game " + std::to_string(i + 1) + ": ";
+        if (record.game != seen.game || record.count != seen.count || record.bestBefore != seen.bestBefore ||
+            record.newBest != (seen.count > seen.bestBefore))
+            fail(which + "another result than the game's");
+        // Each point is a typed (typing game) or scored (hitting game) letter, less the wrong keys.
+        int32_t stood = 0, points = 0, wrong = 0;
+        for (const LetterFigures& f : record.letters) {
+            stood += f.stood;
+            points += record.game == GameKind::Typing ? f.typed : f.scored;
+            if (f.typed > f.stood || f.dropped > f.stood || f.scored > f.dropped) fail(which + "letter figures");
+            if (f.meanTypeMs.has_value() != (f.typed > 0) || (f.meanTypeMs && *f.meanTypeMs < 0))
+                fail(which + "a mean time without a typed letter, or below 0");
+        }
+        for (const auto& [code, times] : record.wrongKeys) wrong += times;
+        if (stood < 9) fail(which + "fewer letters stood than columns");
+        if (points - wrong != record.count) fail(which + "the figures do not add up to the count");
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -88,6 +89,31 @@ TEST_F(Writer, FailureIsReportedAndTheNextGameTried)
     EXPECT_EQ(reports[1].id, 1);
     EXPECT_TRUE(writer.lastStatus().ok);
     EXPECT_TRUE(writer.lastStatus().message.isEmpty());
+}
+
+// A damaged file set aside is news for the results window until a store fails: the games
+// stored after it keep the notice.
+TEST_F(Writer, ANoticeOutlastsTheGamesStoredAfterIt)
+{
+    QFile damaged(path());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray("not a database").repeated(100));
+    damaged.close();
+    HistoryWriter writer(path());
+    listen(writer);
+    for (const GameRecord& game : sample::games(3)) writer.submit(game);
+    writer.waitUntilWritten();
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_TRUE(reports[0].status.message.contains(QStringLiteral("は壊れていたので")));
+    EXPECT_TRUE(reports[2].status.message.isEmpty());
+    EXPECT_TRUE(writer.lastStatus().ok);
+    EXPECT_EQ(writer.lastStatus().message, reports[0].status.message);
+
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("History.sqlite")));
+    writer.submit(sample::games(1).front());
+    writer.waitUntilWritten();
+    EXPECT_FALSE(writer.lastStatus().ok) << "a failure replaces the notice";
 }
 
 }  // namespace

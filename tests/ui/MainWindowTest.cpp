@@ -1,9 +1,11 @@
 // The main window as it comes up: its menu tree, layout, the game state's start values, and the
 // hidden dialogs made with it.
 #include "ui/MainWindow.h"
+#include "history/HistoryWriter.h"
 #include "platform/Application.h"
 #include "platform/IntervalTimer.h"
 #include "platform/ProgramPath.h"
+#include "results/ResultsWindow.h"
 #include "support/MainWindowFixture.h"
 #include "surface/DrawingSurface.h"
 #include "surface/FrameTimer.h"
@@ -11,6 +13,7 @@
 #include "ui/ReadmeDialog.h"
 #include "ui/ReadmeView.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -59,6 +62,8 @@ TEST_F(MainWindowAtStart, MenuTreeMatchesTheLayout)
         "  hittingGameMenu どれだけ当てられるかな(&A)",
         "    armHittingGame ｹﾞｰﾑｽﾀｰﾄ(&S)",
         "    resetHittingRecord 最高記録初期化(&I)",
+        "  gameSeparator -",
+        "  results 成績(&R)…",
         "settingsMenu 設定(&S)",
         "  soundEffects 効果音を鳴らす [x]",
         "helpMenu ﾍﾙﾌﾟ(&H)",
@@ -165,4 +170,44 @@ TEST_F(MainWindowAtStart, SoundsAreHeardOnlyWhileAWindowOfTheProgramIsActive)
     EXPECT_FALSE(window->soundDevice().isAudible());
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_TRUE(window->soundDevice().isAudible());
+}
+
+// 成績(R)… plays "Push" and opens one modeless window over "History.sqlite"; the game goes on
+// beside it, and a game that ends while it is open shows in it at once. Choosing the item again
+// brings the same window up, read again.
+TEST_F(MainWindowAtStart, ResultsWindowFollowsTheGames)
+{
+    QStringList sounds;
+    session.onSound = [&](const QString& name) { sounds << name; };
+    putBestFile(testing_support::bestRecordBytes(40, 30));
+    auto playTypingGame = [&] {
+        window->menu().armTypingGame->trigger();
+        window->rules().judgeKey(32);
+        window->rules().judgeKey(window->rules().state().columnLetter[1]);
+        for (int tick = 0; tick < 61; ++tick) window->countdown(GameKind::Typing)->trigger();
+        window->historyWriter().waitUntilWritten();
+    };
+    playTypingGame();
+    EXPECT_EQ(window->resultsWindow(), nullptr) << "made at the first look only";
+
+    sounds.clear();
+    window->menu().results->trigger();
+    EXPECT_EQ(sounds, QStringList{"Push"});
+    ResultsWindow* const results = window->resultsWindow();
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(results->isVisible());
+    EXPECT_TRUE(results->isWindow());
+    EXPECT_EQ(results->windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(results->statusText(), "これまでに 1 ゲームを記録しました");
+    EXPECT_EQ(results->tableLines(), QStringList{"1/1 09:00|打てるかな|1ﾀｲﾌﾟ|40|0"});
+
+    playTypingGame();
+    EXPECT_EQ(results->statusText(), "これまでに 2 ゲームを記録しました");
+    EXPECT_EQ(results->tableLines().size(), 2);
+
+    window->menu().results->trigger();
+    EXPECT_EQ(window->resultsWindow(), results);
+    EXPECT_EQ(window->findChildren<ResultsWindow*>().size(), 1);
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
 }
