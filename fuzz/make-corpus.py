@@ -287,7 +287,7 @@ def script_seeds():
     seed_folder(t)
     e2e = os.path.join(TOP, "tests", "e2e")
     for name in ("typing_keys.replay", "best_store_fault.replay", "interrupt_menus.replay", "best_readonly.replay",
-                 "menu_access_keys.replay"):
+                 "menu_access_keys.replay", "history_typing.replay"):
         path = os.path.join(e2e, name)
         if os.path.exists(path):
             shutil.copy(path, os.path.join(CORPUS, t, "e2e-" + name))
