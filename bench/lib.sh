@@ -6,7 +6,8 @@
 #                   through tools/launch.sh, as the menu starts the installed game, in a scratch
 #                   game folder, so your records are not touched
 #   TUXTYPE         Tux Typing (default /usr/games/tuxtype; install it with tools/deps.sh bench)
-#   ALSOFT_DRIVERS  OpenAL's output for Vantorel (default: null, as Tux Typing runs with -ns)
+#   ALSOFT_DRIVERS  OpenAL's output for Vantorel (default: null: OpenAL Soft's null output mixes
+#                   as a sound card would and throws the result away; there is no sound card)
 # Needs Xvfb, g++ with the X11, Xdamage and XTest headers, and Qt's: tools/deps.sh bench.
 
 bench_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -53,7 +54,7 @@ bench_start_display() {
   export DISPLAY=:$number
 }
 
-# Compiles the probe (and the bare Qt window) into the scratch folder.
+# Compiles the probe (and the bare Qt windows) into the scratch folder.
 bench_build_tools() {
   [[ -x $VANTOREL ]] || bench_fail "no program at $VANTOREL (build it first: cmake --build build)"
   XPROBE=$bench_scratch/xprobe
@@ -66,22 +67,35 @@ bench_build_tools() {
 }
 
 # bench_start NAME [probe options]: starts a program under the probe and waits for its first
-# painted frame. NAME is vantorel, tuxtype or bare. Sets STARTED_PID, STARTED_WINDOW and
-# STARTED_MS (process start to first painted frame). Extra environment comes from BENCH_ENV.
+# painted frame. NAME is one of
+#   vantorel          through its launcher, in a scratch game folder kept for the whole script
+#                     (the first start sets the folder up, as the launcher's first run does)
+#   vantorel-direct   the program itself in that folder, without the launcher
+#   tuxtype           Tux Typing, -w -ns, with a scratch home kept for the whole script
+#   bare              the bare Qt window that repaints on a key release
+#   bare-whole, bare-dirty   the bare Qt windows presenting 60 pictures a second
+#                     (bench/bare_window.cpp)
+# Sets STARTED_PID, STARTED_WINDOW and STARTED_MS (process start to first painted frame). Extra
+# environment comes from BENCH_ENV.
 bench_start() {
   local name=$1; shift
   local out=$bench_scratch/start.$RANDOM
   local command region=all
   case $name in
     vantorel)
-      rm -rf "$bench_scratch/game"
       command=("$bench_top/tools/launch.sh" --folder "$bench_scratch/game" --program "$VANTOREL"
                --readme "$bench_top/data/Readme.txt")
+      region=$VANTOREL_PLAYFIELD ;;
+    vantorel-direct)
+      [[ -e $bench_scratch/game/vantorel ]] || bench_fail "vantorel-direct needs a started vantorel first"
+      command=(env -C "$bench_scratch/game" "$bench_scratch/game/vantorel")
       region=$VANTOREL_PLAYFIELD ;;
     tuxtype)
       mkdir -p "$bench_scratch/home"
       command=(env HOME="$bench_scratch/home" "$TUXTYPE" -w -ns) ;;
     bare) command=("$BARE_WINDOW") ;;
+    bare-whole) command=("$BARE_WINDOW" --widget-whole) ;;
+    bare-dirty) command=("$BARE_WINDOW" --dirty-rect) ;;
     *) bench_fail "unknown program $name" ;;
   esac
   env ${BENCH_ENV:-} "$XPROBE" startup --region "$region" "$@" -- "${command[@]}" >"$out" 2>"$out.err" &
@@ -103,6 +117,20 @@ bench_stop() {
   kill -TERM "$STARTED_PID" 2>/dev/null
   wait "$STARTED_PROBE" 2>/dev/null
   STOPPED_STATUS=$(awk '$1 == "exit_status" { print $2 }' "$STARTED_OUT")
+}
+
+# bench_usage SECONDS [PID]: CPU (percent of one core) and context switches per second of the
+# program (default: the last started) and of the X server over the next SECONDS. Sets
+# USAGE_CPU, USAGE_SWITCHES, USAGE_X_CPU, USAGE_X_SWITCHES, USAGE_THREADS (the program's thread
+# count seen) and prints nothing. BENCH_THREADS=FILE appends the per-thread lines to FILE.
+bench_usage() {
+  local seconds=$1 pid=${2:-$STARTED_PID} out=$bench_scratch/usage.txt
+  "$XPROBE" usage --pid "$pid" --pid "$bench_xvfb" --seconds "$seconds" --threads >"$out"
+  read -r USAGE_CPU USAGE_SWITCHES USAGE_THREADS < <(awk -v p="$pid" '$1 == "pid" && $2 == p { print $4, $6, $8 }' "$out")
+  read -r USAGE_X_CPU USAGE_X_SWITCHES < <(awk -v p="$bench_xvfb" '$1 == "pid" && $2 == p { print $4, $6 }' "$out")
+  if [[ -n ${BENCH_THREADS:-} ]]; then
+    awk -v p="$pid" '$1 == "pid" { mine = $2 == p } mine && $1 == "thread"' "$out" >>"$BENCH_THREADS"
+  fi
 }
 
 # Run time of each thread of a process: "TID NANOSECONDS" lines.
@@ -142,6 +170,21 @@ bench_vantorel_start() {
   sleep 0.3
 }
 
+# bench_vantorel_sound_off: unchecks 設定 > 効果音を鳴らす with the mouse and the keyboard, as a
+# player would; the sound device closes, and with it OpenAL's mixer thread (checked).
+bench_vantorel_sound_off() {
+  local threads_before threads_after
+  threads_before=$(ls "/proc/$STARTED_PID/task" | wc -l)
+  xdotool mousemove --window "$STARTED_WINDOW" 85 8 click 1
+  sleep 0.3
+  "$XPROBE" key --window "$STARTED_WINDOW" Down Return >/dev/null
+  sleep 0.5
+  xdotool mousemove --window "$STARTED_WINDOW" 150 140
+  threads_after=$(ls "/proc/$STARTED_PID/task" | wc -l)
+  [[ $threads_after -lt $threads_before ]] \
+    || bench_fail "switching the sound off closed no sound thread ($threads_before threads, then $threads_after)"
+}
+
 # bench_tuxtype_start: Fish Cascade, easy, the first word list, from Tux Typing's main menu.
 bench_tuxtype_start() {
   # Its menu is up once the splash has gone (the caller waits for that).
@@ -155,4 +198,11 @@ bench_tuxtype_start() {
 # Median of the numbers on standard input.
 bench_median() {
   sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# "MEDIAN (MIN-MAX)" of the numbers on standard input; the median alone for one number.
+bench_summary() {
+  sort -g | awk '{ v[NR] = $1 }
+    END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+          if (NR == 1) printf "%g\n", m; else printf "%g (%g-%g)\n", m, v[1], v[NR] }'
 }
