@@ -7,8 +7,9 @@
 //   xprobe startup [--region R] [--timeout S] -- COMMAND [ARG...]
 //       Starts COMMAND, prints "first_frame_ms T pid P window W": the time from just before the
 //       start to the first drawing after which region R of the program's window holds more
-//       than one colour (a cleared window does not count). Then it waits for the program to
-//       end (stop it by its pid) and prints "exit_status N".
+//       than one colour (a cleared window does not count), and "first_frame_clock_ns T", that
+//       moment on CLOCK_MONOTONIC (to match with perf record -k CLOCK_MONOTONIC). Then it waits
+//       for the program to end (stop it by its pid) and prints "exit_status N".
 //       --snapshot FILE writes the window as it was then (PPM), to check what was counted.
 //   xprobe presents --window W --seconds S [--region R]
 //       Counts drawings that touch region R for S seconds; prints the count, the rate and the
@@ -378,8 +379,9 @@ int startup(const Options& options)
         const std::optional<Box> box = probe.box(candidate, options.region);
         // Tiny helper windows (input-method, clipboard) are not the program's window.
         if (box && box->width >= 32 && box->height >= 32 && probe.painted(candidate, *box)) {
-            std::printf("first_frame_ms %.2f pid %d window 0x%lx\n",
-                        static_cast<double>(when - started) / 1e6, child, candidate);
+            std::printf("first_frame_ms %.2f pid %d window 0x%lx\nfirst_frame_clock_ns %lld\n",
+                        static_cast<double>(when - started) / 1e6, child, candidate,
+                        static_cast<long long>(when));
             std::fflush(stdout);
             if (!options.snapshot.empty() && !probe.writePpm(candidate, options.snapshot))
                 fail("cannot write " + options.snapshot);

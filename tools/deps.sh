@@ -6,9 +6,9 @@ set -euo pipefail
 run_packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libopenal-dev libopenal1 fonts-ipafont-gothic)
 test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox
                clang libclang-rt-dev desktop-file-utils appstream)
-# The measurement scripts in bench/: X11 headers for their probe, process statistics, and the
-# peer game Tux Typing to measure side by side.
-bench_packages=("${test_packages[@]}" libx11-dev libxdamage-dev libxtst-dev procps tuxtype)
+# The measurement scripts in bench/: X11 headers for their probe, process statistics, perf and
+# Python for the profile (bench/profile.sh), and the peer game Tux Typing to measure side by side.
+bench_packages=("${test_packages[@]}" libx11-dev libxdamage-dev libxtst-dev procps linux-perf python3 tuxtype)
 
 case "${1:-}" in
   run) wanted=("${run_packages[@]}") ;;
