@@ -7,6 +7,8 @@
 //                              a frame, so every frame is a new picture)
 //   bare_window --dirty-rect   a bare QWindow with a QBackingStore that paints and presents only
 //                              the 33 x 32 rectangle the square moved in, 60 times a second
+//   bare_window --xcb-put      the same rectangle sent by our own xcb_put_image into a QWindow,
+//                              past Qt's backing store: what is left is Qt's event loop and X
 //
 // The window is 288 x 149, Vantorel's size, with the moving picture in its bottom 288 x 98.
 // QT_XCB_NO_MITSHM=1 in the environment makes Qt present without X shared memory.
@@ -20,6 +22,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstring>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -134,6 +137,56 @@ private:
     long frame_ = 0;
 };
 
+class XcbPutWindow final : public QWindow {
+public:
+    XcbPutWindow()
+    {
+        resize(kWidth, kHeight);
+        everyFrame(this, [this] { step(); });
+    }
+
+protected:
+    void exposeEvent(QExposeEvent*) override
+    {
+        if (isExposed())
+            put(QRect(0, 0, kWidth, kHeight));
+    }
+
+private:
+    xcb_connection_t* connection()
+    {
+        return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    }
+    void step()
+    {
+        if (!isExposed())
+            return;
+        const int from = squareX(frame_), to = squareX(++frame_);
+        put(QRect(std::min(from, to), kFieldTop + kSquareTop, kSquare + 1, kSquare));
+    }
+    // Sends the picture of `rect` (at most the field's width) in strips of the patch's size.
+    void put(const QRect& rect)
+    {
+        xcb_connection_t* c = connection();
+        if (!gc_) {
+            gc_ = xcb_generate_id(c);
+            xcb_create_gc(c, gc_, static_cast<xcb_drawable_t>(winId()), 0, nullptr);
+        }
+        QImage picture(rect.size(), QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        QPainter(&picture).fillRect(QRect(squareX(frame_), kFieldTop + kSquareTop, kSquare, kSquare).translated(-rect.topLeft()),
+                                    Qt::yellow);
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_drawable_t>(winId()), gc_,
+                      static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(rect.height()),
+                      static_cast<int16_t>(rect.x()), static_cast<int16_t>(rect.y()), 0, 24,
+                      static_cast<uint32_t>(picture.sizeInBytes()), picture.constBits());
+        xcb_flush(c);
+    }
+
+    xcb_gcontext_t gc_ = 0;
+    long frame_ = 0;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -143,6 +196,11 @@ int main(int argc, char** argv)
     if (std::strcmp(mode, "--widget-whole") == 0) {
         WholeWidget widget;
         widget.show();
+        return application.exec();
+    }
+    if (std::strcmp(mode, "--xcb-put") == 0) {
+        XcbPutWindow window;
+        window.show();
         return application.exec();
     }
     if (std::strcmp(mode, "--dirty-rect") == 0) {

@@ -63,7 +63,7 @@ bench_build_tools() {
   BARE_WINDOW=$bench_scratch/bare_window
   # shellcheck disable=SC2046
   g++ -std=c++20 -O2 -fPIC -o "$BARE_WINDOW" "$bench_top/bench/bare_window.cpp" \
-    $(pkg-config --cflags --libs Qt6Widgets) || bench_fail "cannot build the bare Qt window"
+    $(pkg-config --cflags --libs Qt6Widgets xcb) || bench_fail "cannot build the bare Qt window"
 }
 
 # bench_start NAME [probe options]: starts a program under the probe and waits for its first
@@ -73,7 +73,7 @@ bench_build_tools() {
 #   vantorel-direct   the program itself in that folder, without the launcher
 #   tuxtype           Tux Typing, -w -ns, with a scratch home kept for the whole script
 #   bare              the bare Qt window that repaints on a key release
-#   bare-whole, bare-dirty   the bare Qt windows presenting 60 pictures a second
+#   bare-whole, bare-dirty, bare-xcb   the bare Qt windows presenting 60 pictures a second
 #                     (bench/bare_window.cpp)
 # Sets STARTED_PID, STARTED_WINDOW and STARTED_MS (process start to first painted frame). Extra
 # environment comes from BENCH_ENV.
@@ -96,6 +96,7 @@ bench_start() {
     bare) command=("$BARE_WINDOW") ;;
     bare-whole) command=("$BARE_WINDOW" --widget-whole) ;;
     bare-dirty) command=("$BARE_WINDOW" --dirty-rect) ;;
+    bare-xcb) command=("$BARE_WINDOW" --xcb-put) ;;
     *) bench_fail "unknown program $name" ;;
   esac
   env ${BENCH_ENV:-} "$XPROBE" startup --region "$region" "$@" -- "${command[@]}" >"$out" 2>"$out.err" &

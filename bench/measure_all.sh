@@ -78,4 +78,5 @@ awk -v openal="$openal" -v rounds="$rounds" '
       n = rows[r]
       printf "| %s | %s, %s | %s, %s |\n", label[n], both(n "_mitshm"), fig[n "_mitshm", "switches_per_s"], both(n "_no_mitshm"), fig[n "_no_mitshm", "switches_per_s"]
     }
+    printf "| the dirty rectangle by our own xcb_put_image, past Qt'"'"'s backing store | – | %s, %s |\n", both("xcb_put"), fig["xcb_put", "switches_per_s"]
   }' "$log"

@@ -9,6 +9,8 @@
 #   widget_whole   a plain QWidget repainted whole (drawImage of the 288 x 98 picture)
 #   dirty_rect     a bare QWindow + QBackingStore presenting only the 33 x 32 rectangle that
 #                  changed
+#   xcb_put        that rectangle sent by the program's own xcb_put_image, past Qt's backing
+#                  store (Qt's event loop and timer remain): the floor of a Qt program
 # and Vantorel's hitting game (the ball: a new picture every frame) for comparison. Each runs
 # with X shared memory (MIT-SHM, Qt's default on a local display) and without it
 # (QT_XCB_NO_MITSHM=1). Printed per round, then median and range:
@@ -50,6 +52,7 @@ for round in $(seq "$rounds"); do
   run widget_whole_no_mitshm bare-whole QT_XCB_NO_MITSHM=1
   run dirty_rect_mitshm bare-dirty ""
   run dirty_rect_no_mitshm bare-dirty QT_XCB_NO_MITSHM=1
+  run xcb_put bare-xcb ""
   run vantorel_hitting_mitshm vantorel ""
   run vantorel_hitting_no_mitshm vantorel QT_XCB_NO_MITSHM=1
 done
@@ -58,7 +61,7 @@ echo "-- median (range) over $rounds rounds"
 figure() {  # figure NAME FIELD
   awk -v n="$1" -v f="$2" '$1 == n { for (i = 2; i < NF; i += 2) if ($i == f) print $(i + 1) }' "$results" | bench_summary
 }
-for name in widget_whole_mitshm widget_whole_no_mitshm dirty_rect_mitshm dirty_rect_no_mitshm \
+for name in widget_whole_mitshm widget_whole_no_mitshm dirty_rect_mitshm dirty_rect_no_mitshm xcb_put \
             vantorel_hitting_mitshm vantorel_hitting_no_mitshm; do
   echo "$name program_cpu $(figure "$name" program_cpu) x_cpu $(figure "$name" x_cpu) switches_per_s $(figure "$name" switches_per_s) presents_per_s $(figure "$name" presents_per_s)"
 done

@@ -2,7 +2,8 @@
 """Where a program's CPU time goes, from `perf script` output of a `perf record --call-graph`.
 
     perf script -F comm,tid,time,ip,sym,dso -i perf.data | bench/perf_split.py running [--pid P]
-    perf script ... | bench/perf_split.py startup --pid P [--first-frame-ns T]
+    perf script ... | bench/perf_split.py startup [--first-frame-ns T]
+    perf script ... | bench/perf_split.py server        (the X server: by library)
 
 Every sample is put in one group by its thread and the functions on its stack (the first rule
 that matches wins, see RUNNING and STARTUP below) and the groups are printed with their share
@@ -43,7 +44,8 @@ STARTUP = [
     ("window shown, first paints", r"QWidget::setVisible|QWidget::show|QWidgetRepaintManager|paintEvent|QBackingStore|QXcbWindow::create|QWidget::create"),
     ("main form creation (widgets, menu, placement)", r"TForm1::TForm1|ProgramSession::ProgramSession"),
     ("event loop (frame timer, X events) until the first frame", r"QCoreApplication::exec|QEventLoop::exec"),
-    ("other code in main", r"runProgram|main$"),
+    ("other code in main", r"runProgram|^main "),
+    ("libraries and plugins loaded meanwhile (dlopen, relocation)", r"_dl_map_object|do_lookup_x|_dl_relocate_object|dl_open_worker|_dl_catch"),
     ("unattributed (only kernel frames, or the stack could not be unwound)", r"."),
 ]
 
@@ -77,9 +79,9 @@ def samples(stream):
         if current:
             parts = line.strip().split(" ", 1)
             if len(parts) == 2:
-                # "addr symbol (dso)"
-                sym = parts[1].rsplit(" (", 1)[0]
-                current[3].append(sym)
+                # "addr symbol (dso)": kept as "symbol (dso file name)"
+                sym, _, dso = parts[1].rpartition(" (")
+                current[3].append(f"{sym} ({os.path.basename(dso.rstrip(')'))})")
     if current:
         yield current
 
@@ -94,7 +96,7 @@ def group_of(rules, stack):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("mode", choices=["running", "startup"])
+    parser.add_argument("mode", choices=["running", "startup", "server"])
     parser.add_argument("--pid", type=int, help="the program's main thread")
     parser.add_argument("--first-frame-ns", type=int, help="CLOCK_MONOTONIC of the first painted frame")
     parser.add_argument("--top", type=int, default=12, help="hottest functions to list")
@@ -113,24 +115,31 @@ def main():
     first, last = {}, {}
     leaf = Counter()
     steps = {}
+    main_tid = next((s[1] for s in all_samples if s[0] not in ("bash", "launch.sh", "perf-exec")), None)
     in_main = [s[2] for s in all_samples
                if s[0] not in ("bash", "launch.sh", "perf-exec") and any("__libc_start_call_main" in f for f in s[3])]
     t_main = min(in_main) if in_main else t0
     for comm, tid, t, stack in all_samples:
         if args.mode == "startup" and args.first_frame_ns and t * 1e9 > args.first_frame_ns:
             continue
-        if args.mode == "running":
+        if args.mode == "server":
+            # The X server: by library, the kernel's share apart.
+            top = stack[0] if stack else "? (?)"
+            name = "kernel (system calls, scheduling)" if "kallsyms" in top else top.rpartition(" (")[2].rstrip(")")
+        elif args.mode == "running":
             if args.pid and tid != args.pid:
                 name = {"QXcbEventQueue": "thread: Qt's X reader (QXcbEventQueue)",
                         "QDBusConnection": "thread: Qt's D-Bus connection"}.get(comm)
                 if not name:
-                    name = "thread: OpenAL mixer" if any(re.search(r"alsoft|ALCnull|Mixer|aluMix|ALCdevice|mixer", f, re.I) for f in stack) else f"thread: {comm}"
+                    name = "thread: OpenAL mixer" if any("libopenal" in f for f in stack) else f"thread: {comm}"
             else:
                 name = group_of(RUNNING, stack)
         elif comm in ("bash", "launch.sh"):
             name = "launcher (bash), up to its exec of the program"
         elif t < t_main:
             name = "before main: exec, dynamic loading, relocation, static constructors"
+        elif tid != main_tid:
+            name = "other threads (Qt's X reader, D-Bus, OpenAL)"
         else:
             name = group_of(STARTUP, stack)
             for step, pattern in STEPS:
@@ -152,7 +161,7 @@ def main():
     for name in names:
         share = 100.0 * counts[name] / total
         ms = counts[name] * ms_per_sample
-        if args.mode == "running":
+        if args.mode != "startup":
             print(f"{share:5.1f} %  {ms / seconds:6.2f} ms/s  {name}")
         else:
             print(f"{share:5.1f} %  {ms:6.1f} ms  from {1000 * (first[name] - t0):6.1f} to {1000 * (last[name] - t0):6.1f} ms  {name}")

@@ -22,14 +22,15 @@ split=$bench_top/bench/perf_split.py
 bench_start_display
 bench_build_tools
 
-# record NAME [PID]: perf on the program (or PID) for $each seconds, then the split.
+# record NAME [PID MODE]: perf on the program (or PID) for $each seconds, then the split
+# (MODE: running, or server for the X server).
 record() {
-  local name=$1 pid=${2:-$STARTED_PID}
+  local name=$1 pid=${2:-$STARTED_PID} mode=${3:-running}
   perf record -q -e cpu-clock -F 10000 --call-graph dwarf,16384 -p "$pid" -o "$out/$name.data" \
     -- sleep "$each" >/dev/null 2>&1
   echo "== $name"
   perf script -F comm,tid,time,ip,sym,dso -i "$out/$name.data" 2>/dev/null \
-    | PERF_HZ=10000 python3 "$split" running --pid "$pid" | tee "$out/$name.txt"
+    | PERF_HZ=10000 python3 "$split" "$mode" --pid "$pid" | tee "$out/$name.txt"
 }
 typed_record() {
   "$XPROBE" type --window "$STARTED_WINDOW" --seconds "$((each + 1))" --rate 4 >/dev/null &
@@ -48,7 +49,7 @@ typed_record typing_sound_on
 bench_vantorel_start a
 sleep 1.5
 record hitting
-record hitting_x_server "$bench_xvfb"
+record hitting_x_server "$bench_xvfb" server
 bench_vantorel_sound_off
 bench_vantorel_start u
 sleep 1

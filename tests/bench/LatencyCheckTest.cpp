@@ -49,7 +49,7 @@ TEST(LatencyCheck, OnlyOneLetterStartingToFallIsTheKeysChange)
     };
     for (const Case& c : cases)
         EXPECT_EQ(verdict(standing, c.after), c.verdict ? c.verdict : "timed") << c.what;
-    // A letter that moves up (the picture of another game starting) is no fall.
+    // A letter that moved up is no fall.
     EXPECT_EQ(verdict(field({0, 0, 0, 10, 0, 0, 0, 0, 0}), standing), "not_a_fall");
 
     // A column whose letter fell out of sight gets a new one at the top: a refill, not the key.
