@@ -27,6 +27,7 @@ run memory
 
 # The tables, from the summary lines of the log.
 openal=$(dpkg-query -W -f='${Version}' libopenal1 2>/dev/null || echo "?")
+openal=${openal#*:}
 awk -v openal="$openal" -v rounds="$rounds" '
   /^== measure_/ { script = $2; summary = 0 }
   /^-- median/ { summary = 1 }

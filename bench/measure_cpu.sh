@@ -34,14 +34,7 @@ record() {
 # measure FIGURE: bench_usage over SECONDS, then record.
 measure() { bench_usage "$seconds"; record "$1"; }
 # typed FIGURE: the same while the probe types a letter 4 times a second.
-typed() {
-  "$XPROBE" type --window "$STARTED_WINDOW" --seconds "$((seconds + 1))" --rate 4 >/dev/null &
-  local typist=$!
-  sleep 0.5
-  bench_usage "$seconds"
-  wait "$typist"
-  record "$1"
-}
+typed() { bench_while_typing "$seconds" bench_usage "$seconds"; record "$1"; }
 
 for round in $(seq "$rounds"); do
   echo "-- round $round"
@@ -69,9 +62,7 @@ for round in $(seq "$rounds"); do
 done
 
 echo "-- median (range) over $rounds rounds"
-figure() {  # figure NAME FIELD
-  awk -v n="$1" -v f="$2" '$1 == n { for (i = 2; i < NF; i += 2) if ($i == f) print $(i + 1) }' "$results" | bench_summary
-}
+figure() { bench_figure "$results" "$@"; }
 for name in vantorel_title tuxtype_title vantorel_typing_sound_off tuxtype_typing vantorel_typing_sound_on vantorel_hitting; do
   echo "$name program_cpu $(figure "$name" program_cpu) x_cpu $(figure "$name" x_cpu) switches_per_s $(figure "$name" switches_per_s)"
 done

@@ -58,9 +58,7 @@ for round in $(seq "$rounds"); do
 done
 
 echo "-- median (range) over $rounds rounds"
-figure() {  # figure NAME FIELD
-  awk -v n="$1" -v f="$2" '$1 == n { for (i = 2; i < NF; i += 2) if ($i == f) print $(i + 1) }' "$results" | bench_summary
-}
+figure() { bench_figure "$results" "$@"; }
 for name in widget_whole_mitshm widget_whole_no_mitshm dirty_rect_mitshm dirty_rect_no_mitshm xcb_put \
             vantorel_hitting_mitshm vantorel_hitting_no_mitshm; do
   echo "$name program_cpu $(figure "$name" program_cpu) x_cpu $(figure "$name" x_cpu) switches_per_s $(figure "$name" switches_per_s) presents_per_s $(figure "$name" presents_per_s)"

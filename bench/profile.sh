@@ -32,13 +32,7 @@ record() {
   perf script -F comm,tid,time,ip,sym,dso -i "$out/$name.data" 2>/dev/null \
     | PERF_HZ=10000 python3 "$split" "$mode" --pid "$pid" | tee "$out/$name.txt"
 }
-typed_record() {
-  "$XPROBE" type --window "$STARTED_WINDOW" --seconds "$((each + 1))" --rate 4 >/dev/null &
-  local typist=$!
-  sleep 0.5
-  record "$1"
-  wait "$typist"
-}
+typed_record() { bench_while_typing "$each" record "$1"; }
 
 bench_start vantorel
 sleep 5

@@ -155,6 +155,18 @@ public:
         return Box{0, attributes.height - h, w, h};
     }
 
+    // A window of a program has a class (WM_CLASS); the frame a window manager puts around it
+    // has none.
+    bool hasClass(Window window)
+    {
+        XClassHint hint{};
+        if (!XGetClassHint(display_, window, &hint))
+            return false;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        return true;
+    }
+
     bool mapped(Window window)
     {
         XWindowAttributes attributes;
@@ -359,7 +371,8 @@ int startup(const Options& options)
         ::_exit(127);
     }
 
-    // Top-level windows of any client: this display runs only the program under test.
+    // Top-level windows of any client: this display runs only the program under test (and maybe
+    // a window manager, whose frames are told apart by their lack of a class).
     std::set<Window> windows;
     const int64_t until = started + static_cast<int64_t>(options.timeout * 1e9);
     XEvent event;
@@ -379,7 +392,7 @@ int startup(const Options& options)
         } else if (probe.isDamage(event)) {
             candidate = reinterpret_cast<XDamageNotifyEvent&>(event).drawable;
         }
-        if (!candidate || !probe.mapped(candidate))
+        if (!candidate || !probe.mapped(candidate) || !probe.hasClass(candidate))
             continue;
         const std::optional<Box> box = probe.box(candidate, options.region);
         // Tiny helper windows (input-method, clipboard) are not the program's window.
