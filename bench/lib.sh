@@ -223,10 +223,17 @@ bench_stop() {
 bench_usage() {
   local seconds=$1 pid=${2:-$STARTED_PID} out=$bench_scratch/usage.txt
   local compositor=()
-  [[ -z $bench_compositor ]] || compositor=(--pid "$bench_compositor")
+  if [[ -n $bench_compositor ]]; then
+    compositor=(--pid "$bench_compositor")
+    # Weston restarts Xwayland when it has ended: measure the one running now.
+    bench_xvfb=$(pgrep -P "$bench_compositor" -x Xwayland || true)
+  fi
+  kill -0 "$pid" 2>/dev/null || bench_fail "the program $pid has ended (see $bench_scratch)"
+  [[ -n $bench_xvfb ]] && kill -0 "$bench_xvfb" 2>/dev/null || bench_fail "the X server has ended"
   "$XPROBE" usage --pid "$pid" --pid "$bench_xvfb" "${compositor[@]}" --seconds "$seconds" --threads >"$out"
-  read -r USAGE_CPU USAGE_SWITCHES USAGE_THREADS < <(awk -v p="$pid" '$1 == "pid" && $2 == p { print $4, $6, $8 }' "$out")
-  read -r USAGE_X_CPU USAGE_X_SWITCHES < <(awk -v p="$bench_xvfb" '$1 == "pid" && $2 == p { print $4, $6 }' "$out")
+  read -r USAGE_CPU USAGE_SWITCHES USAGE_THREADS < <(awk -v p="$pid" '$1 == "pid" && $2 == p { print $4, $6, $8 }' "$out") || true
+  read -r USAGE_X_CPU USAGE_X_SWITCHES < <(awk -v p="$bench_xvfb" '$1 == "pid" && $2 == p { print $4, $6 }' "$out") || true
+  [[ -n ${USAGE_CPU:-} && -n ${USAGE_X_CPU:-} ]] || bench_fail "no CPU figures for $pid and the X server $bench_xvfb"
   USAGE_COMPOSITOR_CPU=$(awk -v p="$bench_compositor" 'p != "" && $1 == "pid" && $2 == p { print $4 }' "$out")
   if [[ -n ${BENCH_THREADS:-} ]]; then
     awk -v p="$pid" '$1 == "pid" { mine = $2 == p } mine && $1 == "thread"' "$out" >>"$BENCH_THREADS"

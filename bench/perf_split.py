@@ -9,13 +9,14 @@ Every sample is put in one group by its thread and the functions on its stack (t
 that matches wins, see RUNNING and STARTUP below) and the groups are printed with their share
 of the samples and their CPU milliseconds per second of the recording (running) or in all
 (startup). "startup" also prints, for each group, when its first and last sample came, in
-milliseconds after the first sample of the recording, and marks the first painted frame."""
+milliseconds after the first sample of the recording, the steps of start-up in their order
+(STEPS), and the first painted frame when its clock is given; samples after it are left out."""
 
 import argparse
 import os
 import re
 import sys
-from collections import Counter, defaultdict
+from collections import Counter
 
 # (group, pattern on any function of the stack); main thread of the program only.
 RUNNING = [
@@ -156,7 +157,6 @@ def main():
     total = sum(counts.values())
     seconds = max(t1 - t0, 1e-9)
     print(f"samples {total} over {seconds:.3f} s ({ms_per_sample:.3f} ms of CPU each)")
-    order = [r[0] for r in (RUNNING if args.mode == "running" else STARTUP)]
     names = sorted(counts, key=lambda n: (-counts[n]))
     for name in names:
         share = 100.0 * counts[name] / total
@@ -174,7 +174,7 @@ def main():
                 print(f"  {1000 * (lo - t0):6.1f} to {1000 * (hi - t0):6.1f}  {step}")
         if args.first_frame_ns:
             print(f"  {args.first_frame_ns / 1e6 - 1000 * t0:6.1f}  first painted frame seen at the X server")
-    print(f"hottest functions (self):")
+    print("hottest functions (self):")
     for sym, n in leaf.most_common(args.top):
         print(f"{100.0 * n / total:5.1f} %  {sym}")
 
