@@ -94,7 +94,7 @@ bench_start_display() {
         --log="$bench_scratch/weston.log" >"$bench_scratch/xvfb.log" 2>&1 &
       bench_compositor=$!
       for _ in $(seq 200); do
-        number=$(sed -n 's/.*xserver listening on display :\([0-9]*\).*/\1/p' "$bench_scratch/weston.log" 2>/dev/null)
+        number=$(sed -n 's/.*xserver listening on display :\([0-9]*\).*/\1/p' "$bench_scratch/weston.log" 2>/dev/null || true)
         [[ -n $number ]] && break
         sleep 0.05
       done
