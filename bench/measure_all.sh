@@ -6,7 +6,7 @@
 #                                    bench/tables.py LOG1 LOG2... pools the tables of several runs)
 #
 # ROUNDS (default 3) rounds of the CPU figures and of the floors, RUNS (default 7) start-ups,
-# SAMPLES (default 100) latency samples. Takes about 15 minutes. Installs what the scripts need
+# SAMPLES (default 100) latency samples. Takes about 17 minutes. Installs what the scripts need
 # when missing (tools/deps.sh bench).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
