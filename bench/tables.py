@@ -13,12 +13,12 @@ import sys
 from collections import defaultdict
 
 
-def summary(values, spec=".3g"):
-    """'MEDIAN (MIN-MAX)', to three significant digits unless `spec` says otherwise; the median
+def summary(values, style=".3g"):
+    """'MEDIAN (MIN-MAX)', to three significant digits unless `style` says otherwise; the median
     alone where the range shows nothing more."""
     if not values:
         return "?"
-    median, low, high = (format(v, spec) for v in (statistics.median(values), min(values), max(values)))
+    median, low, high = (format(v, style) for v in (statistics.median(values), min(values), max(values)))
     return median if low == high else f"{median} ({low}-{high})"
 
 
@@ -73,8 +73,8 @@ def main():
     def both(name):
         return f"{cpu(name)} % + {cpu(name, 'x_cpu')} %"
 
-    def one(program, key, spec=".3g"):
-        return summary(once[program][key], spec)
+    def one(program, key, style=".3g"):
+        return summary(once[program][key], style)
 
     latency_samples = int(sum(once["vantorel"]["latency_samples"]))
     rejected = int(sum(once["vantorel"]["samples_rejected"]))
