@@ -6,7 +6,10 @@
 #                   through tools/launch.sh, as the menu starts the installed game, in a scratch
 #                   game folder, so your records are not touched
 #   TUXTYPE         Tux Typing (default /usr/games/tuxtype; install it with tools/deps.sh bench)
-#   ALSOFT_DRIVERS  OpenAL's output for Vantorel (default: null, as Tux Typing runs with -ns)
+#   VANTOREL_ENV    extra environment for every start of Vantorel ("NAME=VALUE ...")
+#   BENCH_SERVER    the X server: xvfb (default), xorg or xwayland (see bench_start_display)
+#   ALSOFT_DRIVERS  OpenAL's output for Vantorel (default: null: OpenAL Soft's null output mixes
+#                   as a sound card would and throws the result away; there is no sound card)
 # Needs Xvfb, g++ with the X11, Xdamage and XTest headers, and Qt's: tools/deps.sh bench.
 
 bench_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -18,13 +21,20 @@ VANTOREL_PLAYFIELD=bottom:288x98
 
 bench_scratch=$(mktemp -d)
 bench_xvfb=
+bench_compositor=
+bench_host=
 bench_pids=()
 
 bench_cleanup() {
   set +e  # a program that has already gone must not stop the clean-up
   local pid
   for pid in "${bench_pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
-  if [[ -n $bench_xvfb ]]; then
+  if [[ -n $bench_compositor ]]; then
+    kill "$bench_compositor" 2>/dev/null
+    wait "$bench_compositor" 2>/dev/null
+    kill "$bench_host" 2>/dev/null
+    wait "$bench_host" 2>/dev/null
+  elif [[ -n $bench_xvfb ]]; then
     kill "$bench_xvfb" 2>/dev/null
     wait "$bench_xvfb" 2>/dev/null
   fi
@@ -37,23 +47,106 @@ bench_fail() {
   exit 1
 }
 
-# A display of our own, numbered by Xvfb itself; exports DISPLAY.
+# A display of our own, numbered by the X server itself; exports DISPLAY and sets bench_xvfb to
+# the X server's pid. BENCH_SERVER chooses the server:
+#   xvfb       Xvfb (the default)
+#   xorg       the real X.Org server with its dummy video driver (xserver-xorg-video-dummy): no
+#              graphics card, but the server code of a desktop's Xorg
+#   xwayland   Xwayland, rootless under the Weston compositor (pixman renderer, shown in a
+#              window of a private Xvfb), as a Wayland desktop runs X programs;
+#              bench_compositor is Weston's pid
 bench_start_display() {
-  exec 3<>"$bench_scratch/displayfd"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$bench_scratch/xvfb.log" 2>&1 &
-  bench_xvfb=$!
   local number=
-  for _ in $(seq 100); do
-    number=$(head -n1 "$bench_scratch/displayfd" 2>/dev/null || true)
-    [[ -n $number ]] && break
-    sleep 0.05
-  done
-  exec 3>&-
-  [[ -n $number ]] || bench_fail "Xvfb did not start (see tools/deps.sh bench)"
+  case ${BENCH_SERVER:-xvfb} in
+    xvfb|xorg)
+      exec 3<>"$bench_scratch/displayfd"
+      if [[ ${BENCH_SERVER:-xvfb} == xorg ]]; then
+        bench_xorg_conf >"$bench_scratch/xorg.conf"
+        Xorg -noreset -nolisten tcp -config "$bench_scratch/xorg.conf" -logfile "$bench_scratch/xorg.log" \
+          -displayfd 3 -novtswitch -sharevts >"$bench_scratch/xvfb.log" 2>&1 &
+      else
+        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$bench_scratch/xvfb.log" 2>&1 &
+      fi
+      bench_xvfb=$!
+      for _ in $(seq 200); do
+        number=$(head -n1 "$bench_scratch/displayfd" 2>/dev/null || true)
+        [[ -n $number ]] && break
+        sleep 0.05
+      done
+      exec 3>&- ;;
+    xwayland)
+      # Weston draws into a window of a private Xvfb (its X11 back end gives it a keyboard and a
+      # pointer, which XTest on Xwayland needs); the programs run on Weston's Xwayland.
+      exec 3<>"$bench_scratch/displayfd"
+      Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$bench_scratch/host.log" 2>&1 &
+      bench_host=$!
+      local host=
+      for _ in $(seq 200); do
+        host=$(head -n1 "$bench_scratch/displayfd" 2>/dev/null || true)
+        [[ -n $host ]] && break
+        sleep 0.05
+      done
+      exec 3>&-
+      [[ -n $host ]] || bench_fail "Xvfb did not start"
+      mkdir -p -m 700 "$bench_scratch/runtime"
+      DISPLAY=:$host XDG_RUNTIME_DIR=$bench_scratch/runtime weston --backend=x11-backend.so --use-pixman \
+        --xwayland --socket=wayland-bench --width=1024 --height=768 --idle-time=0 \
+        --log="$bench_scratch/weston.log" >"$bench_scratch/xvfb.log" 2>&1 &
+      bench_compositor=$!
+      for _ in $(seq 200); do
+        number=$(sed -n 's/.*xserver listening on display :\([0-9]*\).*/\1/p' "$bench_scratch/weston.log" 2>/dev/null || true)
+        [[ -n $number ]] && break
+        sleep 0.05
+      done
+      [[ -n $number ]] || bench_fail "Weston started no Xwayland (tools/deps.sh bench)"
+      # Weston starts Xwayland for the first client and ends it after the last: one client stays.
+      DISPLAY=:$number xev -root >/dev/null 2>&1 &
+      bench_pids+=($!)
+      for _ in $(seq 200); do
+        bench_xvfb=$(pgrep -P "$bench_compositor" -x Xwayland || true)
+        [[ -n $bench_xvfb ]] && break
+        sleep 0.05
+      done
+      [[ -n $bench_xvfb ]] || bench_fail "Xwayland did not start" ;;
+    *) bench_fail "unknown BENCH_SERVER ${BENCH_SERVER} (xvfb, xorg or xwayland)" ;;
+  esac
+  [[ -n $number ]] || bench_fail "the X server did not start (see tools/deps.sh bench)"
   export DISPLAY=:$number
 }
 
-# Compiles the probe (and the bare Qt window) into the scratch folder.
+# The X.Org server's configuration for the dummy driver: one 1024 x 768 screen, 24 bits, no
+# input devices (the probe types through XTest).
+bench_xorg_conf() {
+  cat <<'CONF'
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 65536
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+  Modeline "1024x768" 63.50 1024 1072 1176 1328 768 771 775 798 -hsync +vsync
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "1024x768"
+  EndSubSection
+EndSection
+CONF
+}
+
+# Compiles the probe (and the bare Qt windows) into the scratch folder.
 bench_build_tools() {
   [[ -x $VANTOREL ]] || bench_fail "no program at $VANTOREL (build it first: cmake --build build)"
   XPROBE=$bench_scratch/xprobe
@@ -62,29 +155,46 @@ bench_build_tools() {
   BARE_WINDOW=$bench_scratch/bare_window
   # shellcheck disable=SC2046
   g++ -std=c++20 -O2 -fPIC -o "$BARE_WINDOW" "$bench_top/bench/bare_window.cpp" \
-    $(pkg-config --cflags --libs Qt6Widgets) || bench_fail "cannot build the bare Qt window"
+    $(pkg-config --cflags --libs Qt6Widgets xcb) || bench_fail "cannot build the bare Qt window"
 }
 
 # bench_start NAME [probe options]: starts a program under the probe and waits for its first
-# painted frame. NAME is vantorel, tuxtype or bare. Sets STARTED_PID, STARTED_WINDOW and
-# STARTED_MS (process start to first painted frame). Extra environment comes from BENCH_ENV.
+# painted frame. NAME is one of
+#   vantorel          through its launcher, in a scratch game folder kept for the whole script
+#                     (the first start sets the folder up, as the launcher's first run does)
+#   vantorel-direct   the program itself in that folder, without the launcher
+#   tuxtype           Tux Typing, -w -ns, with a scratch home kept for the whole script
+#   bare              the bare Qt window that repaints on a key release
+#   bare-whole, bare-dirty, bare-xcb   the bare Qt windows presenting 60 pictures a second
+#                     (bench/bare_window.cpp)
+# Sets STARTED_PID, STARTED_WINDOW and STARTED_MS (process start to first painted frame). Extra
+# environment comes from BENCH_ENV.
 bench_start() {
   local name=$1; shift
   local out=$bench_scratch/start.$RANDOM
   local command region=all
   case $name in
     vantorel)
-      rm -rf "$bench_scratch/game"
       command=("$bench_top/tools/launch.sh" --folder "$bench_scratch/game" --program "$VANTOREL"
                --readme "$bench_top/data/Readme.txt")
+      region=$VANTOREL_PLAYFIELD ;;
+    vantorel-direct)
+      [[ -e $bench_scratch/game/vantorel ]] || bench_fail "vantorel-direct needs a started vantorel first"
+      command=(env -C "$bench_scratch/game" "$bench_scratch/game/vantorel")
       region=$VANTOREL_PLAYFIELD ;;
     tuxtype)
       mkdir -p "$bench_scratch/home"
       command=(env HOME="$bench_scratch/home" "$TUXTYPE" -w -ns) ;;
     bare) command=("$BARE_WINDOW") ;;
+    bare-whole) command=("$BARE_WINDOW" --widget-whole) ;;
+    bare-dirty) command=("$BARE_WINDOW" --dirty-rect) ;;
+    bare-xcb) command=("$BARE_WINDOW" --xcb-put) ;;
     *) bench_fail "unknown program $name" ;;
   esac
-  env ${BENCH_ENV:-} "$XPROBE" startup --region "$region" "$@" -- "${command[@]}" >"$out" 2>"$out.err" &
+  local extra=${BENCH_ENV:-}
+  [[ $name != vantorel* ]] || extra="${VANTOREL_ENV:-} $extra"
+  # shellcheck disable=SC2086
+  env $extra "$XPROBE" startup --region "$region" "$@" -- "${command[@]}" >"$out" 2>"$out.err" &
   local probe=$!
   bench_pids+=("$probe")
   for _ in $(seq 400); do
@@ -103,6 +213,48 @@ bench_stop() {
   kill -TERM "$STARTED_PID" 2>/dev/null
   wait "$STARTED_PROBE" 2>/dev/null
   STOPPED_STATUS=$(awk '$1 == "exit_status" { print $2 }' "$STARTED_OUT")
+}
+
+# bench_usage SECONDS [PID]: CPU (percent of one core) and context switches per second of the
+# program (default: the last started) and of the X server over the next SECONDS. Sets
+# USAGE_CPU, USAGE_SWITCHES, USAGE_X_CPU, USAGE_X_SWITCHES, USAGE_THREADS (the program's thread
+# count seen), USAGE_COMPOSITOR_CPU (Weston's, under BENCH_SERVER=xwayland; else empty) and
+# prints nothing. BENCH_THREADS=FILE appends the per-thread lines to FILE.
+bench_usage() {
+  local seconds=$1 pid=${2:-$STARTED_PID} out=$bench_scratch/usage.txt
+  local compositor=()
+  if [[ -n $bench_compositor ]]; then
+    compositor=(--pid "$bench_compositor")
+    # Weston restarts Xwayland when it has ended: measure the one running now.
+    bench_xvfb=$(pgrep -P "$bench_compositor" -x Xwayland || true)
+  fi
+  kill -0 "$pid" 2>/dev/null || bench_fail "the program $pid has ended (see $bench_scratch)"
+  [[ -n $bench_xvfb ]] && kill -0 "$bench_xvfb" 2>/dev/null || bench_fail "the X server has ended"
+  "$XPROBE" usage --pid "$pid" --pid "$bench_xvfb" "${compositor[@]}" --seconds "$seconds" --threads >"$out"
+  read -r USAGE_CPU USAGE_SWITCHES USAGE_THREADS < <(awk -v p="$pid" '$1 == "pid" && $2 == p { print $4, $6, $8 }' "$out") || true
+  read -r USAGE_X_CPU USAGE_X_SWITCHES < <(awk -v p="$bench_xvfb" '$1 == "pid" && $2 == p { print $4, $6 }' "$out") || true
+  [[ -n ${USAGE_CPU:-} && -n ${USAGE_X_CPU:-} ]] || bench_fail "no CPU figures for $pid and the X server $bench_xvfb"
+  USAGE_COMPOSITOR_CPU=$(awk -v p="$bench_compositor" 'p != "" && $1 == "pid" && $2 == p { print $4 }' "$out")
+  if [[ -n ${BENCH_THREADS:-} ]]; then
+    awk -v p="$pid" '$1 == "pid" { mine = $2 == p } mine && $1 == "thread"' "$out" >>"$BENCH_THREADS"
+  fi
+}
+
+# bench_while_typing SECONDS COMMAND...: runs COMMAND while the probe types a random letter 4
+# times a second into the last started window, from half a second before it until it ends.
+bench_while_typing() {
+  local seconds=$1; shift
+  "$XPROBE" type --window "$STARTED_WINDOW" --seconds "$(awk -v s="$seconds" 'BEGIN { print s + 1 }')" --rate 4 >/dev/null &
+  local typist=$!
+  sleep 0.5
+  "$@"
+  wait "$typist"
+}
+
+# bench_figure FILE NAME FIELD: "MEDIAN (MIN-MAX)" of FIELD over the lines of FILE that start with
+# NAME and go on in "FIELD VALUE" pairs.
+bench_figure() {
+  awk -v n="$2" -v f="$3" '$1 == n { for (i = 2; i < NF; i += 2) if ($i == f) print $(i + 1) }' "$1" | bench_summary
 }
 
 # Run time of each thread of a process: "TID NANOSECONDS" lines.
@@ -142,6 +294,21 @@ bench_vantorel_start() {
   sleep 0.3
 }
 
+# bench_vantorel_sound_off: unchecks 設定 > 効果音を鳴らす with the mouse and the keyboard, as a
+# player would; the sound device closes, and with it OpenAL's mixer thread (checked).
+bench_vantorel_sound_off() {
+  local threads_before threads_after
+  threads_before=$(ls "/proc/$STARTED_PID/task" | wc -l)
+  xdotool mousemove --window "$STARTED_WINDOW" 85 8 click 1
+  sleep 0.3
+  "$XPROBE" key --window "$STARTED_WINDOW" Down Return >/dev/null
+  sleep 0.5
+  xdotool mousemove --window "$STARTED_WINDOW" 150 140
+  threads_after=$(ls "/proc/$STARTED_PID/task" | wc -l)
+  [[ $threads_after -lt $threads_before ]] \
+    || bench_fail "switching the sound off closed no sound thread ($threads_before threads, then $threads_after)"
+}
+
 # bench_tuxtype_start: Fish Cascade, easy, the first word list, from Tux Typing's main menu.
 bench_tuxtype_start() {
   # Its menu is up once the splash has gone (the caller waits for that).
@@ -155,4 +322,12 @@ bench_tuxtype_start() {
 # Median of the numbers on standard input.
 bench_median() {
   sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# "MEDIAN (MIN-MAX)" of the numbers on standard input, to three significant digits; the median
+# alone for one number.
+bench_summary() {
+  sort -g | awk '{ v[NR] = $1 }
+    END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+          if (NR == 1) printf "%.3g\n", m; else printf "%.3g (%.3g-%.3g)\n", m, v[1], v[NR] }'
 }

@@ -1,29 +1,42 @@
 #!/usr/bin/env bash
 # Start-up: process start to the first painted frame of the window, under Xvfb.
 #
-#   bench/measure_startup.sh [RUNS]        (default 5; environment: see bench/lib.sh)
+#   bench/measure_startup.sh [RUNS]        (default 7; environment: see bench/lib.sh)
 #
-# Vantorel is started through its launcher (as the menu starts it) and counts once its playfield
-# shows the title banner; Tux Typing (-w -ns) once its window shows its splash; a bare Qt window
-# is the floor Qt itself sets. The three take turns, RUNS times; the median of each is reported.
-# Goal: Vantorel under 100 ms median.
+# Vantorel is started through its launcher (as the menu starts it) with its game folder already
+# set up, and counts once its playfield shows the title banner; "vantorel-direct" is the program
+# itself started in that folder, so the difference is the launcher's. Tux Typing (-w -ns) counts
+# once its window shows its splash; a bare Qt window is the floor Qt itself sets. Each program
+# is started once first, untimed, so that its folders and files are set up (the launcher's
+# first run makes the game folder, Tux Typing writes its settings) and the disk caches are
+# warm; that first start is printed apart. Then the programs take turns, RUNS times; the median
+# and range of each are reported.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-runs=${1:-5}
+runs=${1:-7}
 
 bench_start_display
 bench_build_tools
 
-for name in vantorel tuxtype bare; do : >"$bench_scratch/$name.ms"; done
+names=(vantorel vantorel-direct tuxtype bare)
+for name in "${names[@]}"; do
+  : >"$bench_scratch/$name.ms"
+  bench_start "$name"
+  echo "$name first_start_ms $STARTED_MS (untimed: sets up the folders)"
+  bench_stop
+  sleep 0.5
+done
 for run in $(seq "$runs"); do
-  for name in vantorel tuxtype bare; do
+  line="run $run:"
+  for name in "${names[@]}"; do
     bench_start "$name"
     echo "$STARTED_MS" >>"$bench_scratch/$name.ms"
+    line+=" $name $STARTED_MS"
     bench_stop
     sleep 0.5
   done
-  echo "run $run: vantorel $(tail -n1 "$bench_scratch/vantorel.ms") ms, tuxtype $(tail -n1 "$bench_scratch/tuxtype.ms") ms, bare Qt window $(tail -n1 "$bench_scratch/bare.ms") ms"
+  echo "$line"
 done
-for name in vantorel tuxtype bare; do
-  echo "$name startup_median_ms $(bench_median <"$bench_scratch/$name.ms") (runs: $(paste -sd' ' "$bench_scratch/$name.ms"))"
+for name in "${names[@]}"; do
+  echo "$name startup_ms $(bench_summary <"$bench_scratch/$name.ms")"
 done

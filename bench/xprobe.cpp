@@ -7,19 +7,33 @@
 //   xprobe startup [--region R] [--timeout S] -- COMMAND [ARG...]
 //       Starts COMMAND, prints "first_frame_ms T pid P window W": the time from just before the
 //       start to the first drawing after which region R of the program's window holds more
-//       than one colour (a cleared window does not count). Then it waits for the program to
-//       end (stop it by its pid) and prints "exit_status N".
+//       than one colour (a cleared window does not count), and "first_frame_clock_ns T", that
+//       moment on CLOCK_MONOTONIC (to match with perf record -k CLOCK_MONOTONIC). Then it waits
+//       for the program to end (stop it by its pid) and prints "exit_status N".
 //       --snapshot FILE writes the window as it was then (PPM), to check what was counted.
 //   xprobe presents --window W --seconds S [--region R]
 //       Counts drawings that touch region R for S seconds; prints the count, the rate and the
 //       percentiles of the intervals between them.
 //   xprobe latency --window W --samples N [--seconds S] [--region R] [--keys LETTERS]
-//                  [--settle MS] [--raw FILE]
+//                  [--settle MS] [--avoid-ticks] [--verify changed|fall] [--raw FILE]
 //       Waits until region R has been still for MS milliseconds (default 150), presses and
-//       releases a key (a random one of LETTERS, default A-Z), and times from the release to the
-//       next drawing into R. A key that changes nothing within 100 ms is not counted. Repeats
+//       releases a key (a random one of LETTERS, default A-Z, none tried twice until the picture
+//       has changed), and times from the release to the next drawing into R. A key that changes
+//       nothing within 100 ms is not counted. Repeats
 //       until N samples are taken or S seconds have passed; prints the percentiles and appends
 //       each sample (ms) to FILE.
+//       Each sample is checked against the picture of R just before the key: with "changed"
+//       (the default) the drawing must have changed a pixel; with "fall" exactly one 32-pixel
+//       column must have changed, and only by moving its picture straight down (a letter that
+//       starts to fall), so a letter appearing at the top, a repaint that changes nothing or a
+//       change elsewhere is rejected and counted, never timed. --avoid-ticks keeps the release
+//       clear of a once-a-second drawing above R (a countdown that repaints the whole window):
+//       it releases only between 150 and 780 ms after the last such drawing.
+//   xprobe usage --pid P [--pid P...] --seconds S [--threads]
+//       CPU time and context switches of each process over S seconds, in percent of one core
+//       and per second. Threads are read every 20 ms, so the time of a thread that ends
+//       meanwhile (a sound mixer that stops while idle) still counts. --threads adds a line for
+//       each thread.
 //   xprobe type --window W --seconds S [--rate PER_S] [--keys LETTERS]
 //       Taps random keys of LETTERS at the given rate (default 4 a second) for S seconds.
 //   xprobe key --window W KEYSYM...
@@ -27,6 +41,8 @@
 //
 // Regions: "all" (the default), or "bottom:WxH", the WxH block at the window's bottom left
 // (Vantorel's 288 x 98 playfield is "bottom:288x98").
+
+#include "latency_check.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -40,6 +56,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <map>
 #include <optional>
 #include <poll.h>
@@ -52,6 +69,9 @@
 #include <vector>
 
 namespace {
+
+using xprobe::notTheKeysChange;
+using xprobe::Picture;
 
 int64_t nowNs()
 {
@@ -125,6 +145,17 @@ public:
         const int w = std::min(region.width, attributes.width);
         const int h = std::min(region.height, attributes.height);
         return Box{0, attributes.height - h, w, h};
+    }
+
+    // A window of a program has a class (WM_CLASS); the frame a window manager puts around it
+    // has none.
+    bool hasClass(Window window)
+    {
+        XClassHint hint{};
+        if (!XGetClassHint(display_, window, &hint)) return false;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        return true;
     }
 
     bool mapped(Window window)
@@ -246,6 +277,10 @@ struct Options {
     std::string snapshot;
     std::string raw;
     double rate = 4;
+    bool avoidTicks = false;
+    std::string verify = "changed";
+    std::vector<pid_t> pids;
+    bool threads = false;
     std::vector<std::string> rest;
 };
 
@@ -278,6 +313,14 @@ Options parseOptions(int argc, char** argv, int first)
             options.rate = std::atof(value().c_str());
         else if (arg == "--snapshot")
             options.snapshot = value();
+        else if (arg == "--avoid-ticks")
+            options.avoidTicks = true;
+        else if (arg == "--verify")
+            options.verify = value();
+        else if (arg == "--pid")
+            options.pids.push_back(static_cast<pid_t>(std::atoi(value().c_str())));
+        else if (arg == "--threads")
+            options.threads = true;
         else if (arg == "--") {
             for (++i; i < argc; ++i) options.rest.emplace_back(argv[i]);
         } else
@@ -306,7 +349,8 @@ int startup(const Options& options)
         ::_exit(127);
     }
 
-    // Top-level windows of any client: this display runs only the program under test.
+    // Top-level windows of any client: this display runs only the program under test (and maybe
+    // a window manager, whose frames are told apart by their lack of a class).
     std::set<Window> windows;
     const int64_t until = started + static_cast<int64_t>(options.timeout * 1e9);
     XEvent event;
@@ -324,12 +368,12 @@ int startup(const Options& options)
         } else if (probe.isDamage(event)) {
             candidate = reinterpret_cast<XDamageNotifyEvent&>(event).drawable;
         }
-        if (!candidate || !probe.mapped(candidate)) continue;
+        if (!candidate || !probe.mapped(candidate) || !probe.hasClass(candidate)) continue;
         const std::optional<Box> box = probe.box(candidate, options.region);
         // Tiny helper windows (input-method, clipboard) are not the program's window.
         if (box && box->width >= 32 && box->height >= 32 && probe.painted(candidate, *box)) {
-            std::printf("first_frame_ms %.2f pid %d window 0x%lx\n", static_cast<double>(when - started) / 1e6, child,
-                        candidate);
+            std::printf("first_frame_ms %.2f pid %d window 0x%lx\nfirst_frame_clock_ns %lld\n",
+                        static_cast<double>(when - started) / 1e6, child, candidate, static_cast<long long>(when));
             std::fflush(stdout);
             if (!options.snapshot.empty() && !probe.writePpm(candidate, options.snapshot))
                 fail("cannot write " + options.snapshot);
@@ -379,46 +423,86 @@ int presents(const Options& options)
     return 0;
 }
 
+std::optional<Picture> grab(Display* display, Window window, const Box& box)
+{
+    XImage* image = XGetImage(display, window, box.x, box.y, box.width, box.height, AllPlanes, ZPixmap);
+    if (!image) return std::nullopt;
+    Picture picture{box.width, box.height, {}};
+    picture.pixels.reserve(static_cast<size_t>(box.width) * box.height);
+    for (int y = 0; y < box.height; ++y)
+        for (int x = 0; x < box.width; ++x) picture.pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+    XDestroyImage(image);
+    return picture;
+}
+
 int latency(const Options& options)
 {
     if (!options.window) fail("latency needs --window");
+    if (options.verify != "changed" && options.verify != "fall") fail("--verify takes changed or fall");
     Probe probe;
     probe.track(options.window);
     const std::optional<Box> box = probe.box(options.window, options.region);
     if (!box) fail("no such window");
+    // The strip above the region: the countdown's whole-window repaint shows there first.
+    const Box strip{box->x, std::max(0, box->y - 32), box->width, std::min(32, box->y)};
     probe.focus(options.window);
 
     std::mt19937 random(static_cast<unsigned>(nowNs()));
     std::vector<double> samples;
-    long tries = 0;
+    std::map<std::string, long> rejected;
+    long tries = 0, misses = 0;
+    int64_t lastTick = 0;  // last drawing into the strip
     XEvent event;
     const int64_t settleNs = static_cast<int64_t>(options.settleMs) * 1'000'000;
     const int64_t deadline = nowNs() + static_cast<int64_t>(options.seconds * 1e9);
     FILE* raw = options.raw.empty() ? nullptr : std::fopen(options.raw.c_str(), "a");
     if (!options.raw.empty() && !raw) fail("cannot write " + options.raw);
 
+    // Notes a drawing into the strip; true when the event is a drawing into the region.
+    auto inRegion = [&](const XEvent& e) {
+        if (!probe.isDamage(e)) return false;
+        const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(e);
+        if (strip.height > 0 && Probe::touches(damage, strip)) lastTick = nowNs();
+        return Probe::touches(damage, *box);
+    };
     // Drains events for `ns`; true when none of them touched the region.
     auto still = [&](int64_t ns) {
         bool quiet = true;
         const int64_t until = nowNs() + ns;
         while (nowNs() < until) {
             if (!probe.nextEvent(event, until - nowNs())) break;
-            if (probe.isDamage(event) && Probe::touches(reinterpret_cast<XDamageNotifyEvent&>(event), *box))
-                quiet = false;
+            if (inRegion(event)) quiet = false;
         }
         return quiet;
     };
+    // Between ticks, far enough from both that neither the release nor its 100 ms of waiting
+    // for the picture meets one; a strip that has not been drawn for 1.2 s has no ticks.
+    auto clearOfTicks = [&] {
+        if (!options.avoidTicks || !lastTick) return true;
+        const int64_t since = nowNs() - lastTick;
+        return since > 1'200'000'000 || (since >= 150'000'000 && since <= 780'000'000);
+    };
 
     bool settled = false;
+    std::string untried;
     while (static_cast<int>(samples.size()) < options.samples && nowNs() < deadline) {
-        // After a change (a letter falling) wait until the picture is still again.
+        // After a change (a letter falling, a letter refilled) wait until the picture is still.
         if (!settled && !still(settleNs)) continue;
         settled = true;
-        const char letter = options.keys[random() % options.keys.size()];
+        if (!clearOfTicks()) {
+            if (!still(10'000'000)) settled = false;
+            continue;
+        }
+        const std::optional<Picture> before = grab(probe.display(), options.window, *box);
+        if (!before) fail("the window has gone");
+        // Letters that changed nothing are not tried again until the picture has changed.
+        if (untried.empty()) untried = options.keys;
+        const size_t pick = random() % untried.size();
+        const char letter = untried[pick];
         const KeySym keysym = XStringToKeysym(std::string(1, static_cast<char>(std::tolower(letter))).c_str());
         probe.keyEvent(keysym, true);
         // The press itself changes nothing; a drawing now would spoil the sample.
-        if (!still(10'000'000)) {
+        if (!still(10'000'000) || !clearOfTicks()) {
             probe.keyEvent(keysym, false);
             settled = false;
             continue;
@@ -427,20 +511,131 @@ int latency(const Options& options)
         probe.keyEvent(keysym, false);
         const int64_t released = nowNs();
         const int64_t until = released + 100'000'000;
+        bool drawn = false;
         while (nowNs() < until) {
             if (!probe.nextEvent(event, until - nowNs())) break;
-            if (probe.isDamage(event) && Probe::touches(reinterpret_cast<XDamageNotifyEvent&>(event), *box)) {
-                const double ms = static_cast<double>(nowNs() - released) / 1e6;
-                samples.push_back(ms);
-                if (raw) std::fprintf(raw, "%.3f\n", ms);
-                settled = false;
+            if (!inRegion(event)) continue;
+            const double ms = static_cast<double>(nowNs() - released) / 1e6;
+            drawn = true;
+            settled = false;
+            const std::optional<Picture> after = grab(probe.display(), options.window, *box);
+            if (!after) fail("the window has gone");
+            if (const char* why = notTheKeysChange(*before, *after, options.verify)) {
+                ++rejected[why];
                 break;
             }
+            samples.push_back(ms);
+            if (raw) std::fprintf(raw, "%.3f\n", ms);
+            break;
+        }
+        if (drawn) {
+            untried.clear();
+        } else {
+            ++misses;
+            untried.erase(pick, 1);
         }
     }
     if (raw) std::fclose(raw);
-    std::printf("keys_released %ld\n", tries);
+    long rejectedAll = 0;
+    for (const auto& [why, count] : rejected) rejectedAll += count;
+    std::printf("keys_released %ld\nkeys_without_change %ld\nsamples_rejected %ld\n", tries, misses, rejectedAll);
+    for (const auto& [why, count] : rejected) std::printf("rejected_%s %ld\n", why.c_str(), count);
     printPercentiles("latency", samples);
+    return 0;
+}
+
+// ---- usage ----------------------------------------------------------------------------------
+
+struct ThreadTotals {
+    std::string name;
+    int64_t firstNs = -1, lastNs = 0;  // run time
+    long firstSwitches = -1, lastSwitches = 0;
+};
+
+// Run time (ns), context switches (voluntary and not) and name of one thread; false when it has
+// gone.
+bool readThread(pid_t pid, const std::string& tid, int64_t& ns, long& switches, std::string& name)
+{
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task/" + tid;
+    FILE* file = std::fopen((dir + "/schedstat").c_str(), "r");
+    if (!file) return false;
+    long long run = 0;
+    const bool ok = std::fscanf(file, "%lld", &run) == 1;
+    std::fclose(file);
+    if (!ok || !(file = std::fopen((dir + "/status").c_str(), "r"))) return false;
+    char line[256];
+    long voluntary = 0, involuntary = 0;
+    while (std::fgets(line, sizeof line, file)) {
+        char text[64];
+        if (std::sscanf(line, "Name: %63s", text) == 1) name = text;
+        std::sscanf(line, "voluntary_ctxt_switches: %ld", &voluntary);
+        std::sscanf(line, "nonvoluntary_ctxt_switches: %ld", &involuntary);
+    }
+    std::fclose(file);
+    ns = run;
+    switches = voluntary + involuntary;
+    return true;
+}
+
+std::vector<std::string> threadIds(pid_t pid)
+{
+    std::vector<std::string> ids;
+    if (DIR* dir = ::opendir(("/proc/" + std::to_string(pid) + "/task").c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (entry->d_name[0] != '.') ids.emplace_back(entry->d_name);
+        ::closedir(dir);
+    }
+    return ids;
+}
+
+int usage(const Options& options)
+{
+    if (options.pids.empty()) fail("usage needs --pid");
+    std::vector<std::map<std::string, ThreadTotals>> totals(options.pids.size());
+    long polls = 0;
+    auto poll = [&] {
+        for (size_t i = 0; i < options.pids.size(); ++i)
+            for (const std::string& tid : threadIds(options.pids[i])) {
+                int64_t ns = 0;
+                long switches = 0;
+                std::string name;
+                if (!readThread(options.pids[i], tid, ns, switches, name)) continue;
+                ThreadTotals& t = totals[i][tid];
+                if (t.firstNs < 0) {
+                    // A thread first seen after the first poll started since: it counts from 0.
+                    t.firstNs = polls > 0 ? 0 : ns;
+                    t.firstSwitches = polls > 0 ? 0 : switches;
+                }
+                t.name = name;
+                t.lastNs = ns;
+                t.lastSwitches = switches;
+            }
+        ++polls;
+    };
+    const int64_t started = nowNs();
+    poll();
+    const int64_t until = started + static_cast<int64_t>(options.seconds * 1e9);
+    while (nowNs() < until) {
+        ::usleep(static_cast<useconds_t>(std::min<int64_t>(20'000, std::max<int64_t>(1, (until - nowNs()) / 1000))));
+        poll();
+    }
+    const double seconds = static_cast<double>(nowNs() - started) / 1e9;
+    for (size_t i = 0; i < options.pids.size(); ++i) {
+        int64_t ns = 0;
+        long switches = 0;
+        for (const auto& [tid, t] : totals[i]) {
+            ns += t.lastNs - t.firstNs;
+            switches += t.lastSwitches - t.firstSwitches;
+        }
+        std::printf("pid %d cpu_percent %.3f switches_per_s %.1f threads %zu\n", options.pids[i],
+                    100.0 * static_cast<double>(ns) / 1e9 / seconds, static_cast<double>(switches) / seconds,
+                    totals[i].size());
+        if (options.threads)
+            for (const auto& [tid, t] : totals[i])
+                std::printf("  thread %s %s cpu_percent %.3f switches_per_s %.1f\n", tid.c_str(), t.name.c_str(),
+                            100.0 * static_cast<double>(t.lastNs - t.firstNs) / 1e9 / seconds,
+                            static_cast<double>(t.lastSwitches - t.firstSwitches) / seconds);
+    }
     return 0;
 }
 
@@ -497,7 +692,7 @@ int key(const Options& options)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: xprobe startup|presents|latency|type|key [options] (see the source)\n");
+        std::fprintf(stderr, "usage: xprobe startup|presents|latency|type|key|usage [options] (see the source)\n");
         return 2;
     }
     const std::string command = argv[1];
@@ -507,5 +702,6 @@ int main(int argc, char** argv)
     if (command == "latency") return latency(options);
     if (command == "key") return key(options);
     if (command == "type") return type(options);
+    if (command == "usage") return usage(options);
     fail("unknown command \"" + command + "\"");
 }

@@ -9,9 +9,12 @@ run_packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libopenal-
               libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev)
 test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox
                clang libclang-rt-dev desktop-file-utils appstream)
-# The measurement scripts in bench/: X11 headers for their probe, process statistics, and the
-# peer game Tux Typing to measure side by side.
-bench_packages=("${test_packages[@]}" libx11-dev libxdamage-dev libxtst-dev procps tuxtype)
+# The measurement scripts in bench/: X11 headers for their probe, process statistics, perf and
+# Python for the profile (bench/profile.sh), the X servers of a desktop (X.Org with its dummy
+# driver; Xwayland under a headless Weston) for bench/measure_servers.sh, and the peer game Tux
+# Typing to measure side by side.
+bench_packages=("${test_packages[@]}" libx11-dev libxdamage-dev libxtst-dev libxcb1-dev procps linux-perf python3
+                xserver-xorg-core xserver-xorg-video-dummy xwayland weston tuxtype)
 
 case "${1:-}" in
   run) wanted=("${run_packages[@]}") ;;
