@@ -66,8 +66,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Qt 6 Widgets (with its X11 platform plugin in libqt6gui6) and OpenAL come from the program's
-# own libraries; the Japanese captions need a font that has them.
+# Qt 6 Widgets (with its X11 platform plugin in libqt6gui6), Qt SQL, Qt Charts and OpenAL come
+# from the program's own libraries; the Japanese captions need a font that has them, and the
+# history of games ("History.sqlite") the SQLite driver of Qt SQL, a plugin loaded at run time.
+# Qt Charts is named as well, so the package says what the results window needs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, libqt6sql6-sqlite, libqt6charts6")
 include(CPack)
