@@ -322,7 +322,9 @@ void MainWindow::writeCountdownLine(const QString& line) { countdownLine_->write
 void MainWindow::repaintNow()
 {
     countdownLine_->erase();
-    repaint();
+    // The strip above the playfield is all that a repaint of the window changes: the line goes,
+    // the labels stay, and the playfield shows again the picture it shows already.
+    centralWidget()->repaint(0, 0, kClientWidth, kStripHeight);
 }
 
 void MainWindow::enableRecordResets(bool enabled)

@@ -98,6 +98,7 @@ void prepareProcess(int argc, char** argv)
     ::signal(SIGPIPE, SIG_IGN);
     if (argc > 0) setProgramArgv0(argv[0]);
     preferX11WhereWaylandCannotPlaceWindows();
+    presentWithoutSharedMemory();
     defaultMessageHandler = qInstallMessageHandler(messageHandler);
     startingQt = true;
 }

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -165,6 +167,92 @@ TEST_F(Playfield, PresentSkipsAnUnchangedPicture)
     draw.present();
     EXPECT_EQ(draw.presentCount(), 2u);
     EXPECT_EQ(covered(draw.presented()).count, 0);
+}
+
+// What differs goes over by 32-pixel column strips: each strip with a change gives one rectangle
+// from its first to its last changed row (never the bounding box of several), and afterwards
+// the shown picture equals the new one.
+TEST(ChangedStrips, OneRectanglePerChangedStrip)
+{
+    struct Row {
+        const char* name;
+        QSize size;
+        std::vector<QPoint> changed;  // pixels set white
+        std::vector<QRect> strips;
+    };
+    const Row rows[] = {
+        {"nothing changed", {288, 98}, {}, {}},
+        {"one pixel", {288, 98}, {{40, 10}}, {{32, 10, 32, 1}}},
+        {"first to last changed row", {288, 98}, {{33, 5}, {60, 40}}, {{32, 5, 32, 36}}},
+        {"two strips far apart, not the field between",
+         {288, 98},
+         {{3, 2}, {200, 90}},
+         {{0, 2, 32, 1}, {192, 90, 32, 1}}},
+        {"across a strip edge", {288, 98}, {{31, 7}, {32, 9}}, {{0, 7, 32, 1}, {32, 9, 32, 1}}},
+        {"a narrow last strip", {40, 20}, {{39, 19}}, {{32, 19, 8, 1}}},
+        {"the corners", {288, 98}, {{0, 0}, {287, 97}}, {{0, 0, 32, 1}, {256, 97, 32, 1}}},
+    };
+    for (const Row& row : rows) {
+        QImage shown(row.size, QImage::Format_RGB32);
+        shown.fill(0xFF000000u);
+        QImage picture = shown.copy();
+        for (const QPoint& p : row.changed) picture.setPixel(p, 0xFFFFFFFFu);
+        QRegion expected;
+        for (const QRect& r : row.strips) expected += r;
+        const QRegion region = copyChangedStrips(picture, shown);
+        EXPECT_EQ(region, expected) << row.name;
+        EXPECT_EQ(region.rectCount(), expected.rectCount()) << row.name;
+        EXPECT_EQ(shown, picture) << row.name;
+    }
+}
+
+// A present paints the changed strips at once, within the present, and nothing else; the
+// surface is painted from what was presented, pixel for pixel, part by part. At a fractional
+// scale factor (run with 2 and 1.5 too, see CMakeLists.txt), where the area mixing blends
+// across the strips' edges, a present paints the whole surface.
+TEST_F(Playfield, PresentPaintsOnlyTheChangedStripsAtOnce)
+{
+    auto* tile = add(solidItem(32, 32, kRed));
+    followBackBuffer(draw, [this](QImage* target) { engine.setTarget(target); });
+    draw.onStarted.push_back([&] { tile->makeDrawableCopy(); });
+    draw.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(draw.isReady());
+    struct PaintWatch : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } watch;
+    draw.installEventFilter(&watch);
+    QCoreApplication::processEvents();
+    watch.painted = QRegion();
+
+    sprite(tile, 0, 10, 32, 32);
+    sprite(tile, 160, 50, 32, 32);
+    frame();
+    draw.present();
+    const qreal scale = draw.devicePixelRatioF();
+    const bool fractional = scale != static_cast<int>(scale);
+    EXPECT_EQ(watch.painted, fractional ? QRegion(draw.rect()) : QRegion(0, 10, 32, 32) + QRegion(160, 50, 32, 32));
+
+    watch.painted = QRegion();
+    frame();
+    draw.present();  // the same picture: nothing painted
+    EXPECT_TRUE(watch.painted.isEmpty());
+
+    if (fractional) return;  // the mixed picture is checked by FractionalScaleCoversTheWholeArea
+    const int ratio = static_cast<int>(scale);
+    const QRect part(150, 40, 50, 30);
+    const QImage shown = draw.grab(part).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), part.size() * ratio);
+    int wrong = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            wrong += shown.pixel(x, y) != draw.presented().pixel(part.x() + x / ratio, part.y() + y / ratio);
+    EXPECT_EQ(wrong, 0) << "device pixel ratio " << ratio;
 }
 
 // The picture is centred in the sprite with halving truncated toward zero: a 33 x 32 picture
