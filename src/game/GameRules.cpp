@@ -186,27 +186,29 @@ bool GameRules::armedAndWaiting(GameKind game) const
     return armed == 1 && !host_.countdownEnabled(game);
 }
 
-void GameRules::judgeKey(uint16_t key)
+bool GameRules::judgeKey(uint16_t key)
 {
     if (key == 32) {
         if (armedAndWaiting(GameKind::Typing)) {
             startGame(GameKind::Typing);
-            return;
+            return true;
         }
         if (armedAndWaiting(GameKind::Hitting)) {
             startGame(GameKind::Hitting);
-            return;
+            return true;
         }
     }
     // Before Space nothing counts: an armed game always starts with the count 0.
-    if (armedAndWaiting(GameKind::Typing) || armedAndWaiting(GameKind::Hitting)) return;
+    if (armedAndWaiting(GameKind::Typing) || armedAndWaiting(GameKind::Hitting)) return false;
     for (int c = 1; c <= 9; ++c) {
         if (key == static_cast<uint16_t>(state_.columnLetter[c])) {
             playSound(QStringLiteral("Type"));
             // A letter counts once: typed again while it falls, it sounds and adds nothing.
-            if (state_.typingArmed == 1 && state_.columnFalling[c] != 1) state_.score += 1;
+            const bool starts = state_.columnFalling[c] != 1;
+            if (state_.typingArmed == 1 && starts) state_.score += 1;
             state_.columnFalling[c] = 1;
-            return;
+            // Outside a game no tile shows the flag.
+            return starts && (state_.typingArmed == 1 || state_.hittingArmed == 1);
         }
     }
     if (state_.typingArmed == 1) {
@@ -217,6 +219,7 @@ void GameRules::judgeKey(uint16_t key)
         playSound(QStringLiteral("Lose"));
         state_.score -= 1;
     }
+    return false;
 }
 
 // ---- Best records ---------------------------------------------------------------------------

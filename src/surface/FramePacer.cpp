@@ -39,4 +39,12 @@ int FramePacer::wake(int64_t nowNs)
     return static_cast<int>(due);
 }
 
+bool FramePacer::takeNextNow(int64_t nowNs)
+{
+    const int64_t lastTakenDeadline = deadline() - period_;
+    if (nowNs < lastTakenDeadline) return false;
+    ++next_;
+    return true;
+}
+
 }  // namespace vantorel

@@ -32,6 +32,11 @@ public:
     // schedule past them. When more than maxCatchUp frames are due, only maxCatchUp run and
     // the schedule starts afresh from `nowNs`; otherwise the deadlines stay on the original grid.
     int wake(int64_t nowNs);
+    // The next frame, run now ahead of its deadline: it is taken off the schedule and the grid
+    // goes on from its own deadlines, so the frames a second stay as many. At most one frame
+    // runs ahead of the grid: false, and nothing taken, while the frame taken last is still
+    // ahead of its own deadline.
+    bool takeNextNow(int64_t nowNs);
 
     int64_t period() const { return period_; }
     int64_t base() const { return base_; }

@@ -91,6 +91,19 @@ void FrameTimer::onWake()
     scheduleNext();
 }
 
+void FrameTimer::runNextFrameNow()
+{
+    if (!enabled_ || application().steppedByHand) return;
+    if (!pacer_.takeNextNow(toNs(std::chrono::steady_clock::now()))) return;
+    const uint64_t generation = generation_;
+    timer_->stop();
+    trigger();
+    // A handler that stopped or restarted the timer has already dealt with the schedule.
+    if (!enabled_ || generation != generation_) return;
+    quietFrames_ = 0;
+    scheduleNext();
+}
+
 bool FrameTimer::eventFilter(QObject* watched, QEvent* event)
 {
     if (batchArmed_ && isInput(event->type())) {

@@ -31,6 +31,12 @@ public:
     // application().steppedByHand is set the timer never fires by itself; this is the only way.
     void trigger();
 
+    // The next frame, run now rather than at its deadline (a key that changes the picture shows
+    // at once); the following frames keep to their deadlines, so frames a second stay 60. Nothing
+    // when stopped, stepped by hand, or while the last frame run early is still ahead of its
+    // own deadline: then the next frame comes at its deadline as usual.
+    void runNextFrameNow();
+
     // The schedule of the running timer (for tests and the statistics).
     const FramePacer& pacer() const { return pacer_; }
 

@@ -394,7 +394,11 @@ void MainWindow::hearKey(const QKeyEvent& event)
     if (pressed == pressedKeys_.cend()) return;
     const uint16_t key = *pressed;
     pressedKeys_.erase(pressed);
-    if (keyboardIsTheGames()) application().guard([&] { rules_.judgeKey(key); });
+    if (!keyboardIsTheGames()) return;
+    bool showsChange = false;
+    application().guard([&] { showsChange = rules_.judgeKey(key); });
+    // The frame that shows the key runs now, not at the next tick of the frame grid.
+    if (showsChange) frameTimer_->runNextFrameNow();
 }
 
 // ---- The window's own commands --------------------------------------------------------------
