@@ -55,6 +55,9 @@ void GameRules::runFrame()
     if (!host_.playfieldReady()) return;
     playfield_.stepAll(1);
     playfield_.sweepDead();
+    // Nothing moved, came or went: drawing would only show the same picture again. An idle
+    // title screen then costs only its step.
+    if (!playfield_.sceneChanged()) return;
     host_.clearPlayfield();
     playfield_.drawAll();
     host_.presentPlayfield();

@@ -35,7 +35,8 @@ public:
     // Once, when the window has been built: the palette, the title banner with its sound and
     // the start values.
     void startUp();
-    // One frame: step, sweep, fill, draw and show, while the playfield can be drawn.
+    // One frame, while the playfield can be drawn: step and sweep, then fill, draw and show
+    // unless the scene is the one on show already.
     void runFrame();
 
     // The menu commands.

@@ -74,11 +74,12 @@ void FrameTimer::scheduleNext()
 
 void FrameTimer::onWake()
 {
+    const int batch = batchArmed_ ? FramePacer::kIdleBatch : 1;
     batchArmed_ = false;
     if (!enabled_ || application().steppedByHand) return;
     const uint64_t generation = generation_;
     const uint64_t presentsBefore = DrawingSurface::presentSerial();
-    const int due = pacer_.wake(toNs(std::chrono::steady_clock::now()));
+    const int due = pacer_.wake(toNs(std::chrono::steady_clock::now()), batch);
     int ran = 0;
     for (; ran < due && enabled_ && generation == generation_; ++ran) trigger();
     if (FrameStats* stats = FrameStats::instance()) {

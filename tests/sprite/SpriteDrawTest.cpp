@@ -353,6 +353,50 @@ TEST_F(Playfield, DrawListOrderDecidesWhatIsOnTop)
     EXPECT_EQ(frame().pixel(5, 5), rgbYellow);
 }
 
+// The scene is unchanged only while drawAll would put the same pictures at the same pixels in
+// the same order: a move within the same pixel is no change; a move, another picture, hiding,
+// a new order, a sprite more or less, a new drawable copy or a new target is.
+TEST_F(Playfield, SceneChangedTable)
+{
+    auto* yellow = add(solidItem(10, 10, kYellow));
+    auto* red = add(solidItem(10, 10, kRed));
+    auto uncopied = solidItem(10, 10);
+    start();
+    struct Row {
+        const char* name;
+        std::function<void(ImageSprite* a, ImageSprite* b)> change;
+        bool changed;
+    };
+    const Row rows[] = {
+        {"nothing", [](ImageSprite*, ImageSprite*) {}, false},
+        {"within the same pixel", [](ImageSprite* a, ImageSprite*) { a->x += 0.25; }, false},
+        {"a step down", [](ImageSprite* a, ImageSprite*) { a->y += 2; }, true},
+        {"another picture", [&](ImageSprite* a, ImageSprite*) { a->picture = red; }, true},
+        {"hidden", [](ImageSprite* a, ImageSprite*) { a->shown = false; }, true},
+        {"a new order", [](ImageSprite*, ImageSprite* b) { b->setZOrder(5); }, true},  // b was first
+        {"a sprite more", [&](ImageSprite*, ImageSprite*) { sprite(yellow, 100, 0, 10, 10); }, true},
+        {"a sprite less", [](ImageSprite*, ImageSprite* b) { delete b; }, true},
+        {"a drawable copy made", [&](ImageSprite*, ImageSprite*) { uncopied->makeDrawableCopy(); }, true},
+        {"a new target", [&](ImageSprite*, ImageSprite*) { engine.setTarget(draw.backBuffer()); }, true},
+    };
+    for (const Row& row : rows) {
+        engine.removeAll();
+        auto* a = sprite(yellow, 10, 10, 10, 10);
+        auto* b = sprite(uncopied.get(), 40, 10, 10, 10);
+        uncopied->dropDrawableCopy();
+        frame();
+        EXPECT_FALSE(engine.sceneChanged()) << row.name << ": just drawn";
+        row.change(a, b);
+        EXPECT_EQ(engine.sceneChanged(), row.changed) << row.name;
+    }
+    // Noting the scene draws nothing.
+    engine.removeAll();
+    frame();
+    sprite(red, 0, 0, 10, 10);
+    ASSERT_TRUE(engine.sceneChanged());
+    EXPECT_EQ(covered(*draw.backBuffer()).count, 0);
+}
+
 // Nothing is drawn while the surface is stopped, nor by an item without a drawable copy.
 TEST_F(Playfield, NothingWithoutSurfaceOrCopy)
 {

@@ -82,15 +82,27 @@ TEST(FramePacer, ArmsWholeMillisecondsNeverEarly)
 }
 
 // A batched wait arms for a later deadline of the same grid; the wake-up then runs the
-// frames due up to it, and the grid goes on unchanged.
+// frames due up to it (more than a stall's catch-up), and the grid goes on unchanged.
 TEST(FramePacer, BatchStaysOnTheGrid)
 {
+    static_assert(FramePacer::kIdleBatch > FramePacer::kMaxCatchUp);
     FramePacer pacer;
     pacer.reset(0);
     const int ahead = FramePacer::kIdleBatch - 1;
     EXPECT_EQ(pacer.armMilliseconds(0, ahead), (FramePacer::kIdleBatch * P + ms - 1) / ms);
-    EXPECT_EQ(pacer.wake(pacer.armMilliseconds(0, ahead) * ms), FramePacer::kIdleBatch);
+    EXPECT_EQ(pacer.wake(pacer.armMilliseconds(0, ahead) * ms, FramePacer::kIdleBatch), FramePacer::kIdleBatch);
     EXPECT_EQ(pacer.deadline(), (FramePacer::kIdleBatch + 1) * P);
+    EXPECT_EQ(pacer.base(), 0);
+    // Ten seconds of batched wake-ups, each up to 2 ms late: 600 frames.
+    pacer.reset(0);
+    long frames = 0;
+    int64_t now = 0;
+    for (int wakeUp = 0; wakeUp < 600 / FramePacer::kIdleBatch; ++wakeUp) {
+        now += pacer.armMilliseconds(now, ahead) * ms + (wakeUp % 3) * ms;
+        frames += pacer.wake(now, FramePacer::kIdleBatch);
+    }
+    EXPECT_EQ(frames, 600);
+    EXPECT_EQ(pacer.deadline(), 601 * P);
     EXPECT_EQ(pacer.base(), 0);
 }
 
