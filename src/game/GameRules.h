@@ -53,12 +53,15 @@ public:
     // changes what the next frame shows (a game starts, a standing letter starts to fall).
     bool judgeKey(uint16_t key);
 
+    // The scene drawn at once, without a step, whether or not the playfield is ready (the
+    // drawing surface's first picture as it starts).
+    void drawManualFrame();
+
 private:
     void playSound(const QString& name);
     void arm(GameKind game);
     void startGame(GameKind game);
     void resetRecord(GameKind game);
-    void drawManualFrame();
     void newBanner(const QString& picture);
     bool armedAndWaiting(GameKind game) const;
 

@@ -72,6 +72,9 @@ void DrawingSurface::start()
         busy_ = false;
         throw;
     }
+    // What the callbacks drew on the back buffer is the first picture shown: the first paint
+    // shows it, without waiting for a frame.
+    std::memcpy(presented_.bits(), surface_.constBits(), static_cast<size_t>(surface_.sizeInBytes()));
     busy_ = false;
     update();
 }

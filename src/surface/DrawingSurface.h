@@ -25,7 +25,8 @@ public:
     // the default error report and leave it stopped).
     bool isStarted() const { return started_; }
     // Starts and restores: both surfaces filled with 0, defaultColorTable applied, every
-    // onStarted callback run, colorTable applied.
+    // onStarted callback run, colorTable applied; what the callbacks drew on the back buffer
+    // is then the picture on show.
     void start();
     // Runs onStopping and drops the surfaces. The destructor drops them without the callbacks,
     // as the components they reach may already be gone.

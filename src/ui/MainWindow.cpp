@@ -126,7 +126,9 @@ MainWindow::MainWindow(QWidget* parent) : MainWindowBase(parent), rules_(*this)
     setWindowTitle(QStringLiteral("Vantorel"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setWindowIcon(programIcon());
+    // The program's icon is the application's already, and so the window's: it is built here
+    // only where no program start has set it (tests).
+    if (QApplication::windowIcon().isNull()) setWindowIcon(programIcon());
     // The client area is black and written in the window's font; the menu bar and its menus
     // keep the desktop's colours and font.
     QPalette black = palette();
@@ -168,6 +170,8 @@ MainWindow::MainWindow(QWidget* parent) : MainWindowBase(parent), rules_(*this)
     surface_->onStarted.push_back([this] { rules_.pictures().makeDrawableCopies(); });
     surface_->onStopping.push_back([this] { rules_.pictures().dropDrawableCopies(); });
     followBackBuffer(*surface_, [this](QImage* backBuffer) { rules_.playfield().setTarget(backBuffer); });
+    // The scene as it stands (the title banner at start-up) is the first picture shown.
+    surface_->onStarted.push_back([this] { rules_.drawManualFrame(); });
 
     frameTimer_ = new FrameTimer(this);
     frameTimer_->setObjectName(QStringLiteral("frameTimer"));

@@ -6,6 +6,7 @@
 #include "platform/Fonts.h"
 #include "platform/PlatformChoice.h"
 #include "platform/ProgramPath.h"
+#include "sound/SoundDevice.h"
 #include "ui/AboutBox.h"
 #include "ui/MainWindow.h"
 #include "ui/ReadmeDialog.h"
@@ -131,6 +132,8 @@ void prepareApplication()
 int runProgram(int argc, char** argv)
 {
     prepareProcess(argc, argv);
+    // After the environment is set: the worker reads it. The main window's start takes it.
+    SoundDevice::openDefaultDeviceAhead();
     QApplication app(argc, argv);
     prepareApplication();
     closeOnQuitSignals(&app);

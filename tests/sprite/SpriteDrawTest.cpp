@@ -107,7 +107,8 @@ Covered covered(const QImage& image, QRgb background = rgbBlack)
 }  // namespace
 
 // Starting the surface: both surfaces black, the default table applied, the callbacks run in
-// order (the picture list, then the engine), and the root draws on the back buffer.
+// order (the picture list, then the engine), and the root draws on the back buffer; what the
+// callbacks drew is the first picture shown.
 TEST_F(Playfield, StartBindsTheRootAndFillsBlack)
 {
     EXPECT_FALSE(draw.isReady());
@@ -134,6 +135,17 @@ TEST_F(Playfield, StartBindsTheRootAndFillsBlack)
     draw.stop();
     EXPECT_FALSE(draw.isReady());
     EXPECT_EQ(engine.target(), nullptr);
+
+    // What a callback draws during the start is the picture on show once started.
+    auto* tile = add(solidItem(32, 32, kRed));
+    sprite(tile, 100, 20, 32, 32);
+    draw.onStarted.push_back([&] {
+        tile->makeDrawableCopy();
+        engine.drawAll();
+    });
+    draw.start();
+    EXPECT_EQ(covered(draw.presented()).rect, QRect(100, 20, 32, 32));
+    EXPECT_EQ(draw.presented(), *draw.backBuffer());
 }
 
 // FillColor takes a raw 32-bit pixel value; 0 is black.
