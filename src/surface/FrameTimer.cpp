@@ -49,6 +49,7 @@ void FrameTimer::setEnabled(bool enabled)
     ++generation_;
     timer_->stop();
     batchArmed_ = false;
+    batchCut_ = false;
     quietFrames_ = 0;
     if (enabled_) restartSchedule();
 }
@@ -74,8 +75,9 @@ void FrameTimer::scheduleNext()
 
 void FrameTimer::onWake()
 {
-    const int batch = batchArmed_ ? FramePacer::kIdleBatch : 1;
+    const int batch = batchArmed_ || batchCut_ ? FramePacer::kIdleBatch : 1;
     batchArmed_ = false;
+    batchCut_ = false;
     if (!enabled_ || application().steppedByHand) return;
     const uint64_t generation = generation_;
     const uint64_t presentsBefore = DrawingSurface::presentSerial();
@@ -110,6 +112,7 @@ bool FrameTimer::eventFilter(QObject* watched, QEvent* event)
     if (batchArmed_ && isInput(event->type())) {
         // Back to one frame per wake-up; frames already due run at once.
         quietFrames_ = 0;
+        batchCut_ = true;
         scheduleNext();
     }
     return QObject::eventFilter(watched, event);

@@ -63,6 +63,8 @@ private:
     uint64_t generation_ = 0;
     int quietFrames_ = 0;  // frames in a row that changed nothing on screen
     bool batchArmed_ = false;
+    // Input ended a batched wait early: the frames of the batch due by then are not a stall.
+    bool batchCut_ = false;
 };
 
 }  // namespace vantorel

@@ -132,9 +132,10 @@ void prepareApplication()
 int runProgram(int argc, char** argv)
 {
     prepareProcess(argc, argv);
-    // After the environment is set: the worker reads it. The main window's start takes it.
-    SoundDevice::openDefaultDeviceAhead();
     QApplication app(argc, argv);
+    // Once Qt's start (which may change the environment the worker reads) is done; the fonts
+    // and the main window's first steps go on meanwhile, and its sound start takes the device.
+    SoundDevice::openDefaultDeviceAhead();
     prepareApplication();
     closeOnQuitSignals(&app);
 

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QStringList>
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <vector>
@@ -20,6 +21,12 @@ namespace {
 
 constexpr int64_t P = FramePacer::kFramePeriodNs;
 constexpr int64_t ms = 1'000'000;
+
+int64_t steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // Runs the event loop until `done` or the time limit (a safety net, not a measurement).
 template <typename F> void runEventsUntil(F done, int limitMs = 3000)
@@ -250,7 +257,8 @@ TEST(FrameTimer, RunsFromTheEventLoopAndStopsAtOnce)
     EXPECT_FALSE(timer.isEnabled());
 }
 
-// Frames that change nothing on screen let the timer batch its wake-ups; input ends that.
+// Frames that change nothing on screen let the timer batch its wake-ups; input ends that, and
+// the frames of the batch due by then run at once without starting the grid afresh.
 TEST(FrameTimer, IdleBatchingEndsOnInput)
 {
     FrameTimer timer;
@@ -260,10 +268,17 @@ TEST(FrameTimer, IdleBatchingEndsOnInput)
     runEventsUntil([&] { return timer.isBatching(); }, 5000);
     ASSERT_TRUE(timer.isBatching());
     EXPECT_GE(frames, FramePacer::kQuietFramesBeforeBatch);
+    // Input well into the batch: the frames due by then run, on the same grid (not a stall).
+    const int64_t base = timer.pacer().base();
+    const int64_t batchedUntil = timer.pacer().deadline() + (FramePacer::kIdleBatch - 1) * P;
+    runEventsUntil([&] { return steadyNs() >= batchedUntil - 4 * P; }, 1000);
     QObject target;
     QKeyEvent key(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
     QCoreApplication::sendEvent(&target, &key);
     EXPECT_FALSE(timer.isBatching());
+    const int64_t due = timer.pacer().nextIndex();
+    runEventsUntil([&] { return timer.pacer().nextIndex() > due; });
+    EXPECT_EQ(timer.pacer().base(), base);
 
     timer.idleBatching = false;
     const int before = frames;
