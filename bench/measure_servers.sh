@@ -34,7 +34,7 @@ for server in ${SERVERS:-xvfb xorg xwayland}; do
     }
     for round in $(seq "$ROUNDS"); do
       for shm in shm no_shm; do
-        env=QT_XCB_NO_MITSHM=0  # Vantorel's way back to Qt's default
+        env=QT_XCB_NO_MITSHM=0  # shared memory back for Vantorel, which leaves it out by itself
         [[ $shm == shm ]] || env=QT_XCB_NO_MITSHM=1
         BENCH_ENV=$env bench_start vantorel
         sleep 2
@@ -48,7 +48,7 @@ for server in ${SERVERS:-xvfb xorg xwayland}; do
         bench_while_typing 10 bench_usage 10
         line "vantorel_typing_sound_off_$shm"
         bench_stop
-        [[ $shm == shm ]] && env=""  # the bare window takes any value as "no MIT-SHM"
+        [[ $shm == shm ]] && env=""  # the bare window reads any value as no shared memory
         BENCH_ENV=$env bench_start bare-dirty
         sleep 1.5
         bench_usage 10
