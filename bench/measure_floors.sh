@@ -13,7 +13,8 @@
 #                  store (Qt's event loop and timer remain): the floor of a Qt program
 # and Vantorel's hitting game (the ball: a new picture every frame) for comparison. Each runs
 # with X shared memory (MIT-SHM, Qt's default on a local display) and without it
-# (QT_XCB_NO_MITSHM=1). Printed per round, then median and range:
+# (QT_XCB_NO_MITSHM=1). Vantorel presents without it unless told otherwise: QT_XCB_NO_MITSHM=0
+# gives it Qt's default back. Printed per round, then median and range:
 #   FIGURE program_cpu X x_cpu Y switches_per_s Z presents_per_s P
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -53,7 +54,7 @@ for round in $(seq "$rounds"); do
   run dirty_rect_mitshm bare-dirty ""
   run dirty_rect_no_mitshm bare-dirty QT_XCB_NO_MITSHM=1
   run xcb_put bare-xcb ""
-  run vantorel_hitting_mitshm vantorel ""
+  run vantorel_hitting_mitshm vantorel QT_XCB_NO_MITSHM=0
   run vantorel_hitting_no_mitshm vantorel QT_XCB_NO_MITSHM=1
 done
 

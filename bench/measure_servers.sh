@@ -34,7 +34,7 @@ for server in ${SERVERS:-xvfb xorg xwayland}; do
     }
     for round in $(seq "$ROUNDS"); do
       for shm in shm no_shm; do
-        env=""
+        env=QT_XCB_NO_MITSHM=0  # shared memory back for Vantorel, which leaves it out by itself
         [[ $shm == shm ]] || env=QT_XCB_NO_MITSHM=1
         BENCH_ENV=$env bench_start vantorel
         sleep 2
@@ -48,6 +48,7 @@ for server in ${SERVERS:-xvfb xorg xwayland}; do
         bench_while_typing 10 bench_usage 10
         line "vantorel_typing_sound_off_$shm"
         bench_stop
+        [[ $shm == shm ]] && env=""  # the bare window reads any value as no shared memory
         BENCH_ENV=$env bench_start bare-dirty
         sleep 1.5
         bench_usage 10
@@ -56,7 +57,7 @@ for server in ${SERVERS:-xvfb xorg xwayland}; do
       done
     done
     for shm in shm no_shm; do
-      env=""
+      env=QT_XCB_NO_MITSHM=0
       [[ $shm == shm ]] || env=QT_XCB_NO_MITSHM=1
       raw=$bench_scratch/latency-$shm.txt
       : >"$raw"

@@ -20,30 +20,31 @@ from collections import Counter
 
 # (group, pattern on any function of the stack); main thread of the program only.
 RUNNING = [
-    ("our frame: step, sweep, fill, draw, compare, update() (one frame of the timer)", r"TForm1::DXTimer1Timer|TForm1::manualFrame|TDXTimer::trigger"),
-    ("our key handling and sounds started (hearKey, PlaySound)", r"TForm1::hearKey|TForm1::PlaySound|TDXSound::|TWaveCollectionItem::"),
-    ("countdown tick: whole-window repaint (countdownTick)", r"TForm1::countdownTick"),
+    # The present paints at once inside the frame: its groups come before the frame's own.
     ("present: X round trip before each paint (beginPaint -> QXcbConnection::sync)", r"QXcbConnection::sync"),
     ("present: flush to X (QBackingStore::flush, put image)", r"QBackingStore::flush|QWidgetRepaintManager::flush|QXcbBackingStore::flush|xcb_shm_put_image|xcb_put_image"),
-    ("present: drawImage of the surface (TDXDraw::paintEvent)", r"TDXDraw::paintEvent|QPainter::drawImage"),
-    ("present: widget paint machinery (repaint manager, other widgets)", r"QWidgetRepaintManager|QWidgetPrivate::drawWidget|QBackingStore::beginPaint|QWidget::update|paintEvent"),
+    ("present: drawImage of the changed strips (DrawingSurface::paintEvent)", r"DrawingSurface::paintEvent|QPainter::drawImage"),
+    ("present: widget paint machinery (repaint manager, other widgets)", r"QWidgetRepaintManager|QWidgetPrivate::drawWidget|QBackingStore::beginPaint|QWidget::repaint|QWidget::update|paintEvent"),
+    ("countdown tick: repaint of the strip above the playfield (countdownTick)", r"GameRules::countdownTick"),
+    ("our frame: step, sweep, scene check, fill, draw, changed strips (one frame of the timer)", r"GameRules::runFrame|GameRules::drawManualFrame|FrameTimer::trigger|copyChangedStrips"),
+    ("our key handling and sounds started (hearKey, playSound)", r"MainWindow::hearKey|MainWindow::playSound|GameRules::judgeKey|SoundList::|Sound::|SoundDevice::"),
     ("X events in (Qt's processing of X events)", r"QXcbConnection::processXcbEvents|QXcbEventQueue|QXcbWindow::handle|QGuiApplicationPrivate::process"),
-    ("frame timer: wake-up and re-arming (TDXTimer, FramePacer)", r"TDXTimer::|FramePacer::"),
+    ("frame timer: wake-up and re-arming (FrameTimer, FramePacer)", r"FrameTimer::|FramePacer::"),
     ("event loop and timers (GLib dispatcher, QTimer, poll)", r"."),
 ]
 
 # Groups of start-up time after main has begun (before it: the launcher, and the program's exec,
 # dynamic loading and relocation, told apart by time).
 STARTUP = [
-    ("sound device: OpenAL open (StartSound)", r"TDXSound::StartSound|alcOpenDevice|alcCreateContext"),
+    ("sound device: OpenAL open (StartSound)", r"SoundDevice::start|SoundDevice::openDefaultDeviceAhead|alcOpenDevice|alcCreateContext"),
     ("program icon (programIcon)", r"programIcon|QIcon::|QImageReader|QPngHandler"),
-    ("pictures and colour table (TDXImageList)", r"TDXImageList::|BuildColorTable|loadStoredPictures"),
-    ("sounds decoded (loadStoredSounds)", r"loadStoredSounds|TWave::"),
-    ("About box and Readme viewer", r"TAboutBox|TOKBottomDlg1"),
+    ("pictures and colour table (PictureList)", r"PictureList::|buildColorTable|loadStoredPictures"),
+    ("sounds decoded (loadStoredSounds)", r"loadStoredSounds|readWave|Wave::"),
+    ("About box and Readme viewer", r"AboutBox::|ReadmeDialog::"),
     ("fonts: fontconfig, FreeType, Qt font database", r"QFontDatabase|QFontEngine|QFontCache|QFontPrivate|QFontMetrics|QTextEngine|QFont::|Fc[A-Z]|FT_|fontconfig|QFontconfig|installJapaneseFontSubstitution"),
     ("QApplication: platform plugin, X connection, input context", r"QApplication::QApplication|QGuiApplicationPrivate::createPlatformIntegration|QGuiApplicationPrivate::init|QCoreApplicationPrivate::init|QPlatformIntegrationFactory|QXcbIntegration|QFactoryLoader"),
     ("window shown, first paints", r"QWidget::setVisible|QWidget::show|QWidgetRepaintManager|paintEvent|QBackingStore|QXcbWindow::create|QWidget::create"),
-    ("main form creation (widgets, menu, placement)", r"TForm1::TForm1|ProgramSession::ProgramSession"),
+    ("main form creation (widgets, menu, placement)", r"MainWindow::MainWindow|ProgramSession::ProgramSession"),
     ("event loop (frame timer, X events) until the first frame", r"QCoreApplication::exec|QEventLoop::exec"),
     ("other code in main", r"runProgram|^main "),
     ("libraries and plugins loaded meanwhile (dlopen, relocation)", r"_dl_map_object|do_lookup_x|_dl_relocate_object|dl_open_worker|_dl_catch"),
@@ -54,7 +55,7 @@ STARTUP = [
 STEPS = [
     ("QApplication", r"QApplication::QApplication"),
     ("prepareApplication: font substitution, application icon", r"prepareApplication"),
-    ("main form (TForm1): widgets, fonts, pictures, menu, sounds, OpenAL, placement, FormCreate", r"TForm1::TForm1"),
+    ("main window: widgets, fonts, pictures, menu, sounds, OpenAL, placement, start-up rules", r"MainWindow::MainWindow"),
     ("About box and Readme viewer", r"ProgramSession::ProgramSession"),
     ("show", r"QWidget::setVisible|QWidget::show"),
     ("event loop: first paints, frame timer, first frame", r"QCoreApplication::exec"),

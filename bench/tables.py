@@ -111,7 +111,7 @@ def main():
     print("|---|---|---|")
     for name, label in (("widget_whole", "a plain QWidget repainted whole"),
                         ("dirty_rect", "a bare QWindow + QBackingStore, only the dirty rectangle"),
-                        ("vantorel_hitting", "Vantorel's hitting game (today)")):
+                        ("vantorel_hitting", "Vantorel's hitting game (dirty strips)")):
         print(f"| {label} | {both(name + '_mitshm')}, {cpu(name + '_mitshm', 'switches_per_s')} "
               f"| {both(name + '_no_mitshm')}, {cpu(name + '_no_mitshm', 'switches_per_s')} |")
     print(f"| the dirty rectangle by our own xcb_put_image, past Qt's backing store | – "

@@ -15,6 +15,9 @@ set(VANTOREL_ASSET_DIR ${CMAKE_SOURCE_DIR}/src/assets)
 set(VANTOREL_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 
 install(TARGETS vantorel RUNTIME DESTINATION lib/vantorel)
+# OpenAL Soft reads alsoft.conf from the folder of the program's real file: the short mixing
+# period goes with it.
+install(FILES ${CMAKE_SOURCE_DIR}/src/sound/alsoft.conf DESTINATION lib/vantorel)
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/tools/launch.sh DESTINATION bin RENAME vantorel)
 install(FILES ${CMAKE_SOURCE_DIR}/data/Readme.txt DESTINATION share/vantorel)
 install(FILES ${VANTOREL_PACKAGING_DIR}/vantorel.desktop DESTINATION share/applications)

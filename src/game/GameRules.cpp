@@ -60,6 +60,9 @@ void GameRules::runFrame()
     if (!host_.playfieldReady()) return;
     playfield_.stepAll(1);
     playfield_.sweepDead();
+    // Nothing moved, came or went: drawing would only show the same picture again. An idle
+    // title screen then costs only its step.
+    if (!playfield_.sceneChanged()) return;
     host_.clearPlayfield();
     playfield_.drawAll();
     host_.presentPlayfield();
@@ -214,28 +217,30 @@ bool GameRules::armedAndWaiting(GameKind game) const
     return armed == 1 && !host_.countdownEnabled(game);
 }
 
-void GameRules::judgeKey(uint16_t key)
+bool GameRules::judgeKey(uint16_t key)
 {
     if (key == 32) {
         if (armedAndWaiting(GameKind::Typing)) {
             startGame(GameKind::Typing);
-            return;
+            return true;
         }
         if (armedAndWaiting(GameKind::Hitting)) {
             startGame(GameKind::Hitting);
-            return;
+            return true;
         }
     }
     // Before Space nothing counts: an armed game always starts with the count 0.
-    if (armedAndWaiting(GameKind::Typing) || armedAndWaiting(GameKind::Hitting)) return;
+    if (armedAndWaiting(GameKind::Typing) || armedAndWaiting(GameKind::Hitting)) return false;
     for (int c = 1; c <= 9; ++c) {
         if (key == static_cast<uint16_t>(state_.columnLetter[c])) {
             playSound(QStringLiteral("Type"));
             // A letter counts once: typed again while it falls, it sounds and adds nothing.
-            if (state_.typingArmed == 1 && state_.columnFalling[c] != 1) state_.score += 1;
+            const bool starts = state_.columnFalling[c] != 1;
+            if (state_.typingArmed == 1 && starts) state_.score += 1;
             if (recorder_) recorder_->letterKeyed(c, gameClockMs());
             state_.columnFalling[c] = 1;
-            return;
+            // Outside a game no tile shows the flag.
+            return starts && (state_.typingArmed == 1 || state_.hittingArmed == 1);
         }
     }
     if (state_.typingArmed == 1) {
@@ -248,6 +253,7 @@ void GameRules::judgeKey(uint16_t key)
         state_.score -= 1;
         if (recorder_) recorder_->wrongKey(key);
     }
+    return false;
 }
 
 // ---- Best records ---------------------------------------------------------------------------

@@ -37,7 +37,8 @@ public:
     // Once, when the window has been built: the palette, the title banner with its sound and
     // the start values.
     void startUp();
-    // One frame: step, sweep, fill, draw and show, while the playfield can be drawn.
+    // One frame, while the playfield can be drawn: step and sweep, then fill, draw and show
+    // unless the scene is the one on show already.
     void runFrame();
 
     // The menu commands.
@@ -50,15 +51,19 @@ public:
     // One tick of a game's countdown; the tick that shows 0 seconds ends the game.
     void countdownTick(GameKind game);
     // A released key, by its virtual-key code: Space starts an armed game, a letter on show
-    // is a hit on its column, any other key costs a point while a game runs.
-    void judgeKey(uint16_t key);
+    // is a hit on its column, any other key costs a point while a game runs. True when the key
+    // changes what the next frame shows (a game starts, a standing letter starts to fall).
+    bool judgeKey(uint16_t key);
+
+    // The scene drawn at once, without a step, whether or not the playfield is ready (the
+    // drawing surface's first picture as it starts).
+    void drawManualFrame();
 
 private:
     void playSound(const QString& name);
     void arm(GameKind game);
     void startGame(GameKind game);
     void resetRecord(GameKind game);
-    void drawManualFrame();
     void newBanner(const QString& picture);
     bool armedAndWaiting(GameKind game) const;
     // The figures of a game are gathered from its start on Space; a game that is dropped before

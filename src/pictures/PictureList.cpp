@@ -4,6 +4,7 @@
 #include "assets/StoredAssets.h"
 
 #include <array>
+#include <unordered_set>
 
 namespace vantorel {
 
@@ -78,26 +79,30 @@ void PictureList::buildColorTable()
     }};  // as (blue, green, red, reserved)
 
     std::array<bool, 256> used{};
+    std::unordered_set<uint32_t> present;  // the colours in the table, as one word each
+    auto word = [](const RgbQuad& c) {
+        return static_cast<uint32_t>(c.blue) | static_cast<uint32_t>(c.green) << 8 | static_cast<uint32_t>(c.red) << 16 |
+               static_cast<uint32_t>(c.reserved) << 24;
+    };
     colorTable = ColorTable{};
     int entries = 0;
     for (const auto& [index, colour] : fixed) {
         colorTable[static_cast<size_t>(index)] = colour;
         used[static_cast<size_t>(index)] = true;
+        present.insert(word(colour));
         ++entries;
     }
 
+    // Entries are taken lowest first and never given back: the first free one only moves up.
+    size_t firstFree = 0;
     auto offer = [&](const RgbQuad& colour) {
-        for (size_t i = 0; i < 256; ++i)
-            if (used[i] && colorTable[i] == colour) return;
-        for (size_t i = 0; i < 256; ++i) {
-            if (!used[i]) {
-                colorTable[i] = colour;
-                used[i] = true;
-                ++entries;
-                return;
-            }
-        }
-        // No free entry: the colour is dropped.
+        if (present.count(word(colour)) != 0) return;
+        while (firstFree < 256 && used[firstFree]) ++firstFree;
+        if (firstFree == 256) return;  // no free entry: the colour is dropped
+        colorTable[firstFree] = colour;
+        used[firstFree] = true;
+        present.insert(word(colour));
+        ++entries;
     };
 
     for (const auto& item : pictures_) {

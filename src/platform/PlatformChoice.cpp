@@ -13,4 +13,12 @@ void preferX11WhereWaylandCannotPlaceWindows()
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
 }
 
+void presentWithoutSharedMemory()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", QByteArrayLiteral("1"));
+    else if (qgetenv("QT_XCB_NO_MITSHM") == "0")
+        qunsetenv("QT_XCB_NO_MITSHM");
+}
+
 }  // namespace vantorel

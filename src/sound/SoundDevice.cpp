@@ -11,9 +11,31 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <future>
+#include <system_error>
 #include <thread>
 
 namespace vantorel {
+
+namespace {
+
+// The default device being opened by openDefaultDeviceAhead, until a start() takes it.
+struct DeviceOpenedAhead {
+    std::future<ALCdevice*> opening;
+    ~DeviceOpenedAhead()
+    {
+        if (!opening.valid()) return;
+        if (ALCdevice* device = opening.get()) alcCloseDevice(device);
+    }
+};
+
+DeviceOpenedAhead& openedAhead()
+{
+    static DeviceOpenedAhead ahead;
+    return ahead;
+}
+
+}  // namespace
 
 // ---- SoundDevice ---------------------------------------------------------------------------
 
@@ -33,6 +55,17 @@ SoundDevice::~SoundDevice()
     for (SoundList* list : lists_) list->sound_ = nullptr;
 }
 
+void SoundDevice::openDefaultDeviceAhead()
+{
+    DeviceOpenedAhead& ahead = openedAhead();
+    if (ahead.opening.valid()) return;
+    try {
+        ahead.opening = std::async(std::launch::async, [] { return alcOpenDevice(nullptr); });
+    } catch (const std::system_error&) {
+        // No thread to be had: start() opens the device itself.
+    }
+}
+
 bool SoundDevice::isStarted() const { return device_ != nullptr; }
 
 void SoundDevice::start()
@@ -40,7 +73,7 @@ void SoundDevice::start()
     if (isStarted()) stop();
     // The default device, shared with other programs. The output period (how soon a play is
     // heard) comes from OpenAL's configuration; alsoft.conf beside the program keeps it short.
-    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCdevice* device = openedAhead().opening.valid() ? openedAhead().opening.get() : alcOpenDevice(nullptr);
     if (!device) throw Exception(QStringLiteral("sound: the sound device cannot be opened"));
     ALCcontext* context = alcCreateContext(device, nullptr);
     if (!context || !alcMakeContextCurrent(context)) {

@@ -23,6 +23,10 @@ public:
     // Restarts if started; then every bound list's items become ready, each loading its
     // samples into one buffer.
     void start();
+    // Begins opening the default device on a worker thread, for the next start() in the process
+    // to take (it waits for the worker there): OpenAL's set-up then overlaps the program's own
+    // start-up. The worker calls OpenAL only. An untaken device is closed at exit.
+    static void openDefaultDeviceAhead();
     // Frees every voice and buffer and closes the device; a playing sound stops at once.
     void stop();
     bool isStarted() const;

@@ -210,10 +210,9 @@ PixelRect ImageSprite::pictureRect() const
 
 void ImageSprite::drawSelf()
 {
-    QImage* target = engine() ? engine()->target() : nullptr;
-    if (!picture || !target) return;
+    if (!picture || !engine()) return;
     const PixelRect r = pictureRect();
-    picture->draw(*target, r.left, r.top, 0);
+    engine()->drawPicture(*picture, r.left, r.top);
 }
 
 // --- SpriteEngine ----------------------------------------------------------------------------
@@ -237,7 +236,31 @@ void SpriteEngine::sweepDead()
 void SpriteEngine::drawAll()
 {
     if (!target_) return;
+    drawnSceneKnown_ = false;  // until the walk has come to its end
+    scene_.clear();
     drawWalk();
+    drawnScene_.swap(scene_);
+    drawnSceneKnown_ = true;
+}
+
+bool SpriteEngine::sceneChanged()
+{
+    if (!target_ || !drawnSceneKnown_) return true;
+    scene_.clear();
+    onlyNoting_ = true;
+    struct Restore {
+        bool& flag;
+        ~Restore() { flag = false; }
+    } restore{onlyNoting_};
+    drawWalk();
+    return scene_ != drawnScene_;
+}
+
+void SpriteEngine::drawPicture(const Picture& picture, int left, int top)
+{
+    if (!target_) return;
+    scene_.push_back({&picture, left, top, picture.hasDrawableCopy()});
+    if (!onlyNoting_) picture.draw(*target_, left, top, 0);
 }
 
 void SpriteEngine::removeAll() { freeChildren(); }
@@ -246,6 +269,7 @@ void SpriteEngine::setTarget(QImage* target)
 {
     target_ = target;
     viewRect_ = target ? PixelRect{0, 0, target->width(), target->height()} : PixelRect{};
+    drawnSceneKnown_ = false;  // a new target holds none of it
 }
 
 }  // namespace vantorel

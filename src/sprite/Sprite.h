@@ -19,6 +19,14 @@ struct PixelRect {
 // Strict overlap: rectangles that only touch do not overlap.
 bool overlaps(const PixelRect& a, const PixelRect& b);
 
+// One picture as the engine puts it on the target: which, where, and whether it could be drawn.
+struct PlacedPicture {
+    const Picture* picture = nullptr;
+    int left = 0, top = 0;
+    bool drawable = false;
+    friend bool operator==(const PlacedPicture&, const PlacedPicture&) = default;
+};
+
 class Sprite {
 public:
     // Creates the sprite as the last child of `parent` (nullptr only for the engine).
@@ -117,6 +125,13 @@ public:
     void sweepDead();
     // Draws every shown sprite in drawing order onto the target; nothing without one.
     void drawAll();
+    // False when drawAll would put the same pictures at the same places, in the same order, as
+    // the last drawAll on this target did: the target would come out as it is. True before the
+    // first drawAll on a target.
+    bool sceneChanged();
+    // The way a sprite draws a picture on the target from its drawSelf, so that the scene
+    // knows it; nothing without a target.
+    void drawPicture(const Picture& picture, int left, int top);
     // Frees every child, last first.
     void removeAll();
 
@@ -130,6 +145,11 @@ private:
     QImage* target_ = nullptr;
     PixelRect viewRect_;
     std::vector<Sprite*> deadList_;
+    // The pictures of the walk going on, and of the last drawAll on this target.
+    std::vector<PlacedPicture> scene_;
+    std::vector<PlacedPicture> drawnScene_;
+    bool drawnSceneKnown_ = false;
+    bool onlyNoting_ = false;  // the walk of sceneChanged: pictures noted, not drawn
     // Collision scratch of the running checkCollisions.
     Sprite* collisionSprite_ = nullptr;
     PixelRect collisionRect_;

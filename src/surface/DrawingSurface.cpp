@@ -18,6 +18,13 @@ namespace vantorel {
 namespace {
 constexpr uint32_t kOpaque = 0xFF000000u;  // RGB32 keeps its top byte at 0xFF
 uint64_t allPresents = 0;
+
+// The device pixel ratio as a whole factor (1, 2, 3, ...), or 0 when it is fractional.
+int wholeFactor(qreal ratio)
+{
+    const int whole = static_cast<int>(std::lround(ratio));
+    return whole >= 1 && std::abs(ratio - whole) < 1e-6 ? whole : 0;
+}
 }  // namespace
 
 uint64_t DrawingSurface::presentSerial() { return allPresents; }
@@ -65,6 +72,9 @@ void DrawingSurface::start()
         busy_ = false;
         throw;
     }
+    // What the callbacks drew on the back buffer is the first picture shown: the first paint
+    // shows it, without waiting for a frame.
+    std::memcpy(presented_.bits(), surface_.constBits(), static_cast<size_t>(surface_.sizeInBytes()));
     busy_ = false;
     update();
 }
@@ -107,15 +117,53 @@ void DrawingSurface::fill(uint32_t value)
 void DrawingSurface::present()
 {
     if (!isReady()) return;
-    // An unchanged picture is not shown again: an idle title screen then costs next to nothing.
-    const auto bytes = static_cast<size_t>(surface_.sizeInBytes());
-    if (std::memcmp(surface_.constBits(), presented_.constBits(), bytes) == 0) return;
-    std::memcpy(presented_.bits(), surface_.constBits(), bytes);
+    const QRegion changed = copyChangedStrips(surface_, presented_);
+    if (changed.isEmpty()) return;  // an idle title screen then costs next to nothing
     scaled_ = QImage();
     ++presentCount_;
     ++allPresents;
     if (FrameStats* stats = FrameStats::instance()) stats->presented();
-    update();
+    // Painted and sent now, within the frame, rather than at the event loop's next pass: the
+    // picture reaches the screen without waiting, and a frame costs one paint. The area-mixed
+    // picture of a fractional scale factor blends across strip edges: it is painted whole.
+    repaint(wholeFactor(devicePixelRatioF()) > 0 ? changed : QRegion(rect()));
+}
+
+QRegion copyChangedStrips(const QImage& picture, QImage& shown)
+{
+    constexpr int kStrip = 32;  // a letter column
+    const int width = picture.width();
+    const int strips = (width + kStrip - 1) / kStrip;
+    const auto rowBytes = static_cast<size_t>(width) * 4;
+    std::vector<int> top(static_cast<size_t>(strips), -1);
+    std::vector<int> bottom(static_cast<size_t>(strips), -1);
+    for (int y = 0; y < picture.height(); ++y) {
+        const uchar* now = picture.constScanLine(y);
+        const uchar* before = shown.constScanLine(y);
+        if (std::memcmp(now, before, rowBytes) == 0) continue;  // most rows of a frame
+        for (int s = 0; s < strips; ++s) {
+            const size_t at = static_cast<size_t>(s) * kStrip * 4;
+            const size_t bytes = std::min<size_t>(kStrip * 4, rowBytes - at);
+            if (std::memcmp(now + at, before + at, bytes) == 0) continue;
+            if (top[static_cast<size_t>(s)] < 0) top[static_cast<size_t>(s)] = y;
+            bottom[static_cast<size_t>(s)] = y;
+        }
+    }
+    QRegion changed;
+    for (int s = 0; s < strips; ++s) {
+        const int first = top[static_cast<size_t>(s)];
+        if (first < 0) continue;
+        const int last = bottom[static_cast<size_t>(s)];
+        const int left = s * kStrip;
+        const int stripWidth = std::min(kStrip, width - left);
+        for (int y = first; y <= last; ++y)
+            std::memcpy(shown.scanLine(y) + left * 4, picture.constScanLine(y) + left * 4,
+                        static_cast<size_t>(stripWidth) * 4);
+        // One rectangle per strip, not their bounding box: two letters falling far apart send
+        // two small pictures, not the field between them.
+        changed += QRect(left, first, stripWidth, last - first + 1);
+    }
+    return changed;
 }
 
 void DrawingSurface::applyPalette()
@@ -144,21 +192,27 @@ void DrawingSurface::showEvent(QShowEvent* event)
     application().guard([this] { start(); });
 }
 
-void DrawingSurface::paintEvent(QPaintEvent*)
+void DrawingSurface::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (presented_.isNull()) {
         painter.fillRect(rect(), Qt::black);
         return;
     }
+    // Only the parts asked for are drawn: a present asks for the strips that changed.
     const qreal ratio = devicePixelRatioF();
     if (ratio == 1.0) {
-        painter.drawImage(0, 0, presented_);
+        for (const QRect& part : event->region()) painter.drawImage(part.topLeft(), presented_, part);
         return;
     }
     if (scaled_.isNull() || scaled_.devicePixelRatio() != ratio) {
         scaled_ = scaledForScreen(presented_, ratio);
         scaled_.setDevicePixelRatio(ratio);
+    }
+    if (const int whole = wholeFactor(ratio); whole > 0) {
+        for (const QRect& part : event->region())
+            painter.drawImage(part.topLeft(), scaled_, QRect(part.topLeft() * whole, part.size() * whole));
+        return;
     }
     painter.drawImage(QPointF(0, 0), scaled_);
 }
@@ -202,8 +256,7 @@ uint32_t mix(uint32_t a, uint32_t b, uint32_t weight)
 QImage scaledForScreen(const QImage& picture, qreal ratio)
 {
     // A whole factor: each pixel becomes a block of factor x factor device pixels, pixel-exact.
-    const int whole = static_cast<int>(std::lround(ratio));
-    if (whole >= 1 && std::abs(ratio - whole) < 1e-6) {
+    if (const int whole = wholeFactor(ratio); whole > 0) {
         return picture.scaled(picture.width() * whole, picture.height() * whole, Qt::IgnoreAspectRatio,
                               Qt::FastTransformation);
     }

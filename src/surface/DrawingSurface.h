@@ -4,6 +4,7 @@
 #include "pictures/ColorTable.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -24,7 +25,8 @@ public:
     // the default error report and leave it stopped).
     bool isStarted() const { return started_; }
     // Starts and restores: both surfaces filled with 0, defaultColorTable applied, every
-    // onStarted callback run, colorTable applied.
+    // onStarted callback run, colorTable applied; what the callbacks drew on the back buffer
+    // is then the picture on show.
     void start();
     // Runs onStopping and drops the surfaces. The destructor drops them without the callbacks,
     // as the components they reach may already be gone.
@@ -33,7 +35,8 @@ public:
     bool isReady() const;
     // Fills the back buffer with a raw pixel value (0 is black); nothing without a back buffer.
     void fill(uint32_t value);
-    // Shows the back buffer in the widget; a picture equal to the one on show is not shown again.
+    // Shows the back buffer in the widget at once: only the column strips that changed are
+    // painted and sent to the screen; a picture equal to the one on show is not shown again.
     void present();
     // Applies colorTable as the palette when started; nothing before.
     void applyPalette();
@@ -78,6 +81,11 @@ private:
 // Hands `target` the back buffer whenever the surface has started (at once when it has started
 // already) and nullptr before it stops: what draws on the back buffer follows it this way.
 void followBackBuffer(DrawingSurface& surface, const std::function<void(QImage*)>& target);
+
+// Copies into `shown` what differs in `picture` (both of one size and format) and returns where:
+// for each 32-pixel column strip that differs, one rectangle from its first to its last
+// changed row. Empty when the two are equal.
+QRegion copyChangedStrips(const QImage& picture, QImage& shown);
 
 // The picture as a screen of the given device pixel ratio shows it: at a whole factor each pixel
 // a square block (nearest neighbour); at a fractional factor covering ceil(size x ratio) device

@@ -24,19 +24,28 @@ int FramePacer::armMilliseconds(int64_t nowNs, int framesAhead) const
     return static_cast<int>(std::min<int64_t>((remaining + 999'999) / 1'000'000, 1'000'000));
 }
 
-int FramePacer::wake(int64_t nowNs)
+int FramePacer::wake(int64_t nowNs, int batch)
 {
     if (nowNs < deadline() - kEarlyToleranceNs) return 0;
     // Deadlines up to now (and the tolerated early one) are due.
     const int64_t reached = std::max<int64_t>((nowNs + kEarlyToleranceNs - base_) / period_, next_);
     const int64_t due = reached - next_ + 1;
-    if (due > maxCatchUp_) {
+    const int limit = std::max(maxCatchUp_, batch);
+    if (due > limit) {
         // Too far behind (a stall, a suspended machine): do not race to catch up.
         reset(nowNs);
-        return maxCatchUp_;
+        return limit;
     }
     next_ += due;
     return static_cast<int>(due);
+}
+
+bool FramePacer::takeNextNow(int64_t nowNs)
+{
+    const int64_t lastTakenDeadline = deadline() - period_;
+    if (nowNs < lastTakenDeadline) return false;
+    ++next_;
+    return true;
 }
 
 }  // namespace vantorel

@@ -49,6 +49,7 @@ void FrameTimer::setEnabled(bool enabled)
     ++generation_;
     timer_->stop();
     batchArmed_ = false;
+    batchCut_ = false;
     quietFrames_ = 0;
     if (enabled_) restartSchedule();
 }
@@ -74,11 +75,13 @@ void FrameTimer::scheduleNext()
 
 void FrameTimer::onWake()
 {
+    const int batch = batchArmed_ || batchCut_ ? FramePacer::kIdleBatch : 1;
     batchArmed_ = false;
+    batchCut_ = false;
     if (!enabled_ || application().steppedByHand) return;
     const uint64_t generation = generation_;
     const uint64_t presentsBefore = DrawingSurface::presentSerial();
-    const int due = pacer_.wake(toNs(std::chrono::steady_clock::now()));
+    const int due = pacer_.wake(toNs(std::chrono::steady_clock::now()), batch);
     int ran = 0;
     for (; ran < due && enabled_ && generation == generation_; ++ran) trigger();
     if (FrameStats* stats = FrameStats::instance()) {
@@ -91,11 +94,25 @@ void FrameTimer::onWake()
     scheduleNext();
 }
 
+void FrameTimer::runNextFrameNow()
+{
+    if (!enabled_ || application().steppedByHand) return;
+    if (!pacer_.takeNextNow(toNs(std::chrono::steady_clock::now()))) return;
+    const uint64_t generation = generation_;
+    timer_->stop();
+    trigger();
+    // A handler that stopped or restarted the timer has already dealt with the schedule.
+    if (!enabled_ || generation != generation_) return;
+    quietFrames_ = 0;
+    scheduleNext();
+}
+
 bool FrameTimer::eventFilter(QObject* watched, QEvent* event)
 {
     if (batchArmed_ && isInput(event->type())) {
         // Back to one frame per wake-up; frames already due run at once.
         quietFrames_ = 0;
+        batchCut_ = true;
         scheduleNext();
     }
     return QObject::eventFilter(watched, event);

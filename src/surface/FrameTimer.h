@@ -31,6 +31,12 @@ public:
     // application().steppedByHand is set the timer never fires by itself; this is the only way.
     void trigger();
 
+    // The next frame, run now rather than at its deadline (a key that changes the picture shows
+    // at once); the following frames keep to their deadlines, so frames a second stay 60. Nothing
+    // when stopped, stepped by hand, or while the last frame run early is still ahead of its
+    // own deadline: then the next frame comes at its deadline as usual.
+    void runNextFrameNow();
+
     // The schedule of the running timer (for tests and the statistics).
     const FramePacer& pacer() const { return pacer_; }
 
@@ -57,6 +63,8 @@ private:
     uint64_t generation_ = 0;
     int quietFrames_ = 0;  // frames in a row that changed nothing on screen
     bool batchArmed_ = false;
+    // Input ended a batched wait early: the frames of the batch due by then are not a stall.
+    bool batchCut_ = false;
 };
 
 }  // namespace vantorel

@@ -128,7 +128,9 @@ MainWindow::MainWindow(QWidget* parent) : MainWindowBase(parent), rules_(*this)
     setWindowTitle(QStringLiteral("Vantorel"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setWindowIcon(programIcon());
+    // The program's icon is the application's already, and so the window's: it is built here
+    // only where no program start has set it (tests).
+    if (QApplication::windowIcon().isNull()) setWindowIcon(programIcon());
     // The client area is black and written in the window's font; the menu bar and its menus
     // keep the desktop's colours and font.
     QPalette black = palette();
@@ -170,6 +172,8 @@ MainWindow::MainWindow(QWidget* parent) : MainWindowBase(parent), rules_(*this)
     surface_->onStarted.push_back([this] { rules_.pictures().makeDrawableCopies(); });
     surface_->onStopping.push_back([this] { rules_.pictures().dropDrawableCopies(); });
     followBackBuffer(*surface_, [this](QImage* backBuffer) { rules_.playfield().setTarget(backBuffer); });
+    // The scene as it stands (the title banner at start-up) is the first picture shown.
+    surface_->onStarted.push_back([this] { rules_.drawManualFrame(); });
 
     frameTimer_ = new FrameTimer(this);
     frameTimer_->setObjectName(QStringLiteral("frameTimer"));
@@ -328,7 +332,9 @@ void MainWindow::writeCountdownLine(const QString& line) { countdownLine_->write
 void MainWindow::repaintNow()
 {
     countdownLine_->erase();
-    repaint();
+    // The strip above the playfield is all that a repaint of the window changes: the line goes,
+    // the labels stay, and the playfield shows again the picture it shows already.
+    centralWidget()->repaint(0, 0, kClientWidth, kStripHeight);
 }
 
 void MainWindow::enableRecordResets(bool enabled)
@@ -409,7 +415,11 @@ void MainWindow::hearKey(const QKeyEvent& event)
     if (pressed == pressedKeys_.cend()) return;
     const uint16_t key = *pressed;
     pressedKeys_.erase(pressed);
-    if (keyboardIsTheGames()) application().guard([&] { rules_.judgeKey(key); });
+    if (!keyboardIsTheGames()) return;
+    bool showsChange = false;
+    application().guard([&] { showsChange = rules_.judgeKey(key); });
+    // The frame that shows the key runs now, not at the next tick of the frame grid.
+    if (showsChange) frameTimer_->runNextFrameNow();
 }
 
 // ---- The window's own commands --------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "platform/Fonts.h"
 #include "platform/PlatformChoice.h"
 #include "platform/ProgramPath.h"
+#include "sound/SoundDevice.h"
 #include "ui/AboutBox.h"
 #include "ui/MainWindow.h"
 #include "ui/ReadmeDialog.h"
@@ -98,6 +99,7 @@ void prepareProcess(int argc, char** argv)
     ::signal(SIGPIPE, SIG_IGN);
     if (argc > 0) setProgramArgv0(argv[0]);
     preferX11WhereWaylandCannotPlaceWindows();
+    presentWithoutSharedMemory();
     defaultMessageHandler = qInstallMessageHandler(messageHandler);
     startingQt = true;
 }
@@ -131,6 +133,9 @@ int runProgram(int argc, char** argv)
 {
     prepareProcess(argc, argv);
     QApplication app(argc, argv);
+    // Once Qt's start (which may change the environment the worker reads) is done; the fonts
+    // and the main window's first steps go on meanwhile, and its sound start takes the device.
+    SoundDevice::openDefaultDeviceAhead();
     prepareApplication();
     closeOnQuitSignals(&app);
 

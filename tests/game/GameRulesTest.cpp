@@ -137,7 +137,8 @@ protected:
 // A released key is judged by the game's phase: before Space only Space does anything (and
 // starts the game); while a game runs a letter on show is a hit on its column (a point in the
 // typing game, once per letter, none in the hitting game) and any other key, Space included,
-// costs a point; with no game armed a letter on show only sounds and falls.
+// costs a point; with no game armed a letter on show only sounds and falls. Only a start and a
+// letter that begins to fall change what the next frame shows.
 TEST_F(Rules, JudgingTable)
 {
     enum class Key { LetterOnShow, FallingLetter, Other, Space };
@@ -149,22 +150,23 @@ TEST_F(Rules, JudgingTable)
         int scoreChange;
         bool columnFalls;    // column 3 (the one typed) is flagged afterwards
         bool countdownRuns;  // the game's countdown runs afterwards
+        bool showsChange;    // the next frame shows something new: it may run at once
     };
     const Row rows[] = {
-        {"title: a letter of the last game", Phase::TitleScreen, Key::LetterOnShow, {"Type"}, 0, true, false},
-        {"title: another key", Phase::TitleScreen, Key::Other, {}, 0, false, false},
-        {"title: Space", Phase::TitleScreen, Key::Space, {}, 0, false, false},
-        {"typing armed: a letter of the last game", Phase::TypingArmed, Key::LetterOnShow, {}, 0, false, false},
-        {"typing armed: another key", Phase::TypingArmed, Key::Other, {}, 0, false, false},
-        {"typing armed: Space starts", Phase::TypingArmed, Key::Space, {"Push"}, 0, false, true},
-        {"typing: a letter on show", Phase::TypingRunning, Key::LetterOnShow, {"Type"}, +1, true, true},
-        {"typing: a falling letter", Phase::TypingRunning, Key::FallingLetter, {"Type"}, 0, true, true},
-        {"typing: another key", Phase::TypingRunning, Key::Other, {"Lose"}, -1, false, true},
-        {"typing: Space", Phase::TypingRunning, Key::Space, {"Lose"}, -1, false, true},
-        {"hitting armed: Space starts", Phase::HittingArmed, Key::Space, {"Push"}, 0, false, true},
-        {"hitting armed: another key", Phase::HittingArmed, Key::Other, {}, 0, false, false},
-        {"hitting: a letter on show", Phase::HittingRunning, Key::LetterOnShow, {"Type"}, 0, true, true},
-        {"hitting: another key", Phase::HittingRunning, Key::Other, {"Lose"}, -1, false, true},
+        {"title: a letter of the last game", Phase::TitleScreen, Key::LetterOnShow, {"Type"}, 0, true, false, false},
+        {"title: another key", Phase::TitleScreen, Key::Other, {}, 0, false, false, false},
+        {"title: Space", Phase::TitleScreen, Key::Space, {}, 0, false, false, false},
+        {"typing armed: a letter of the last game", Phase::TypingArmed, Key::LetterOnShow, {}, 0, false, false, false},
+        {"typing armed: another key", Phase::TypingArmed, Key::Other, {}, 0, false, false, false},
+        {"typing armed: Space starts", Phase::TypingArmed, Key::Space, {"Push"}, 0, false, true, true},
+        {"typing: a letter on show", Phase::TypingRunning, Key::LetterOnShow, {"Type"}, +1, true, true, true},
+        {"typing: a falling letter", Phase::TypingRunning, Key::FallingLetter, {"Type"}, 0, true, true, false},
+        {"typing: another key", Phase::TypingRunning, Key::Other, {"Lose"}, -1, false, true, false},
+        {"typing: Space", Phase::TypingRunning, Key::Space, {"Lose"}, -1, false, true, false},
+        {"hitting armed: Space starts", Phase::HittingArmed, Key::Space, {"Push"}, 0, false, true, true},
+        {"hitting armed: another key", Phase::HittingArmed, Key::Other, {}, 0, false, false, false},
+        {"hitting: a letter on show", Phase::HittingRunning, Key::LetterOnShow, {"Type"}, 0, true, true, true},
+        {"hitting: another key", Phase::HittingRunning, Key::Other, {"Lose"}, -1, false, true, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -176,7 +178,7 @@ TEST_F(Rules, JudgingTable)
                                                      : state().columnLetter[3];
         const int32_t before = state().score;
 
-        rules.judgeKey(key);
+        EXPECT_EQ(rules.judgeKey(key), row.showsChange);
         EXPECT_EQ(host.sounds, row.sounds);
         EXPECT_EQ(state().score - before, row.scoreChange);
         if (row.key != Key::Space) {

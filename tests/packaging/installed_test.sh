@@ -33,6 +33,7 @@ fi
 
 check "the launcher is bin/vantorel" test -x "$prefix/bin/vantorel"
 check "the program is lib/vantorel/vantorel" test -x "$prefix/lib/vantorel/vantorel" -a -f "$prefix/lib/vantorel/vantorel"
+check "OpenAL's settings beside the program" cmp -s "$prefix/lib/vantorel/alsoft.conf" "$source_dir/src/sound/alsoft.conf"
 check "the Readme is the stored one" cmp -s "$prefix/share/vantorel/Readme.txt" "$source_dir/data/Readme.txt"
 check "the desktop entry is installed" test -f "$prefix/share/applications/vantorel.desktop"
 check "the metainfo is installed" test -n "$(ls "$prefix"/share/metainfo/*.metainfo.xml 2>/dev/null)"

@@ -149,3 +149,23 @@ TEST(PlatformChoice, XcbOnlyOnWaylandWithXWayland)
         EXPECT_EQ(now, row.result) << row.name;
     }
 }
+
+// Pictures go without X shared memory unless the user chose: any value of QT_XCB_NO_MITSHM is
+// left as it is, except 0, which asks for shared memory and so is taken away.
+TEST(PlatformChoice, NoSharedMemoryUnlessTheUserChose)
+{
+    using Value = std::optional<QByteArray>;
+    const std::pair<Value, Value> rows[] = {
+        {std::nullopt, "1"},
+        {"1", "1"},
+        {"", ""},
+        {"0", std::nullopt},
+    };
+    for (const auto& [before, after] : rows) {
+        ScopedEnv shm("QT_XCB_NO_MITSHM", before);
+        presentWithoutSharedMemory();
+        const Value now =
+            qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM") ? Value(qgetenv("QT_XCB_NO_MITSHM")) : std::nullopt;
+        EXPECT_EQ(now, after) << (before ? before->constData() : "unset");
+    }
+}

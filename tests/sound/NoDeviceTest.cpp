@@ -15,10 +15,12 @@ protected:
     static void SetUpTestSuite() { qputenv("ALSOFT_DRIVERS", "none-such"); }
 };
 
-// StartSound raises and leaves the device stopped, every time it is tried; the list still
-// finds its sounds, and playing them does nothing and reports nothing.
+// StartSound raises and leaves the device stopped, every time it is tried (the first time
+// with the device opened ahead); the list still finds its sounds, and playing them does
+// nothing and reports nothing.
 TEST_F(NoDevice, StartSoundRaisesAndTheGameStaysSilent)
 {
+    SoundDevice::openDefaultDeviceAhead();
     SoundDevice sound;
     SoundList list;
     list.setDevice(&sound);

@@ -100,6 +100,29 @@ TEST_F(SoundLists, ItemsAreReadyOnlyWhileTheBoundDeviceIsStarted)
     EXPECT_FALSE(sound.isStarted());
 }
 
+// A device opened ahead on the worker is the one the next start takes; any later start, and
+// a start on another device object, opens its own.
+TEST_F(SoundLists, ADeviceOpenedAheadIsTakenByOneStart)
+{
+    SoundDevice::openDefaultDeviceAhead();
+    SoundDevice sound;
+    SoundList list;
+    list.setDevice(&sound);
+    list.loadStoredSounds();
+    sound.start();
+    ASSERT_TRUE(sound.isStarted());
+    list.find("Type")->play(false);
+    EXPECT_EQ(list.find("Type")->playingCount(), 1);
+    sound.start();
+    EXPECT_TRUE(sound.isStarted());
+    SoundDevice other;
+    other.start();
+    EXPECT_TRUE(other.isStarted());
+    other.stop();
+    sound.stop();
+    EXPECT_FALSE(sound.isStarted());
+}
+
 // Binding, loading and unbinding in any order agree with the device's state, and either side
 // may be destroyed first.
 TEST_F(SoundLists, BindingFollowsTheDevice)

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -105,7 +107,8 @@ Covered covered(const QImage& image, QRgb background = rgbBlack)
 }  // namespace
 
 // Starting the surface: both surfaces black, the default table applied, the callbacks run in
-// order (the picture list, then the engine), and the root draws on the back buffer.
+// order (the picture list, then the engine), and the root draws on the back buffer; what the
+// callbacks drew is the first picture shown.
 TEST_F(Playfield, StartBindsTheRootAndFillsBlack)
 {
     EXPECT_FALSE(draw.isReady());
@@ -132,6 +135,17 @@ TEST_F(Playfield, StartBindsTheRootAndFillsBlack)
     draw.stop();
     EXPECT_FALSE(draw.isReady());
     EXPECT_EQ(engine.target(), nullptr);
+
+    // What a callback draws during the start is the picture on show once started.
+    auto* tile = add(solidItem(32, 32, kRed));
+    sprite(tile, 100, 20, 32, 32);
+    draw.onStarted.push_back([&] {
+        tile->makeDrawableCopy();
+        engine.drawAll();
+    });
+    draw.start();
+    EXPECT_EQ(covered(draw.presented()).rect, QRect(100, 20, 32, 32));
+    EXPECT_EQ(draw.presented(), *draw.backBuffer());
 }
 
 // FillColor takes a raw 32-bit pixel value; 0 is black.
@@ -165,6 +179,92 @@ TEST_F(Playfield, PresentSkipsAnUnchangedPicture)
     draw.present();
     EXPECT_EQ(draw.presentCount(), 2u);
     EXPECT_EQ(covered(draw.presented()).count, 0);
+}
+
+// What differs goes over by 32-pixel column strips: each strip with a change gives one rectangle
+// from its first to its last changed row (never the bounding box of several), and afterwards
+// the shown picture equals the new one.
+TEST(ChangedStrips, OneRectanglePerChangedStrip)
+{
+    struct Row {
+        const char* name;
+        QSize size;
+        std::vector<QPoint> changed;  // pixels set white
+        std::vector<QRect> strips;
+    };
+    const Row rows[] = {
+        {"nothing changed", {288, 98}, {}, {}},
+        {"one pixel", {288, 98}, {{40, 10}}, {{32, 10, 32, 1}}},
+        {"first to last changed row", {288, 98}, {{33, 5}, {60, 40}}, {{32, 5, 32, 36}}},
+        {"two strips far apart, not the field between",
+         {288, 98},
+         {{3, 2}, {200, 90}},
+         {{0, 2, 32, 1}, {192, 90, 32, 1}}},
+        {"across a strip edge", {288, 98}, {{31, 7}, {32, 9}}, {{0, 7, 32, 1}, {32, 9, 32, 1}}},
+        {"a narrow last strip", {40, 20}, {{39, 19}}, {{32, 19, 8, 1}}},
+        {"the corners", {288, 98}, {{0, 0}, {287, 97}}, {{0, 0, 32, 1}, {256, 97, 32, 1}}},
+    };
+    for (const Row& row : rows) {
+        QImage shown(row.size, QImage::Format_RGB32);
+        shown.fill(0xFF000000u);
+        QImage picture = shown.copy();
+        for (const QPoint& p : row.changed) picture.setPixel(p, 0xFFFFFFFFu);
+        QRegion expected;
+        for (const QRect& r : row.strips) expected += r;
+        const QRegion region = copyChangedStrips(picture, shown);
+        EXPECT_EQ(region, expected) << row.name;
+        EXPECT_EQ(region.rectCount(), expected.rectCount()) << row.name;
+        EXPECT_EQ(shown, picture) << row.name;
+    }
+}
+
+// A present paints the changed strips at once, within the present, and nothing else; the
+// surface is painted from what was presented, pixel for pixel, part by part. At a fractional
+// scale factor (run with 2 and 1.5 too, see CMakeLists.txt), where the area mixing blends
+// across the strips' edges, a present paints the whole surface.
+TEST_F(Playfield, PresentPaintsOnlyTheChangedStripsAtOnce)
+{
+    auto* tile = add(solidItem(32, 32, kRed));
+    followBackBuffer(draw, [this](QImage* target) { engine.setTarget(target); });
+    draw.onStarted.push_back([&] { tile->makeDrawableCopy(); });
+    draw.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(draw.isReady());
+    struct PaintWatch : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } watch;
+    draw.installEventFilter(&watch);
+    QCoreApplication::processEvents();
+    watch.painted = QRegion();
+
+    sprite(tile, 0, 10, 32, 32);
+    sprite(tile, 160, 50, 32, 32);
+    frame();
+    draw.present();
+    const qreal scale = draw.devicePixelRatioF();
+    const bool fractional = scale != static_cast<int>(scale);
+    EXPECT_EQ(watch.painted, fractional ? QRegion(draw.rect()) : QRegion(0, 10, 32, 32) + QRegion(160, 50, 32, 32));
+
+    watch.painted = QRegion();
+    frame();
+    draw.present();  // the same picture: nothing painted
+    EXPECT_TRUE(watch.painted.isEmpty());
+
+    if (fractional) return;  // the mixed picture is checked by FractionalScaleCoversTheWholeArea
+    const int ratio = static_cast<int>(scale);
+    const QRect part(150, 40, 50, 30);
+    const QImage shown = draw.grab(part).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), part.size() * ratio);
+    int wrong = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            wrong += shown.pixel(x, y) != draw.presented().pixel(part.x() + x / ratio, part.y() + y / ratio);
+    EXPECT_EQ(wrong, 0) << "device pixel ratio " << ratio;
 }
 
 // The picture is centred in the sprite with halving truncated toward zero: a 33 x 32 picture
@@ -263,6 +363,50 @@ TEST_F(Playfield, DrawListOrderDecidesWhatIsOnTop)
     EXPECT_EQ(frame().pixel(5, 5), rgbRed);
     top->shown = false;
     EXPECT_EQ(frame().pixel(5, 5), rgbYellow);
+}
+
+// The scene is unchanged only while drawAll would put the same pictures at the same pixels in
+// the same order: a move within the same pixel is no change; a move, another picture, hiding,
+// a new order, a sprite more or less, a new drawable copy or a new target is.
+TEST_F(Playfield, SceneChangedTable)
+{
+    auto* yellow = add(solidItem(10, 10, kYellow));
+    auto* red = add(solidItem(10, 10, kRed));
+    auto uncopied = solidItem(10, 10);
+    start();
+    struct Row {
+        const char* name;
+        std::function<void(ImageSprite* a, ImageSprite* b)> change;
+        bool changed;
+    };
+    const Row rows[] = {
+        {"nothing", [](ImageSprite*, ImageSprite*) {}, false},
+        {"within the same pixel", [](ImageSprite* a, ImageSprite*) { a->x += 0.25; }, false},
+        {"a step down", [](ImageSprite* a, ImageSprite*) { a->y += 2; }, true},
+        {"another picture", [&](ImageSprite* a, ImageSprite*) { a->picture = red; }, true},
+        {"hidden", [](ImageSprite* a, ImageSprite*) { a->shown = false; }, true},
+        {"a new order", [](ImageSprite*, ImageSprite* b) { b->setZOrder(5); }, true},  // b was first
+        {"a sprite more", [&](ImageSprite*, ImageSprite*) { sprite(yellow, 100, 0, 10, 10); }, true},
+        {"a sprite less", [](ImageSprite*, ImageSprite* b) { delete b; }, true},
+        {"a drawable copy made", [&](ImageSprite*, ImageSprite*) { uncopied->makeDrawableCopy(); }, true},
+        {"a new target", [&](ImageSprite*, ImageSprite*) { engine.setTarget(draw.backBuffer()); }, true},
+    };
+    for (const Row& row : rows) {
+        engine.removeAll();
+        auto* a = sprite(yellow, 10, 10, 10, 10);
+        auto* b = sprite(uncopied.get(), 40, 10, 10, 10);
+        uncopied->dropDrawableCopy();
+        frame();
+        EXPECT_FALSE(engine.sceneChanged()) << row.name << ": just drawn";
+        row.change(a, b);
+        EXPECT_EQ(engine.sceneChanged(), row.changed) << row.name;
+    }
+    // Noting the scene draws nothing.
+    engine.removeAll();
+    frame();
+    sprite(red, 0, 0, 10, 10);
+    ASSERT_TRUE(engine.sceneChanged());
+    EXPECT_EQ(covered(*draw.backBuffer()).count, 0);
 }
 
 // Nothing is drawn while the surface is stopped, nor by an item without a drawable copy.
