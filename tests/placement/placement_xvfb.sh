@@ -317,9 +317,15 @@ rm -rf "$ini"
 # It goes to the nearest position that shows it whole: against the right edge, as high as it
 # was (the frame in device-independent pixels may round a border pixel either way).
 export QT_SCALE_FACTOR=2
+whole_at_the_right_edge() { [ "$x" -ge 0 ] && [ "$y" -eq 260 ] && [ $((x + w)) -le 1280 ] && [ $((x + w)) -ge 1277 ]; }
 if start; then
-    read -r x y w h <<<"$(outer_rect "$window")"
-    if [ "$x" -ge 0 ] && [ "$y" -eq 260 ] && [ $((x + w)) -le 1280 ] && [ $((x + w)) -ge 1277 ]; then
+    # A loaded machine may take a while to place the frame: look again for up to 5 s.
+    for _ in $(seq 50); do
+        read -r x y w h <<<"$(outer_rect "$window")"
+        whole_at_the_right_edge && break
+        sleep 0.1
+    done
+    if whole_at_the_right_edge; then
         pass "scale 2: opens whole on the screen at $x,$y (${w}x$h)"
     else
         fail "scale 2: opened at $x,$y (${w}x$h), not whole against the right edge at y 260"
