@@ -161,7 +161,8 @@ public:
             QList<QPointF> countPoints, bestPoints;
             for (const CountPoint& p : points) {
                 countPoints << QPointF(p.gameNumber, p.count);
-                bestPoints << QPointF(p.gameNumber, p.best);
+                // The best holds over the whole width of its game: a step, seen even after one game.
+                bestPoints << QPointF(p.gameNumber - 0.5, p.best) << QPointF(p.gameNumber + 0.5, p.best);
                 low = std::min<double>(low, p.count);
                 high = std::max<double>({high, double(p.count), double(p.best)});
                 games = std::max(games, p.gameNumber);
