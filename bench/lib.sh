@@ -65,7 +65,7 @@ bench_start_display() {
         Xorg -noreset -nolisten tcp -config "$bench_scratch/xorg.conf" -logfile "$bench_scratch/xorg.log" \
           -displayfd 3 -novtswitch -sharevts >"$bench_scratch/xvfb.log" 2>&1 &
       else
-        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$bench_scratch/xvfb.log" 2>&1 &
+        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$bench_scratch/xvfb.log" 2>&1 &
       fi
       bench_xvfb=$!
       for _ in $(seq 200); do
@@ -78,7 +78,7 @@ bench_start_display() {
       # Weston draws into a window of a private Xvfb (its X11 back end gives it a keyboard and a
       # pointer, which XTest on Xwayland needs); the programs run on Weston's Xwayland.
       exec 3<>"$bench_scratch/displayfd"
-      Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$bench_scratch/host.log" 2>&1 &
+      Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$bench_scratch/host.log" 2>&1 &
       bench_host=$!
       local host=
       for _ in $(seq 200); do

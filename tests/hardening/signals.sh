@@ -90,7 +90,7 @@ find_window() {
 }
 
 if [ "$group" = boxes ]; then
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$top/display" 2>"$top/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$top/display" 2>"$top/xvfb.log" &
     xvfb_pid=$!
     wait_for test -s "$top/display" || { echo "FAIL: Xvfb did not start: $(cat "$top/xvfb.log")"; exit 1; }
     export DISPLAY=":$(head -n1 "$top/display")"

@@ -43,8 +43,10 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
-# An X server of our own, without a window manager, on a free display.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# An X server of our own, without a window manager, on a free display. -noreset: without a
+# window manager the game is its only client, and a server that resets as the last client
+# leaves refuses the next start that comes in that moment.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -210,6 +212,7 @@ wait_for_position() {
 
 # 1. First run: no INI; the window opens at its own position; closing writes the INI.
 start || exit 1
+wait_for_position "390,130"  # a loaded machine may place the frame late
 first=$(frame_position)
 size=$(client_size)
 [ "$first" = "390,130" ] && pass "first run opens at 390,130" || fail "first run opened at $first, not 390,130"
@@ -231,6 +234,7 @@ fi
 
 # 2. Second run: back where it was closed, with the same size; saving again changes nothing.
 start || exit 1
+wait_for_position "$moved"
 again=$(frame_position)
 [ "$again" = "$moved" ] && pass "second run opens at $moved" || fail "second run opened at $again, not $moved"
 [ "$(client_size)" = "$size" ] || fail "size $(client_size), not $size"
@@ -245,6 +249,7 @@ check_start() {  # name value expected-position
     write_ini "$2"
     start || return
     local at
+    wait_for_position "$3"
     at=$(frame_position)
     [ "$at" = "$3" ] && pass "$1: opens at $3" || fail "$1: opened at $at, not $3"
 }
