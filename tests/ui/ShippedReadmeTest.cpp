@@ -34,8 +34,8 @@ TEST(ShippedReadme, CodePage932WithCrLfOnly)
     EXPECT_FALSE(text.contains(QChar(0xFFFD))) << "bytes that are not code page 932";
     // The Readme names the version of project(VERSION), as the About box does.
     EXPECT_TRUE(text.contains(QStringLiteral("Vantorel var") + kVersion)) << "the version";
-    for (const char* expected :
-         {"どれだけ打てるかな", "どれだけ当てられるかな", "Best.dat", ".ini", "ｹﾞｰﾑ", "設定", "ﾍﾙﾌﾟ"})
+    for (const char* expected : {"どれだけ打てるかな", "どれだけ当てられるかな", "Best.dat", ".ini", "ｹﾞｰﾑ", "設定",
+                                 "ﾍﾙﾌﾟ", "成績(R)", "History.sqlite"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 }
 
