@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int previousLine = 0;
     bool seenProgramCommand = false;
     int starts = 0;
+    int languages = 0;
     for (const ScriptCommand& c : result.commands) {
         FUZZ_CHECK(c.line > previousLine && c.line <= lines);
         previousLine = c.line;
@@ -67,10 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (c.kind == ScriptCommandKind::Start) {
             ++starts;
             FUZZ_CHECK(!seenProgramCommand);  // only file commands may come before it
+        } else if (c.kind == ScriptCommandKind::Language) {
+            // Once, before the program starts.
+            ++languages;
+            FUZZ_CHECK(!seenProgramCommand && starts == 0);
         } else if (!isFixtureCommand(c.kind)) {
             seenProgramCommand = true;
         }
     }
-    FUZZ_CHECK(starts <= 1);
+    FUZZ_CHECK(starts <= 1 && languages <= 1);
     return 0;
 }

@@ -8,15 +8,28 @@
 #include "game/LetterTile.h"
 #include "platform/GameClock.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <exception>
 
 namespace vantorel {
 namespace {
-const QString kTypingCaptionUnit = QStringLiteral("ﾀｲﾌﾟ");
-const QString kHittingCaptionUnit = QStringLiteral("当てた");
-const QString kTypingLineUnit = QStringLiteral(" タイプ");
-const QString kHittingLineUnit = QStringLiteral(" 当てた");
+// The caption of an armed game, with the game's best count.
+QString caption(GameKind game, int32_t best)
+{
+    return (game == GameKind::Typing ? QCoreApplication::translate("GameRules", "Vantorel - 過去最高%1ﾀｲﾌﾟ")
+                                     : QCoreApplication::translate("GameRules", "Vantorel - 過去最高%1当てた"))
+        .arg(best);
+}
+
+// The countdown line: the seconds left and the count.
+QString countdownLine(GameKind game, int32_t secondsLeft, int32_t score)
+{
+    return (game == GameKind::Typing ? QCoreApplication::translate("GameRules", "残り %1 秒     %2 タイプ")
+                                     : QCoreApplication::translate("GameRules", "残り %1 秒     %2 当てた"))
+        .arg(secondsLeft)
+        .arg(score);
+}
 }  // namespace
 
 GameRules::GameRules(GameHost& host) : host_(host), playfield_(state_, pictures_, host)
@@ -128,9 +141,7 @@ void GameRules::arm(GameKind game)
     playSound(QStringLiteral("Push"));
     host_.enableRecordResets(false);
     readBestRecords(kBestRecordsFile, state_.typingBest, state_.hittingBest);  // a failure ends the arming here
-    host_.setCaption(QStringLiteral("Vantorel - 過去最高") +
-                     QString::number(typing ? state_.typingBest : state_.hittingBest) +
-                     (typing ? kTypingCaptionUnit : kHittingCaptionUnit));
+    host_.setCaption(caption(game, typing ? state_.typingBest : state_.hittingBest));
     host_.repaintNow();
     dropRecording();
     playfield_.removeAll();
@@ -172,8 +183,7 @@ void GameRules::countdownTick(GameKind game)
     uint8_t& armed = typing ? state_.typingArmed : state_.hittingArmed;
 
     host_.repaintNow();
-    host_.writeCountdownLine(QStringLiteral("残り ") + QString::number(secondsLeft) + QStringLiteral(" 秒     ") +
-                             QString::number(state_.score) + (typing ? kTypingLineUnit : kHittingLineUnit));
+    host_.writeCountdownLine(countdownLine(game, secondsLeft, state_.score));
     secondsLeft -= 1;
     if (secondsLeft >= 0) return;
 
@@ -264,7 +274,8 @@ void GameRules::resetHittingRecord() { resetRecord(GameKind::Hitting); }
 void GameRules::resetRecord(GameKind game)
 {
     playSound(QStringLiteral("Push"));
-    if (!host_.confirm(QStringLiteral("本当に初期化しますか？"), QStringLiteral("確認"))) return;
+    if (!host_.confirm(QCoreApplication::translate("GameRules", "本当に初期化しますか？"),
+                       QCoreApplication::translate("GameRules", "確認"))) return;
     if (game == GameKind::Typing)
         state_.typingBest = kTypingBestReset;
     else

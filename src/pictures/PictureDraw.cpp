@@ -1,6 +1,7 @@
 // The drawable copies of the pictures and the colour-keyed blitter that draws them.
 #include "pictures/PictureList.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -83,10 +84,10 @@ void Picture::makeDrawableCopy()
     key_ = 0;
     if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels.empty()) return;  // no picture data, no copy
     const size_t pixelCount = static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height);
-    if (bitmap.pixels.size() < pixelCount) throw Exception(QStringLiteral("画像 '%1' の画素が足りません").arg(name));
+    if (bitmap.pixels.size() < pixelCount) throw Exception(QCoreApplication::translate("Picture", "画像 '%1' の画素が足りません").arg(name));
 
     QImage copy(bitmap.width, bitmap.height, QImage::Format_RGB32);
-    if (copy.isNull()) throw Exception(QStringLiteral("%1 を作成できません").arg(QStringLiteral("サーフェース")));
+    if (copy.isNull()) throw Exception(QCoreApplication::translate("DrawingSurface", "%1 を作成できません").arg(QCoreApplication::translate("DrawingSurface", "サーフェース")));
 
     std::array<uint32_t, 256> lookup;
     for (size_t i = 0; i < lookup.size(); ++i) lookup[i] = pixelOf(bitmap.colorTable[i]);

@@ -3,6 +3,7 @@
 
 #include "assets/StoredAssets.h"
 
+#include <QCoreApplication>
 #include <array>
 #include <unordered_set>
 
@@ -18,7 +19,7 @@ Picture* PictureList::find(const QString& name)
 {
     for (const auto& picture : pictures_)
         if (picture->name.compare(name, Qt::CaseInsensitive) == 0) return picture.get();
-    throw PictureListError(QStringLiteral("画像 '%1' が見つかりません").arg(name));
+    throw PictureListError(QCoreApplication::translate("PictureList", "画像 '%1' が見つかりません").arg(name));
 }
 
 void PictureList::makeDrawableCopies()

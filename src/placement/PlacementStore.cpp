@@ -10,6 +10,7 @@
 #include "platform/MainWindowBase.h"
 #include "platform/ProgramPath.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -289,7 +290,7 @@ void IniPlacementStore::writePlacementText(const QString& text)
     if (!ini.writeString("Bounds", key(), text.toStdString())) {
         // A full disk or quota is said as for every other file ("ﾃﾞｨｽｸがいっぱいです").
         const int code = inOutCodeFromErrno(ini.lastError());
-        throw Exception(QStringLiteral("%1 に書き込めません").arg(path) +
+        throw Exception(QCoreApplication::translate("IniPlacementStore", "%1 に書き込めません").arg(path) +
                         (code == 101 ? QStringLiteral(": ") + inOutMessage(code) : QString()));
     }
 }

@@ -4,6 +4,8 @@
 #include "platform/Exception.h"
 #include "platform/ModalUi.h"
 
+#include <QCoreApplication>
+
 namespace vantorel {
 
 Application& application()
@@ -35,6 +37,6 @@ void Application::showException(const std::exception& error)
     modalUi().showError(title, errorReportText(message));
 }
 
-void Application::reportUnknown() { modalUi().showError(title, errorReportText(QStringLiteral("不明なエラーです"))); }
+void Application::reportUnknown() { modalUi().showError(title, errorReportText(QCoreApplication::translate("Application", "不明なエラーです"))); }
 
 }  // namespace vantorel

@@ -1,6 +1,8 @@
 // Messages of the run time's I/O errors.
 #include "platform/Exception.h"
 
+#include <QCoreApplication>
+
 namespace vantorel {
 
 InOutError::InOutError(int code) : Exception(inOutMessage(code)), code_(code) {}
@@ -8,14 +10,14 @@ InOutError::InOutError(int code) : Exception(inOutMessage(code)), code_(code) {}
 QString inOutMessage(int code)
 {
     switch (code) {
-    case 2: return QStringLiteral("ﾌｧｲﾙが見つかりません");
-    case 3: return QStringLiteral("不正なﾌｧｲﾙ名です");
-    case 4: return QStringLiteral("ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます");
-    case 5: return QStringLiteral("ﾌｧｲﾙへのｱｸｾｽが拒否されました");
-    case 100: return QStringLiteral("ﾌｧｲﾙの末尾以降を読み込みました");
-    case 101: return QStringLiteral("ﾃﾞｨｽｸがいっぱいです");
-    case 106: return QStringLiteral("入力値が数値ではありません");
-    default: return QStringLiteral("I/O ｴﾗｰ (%1)").arg(code);
+    case 2: return QCoreApplication::translate("InOutError", "ﾌｧｲﾙが見つかりません");
+    case 3: return QCoreApplication::translate("InOutError", "不正なﾌｧｲﾙ名です");
+    case 4: return QCoreApplication::translate("InOutError", "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます");
+    case 5: return QCoreApplication::translate("InOutError", "ﾌｧｲﾙへのｱｸｾｽが拒否されました");
+    case 100: return QCoreApplication::translate("InOutError", "ﾌｧｲﾙの末尾以降を読み込みました");
+    case 101: return QCoreApplication::translate("InOutError", "ﾃﾞｨｽｸがいっぱいです");
+    case 106: return QCoreApplication::translate("InOutError", "入力値が数値ではありません");
+    default: return QCoreApplication::translate("InOutError", "I/O ｴﾗｰ (%1)").arg(code);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "history/HistoryStore.h"
 #include "history/HistoryWriter.h"
 #include "platform/IntervalTimer.h"
+#include "platform/Language.h"
 #include "replay/DriverVocabulary.h"
 #include "replay/HeadlessSession.h"
 #include "replay/PcKeyboard.h"
@@ -449,10 +450,20 @@ int runReplay(int argc, char** argv)
             ++next;
         }
 
-        // The game's own start-up.
+        // The game's own start-up, in Japanese unless the script asks for another language.
         prepareProcess(argc, argv);
         int qtArgc = 1;  // Qt sees no argument of ours
         QApplication app(qtArgc, argv);
+        const auto language = std::find_if(commands.begin(), commands.end(), [](const ScriptCommand& c) {
+            return c.kind == ScriptCommandKind::Language;
+        });
+        if (language != commands.end()) {
+            const QString code = QString::fromStdString(language->text);
+            if (code != QLatin1String("desktop") && !spokenLanguages().contains(code))
+                fail(*language, "language " + language->text + ": the program does not speak it (" +
+                                    spokenLanguages().join(QStringLiteral(", ")).toStdString() + ")");
+            printLine("language " + setUpLanguage(code == QLatin1String("desktop") ? QString() : code).toStdString());
+        }
         prepareApplication();
         {
             ProgramSession program;

@@ -212,6 +212,11 @@ constexpr CommandEntry commandTable[] = {
      "starts the program here, so the files that start-up reads (\"Readme.txt\")\n"
      "                       can be made first; only file commands may come before it. Without it the\n"
      "                       program starts before the first command."},
+    {"language", ScriptCommandKind::Language, Group::Files, "language CODE|desktop", "language CODE|desktop",
+     "the language the program speaks: ja (the default, whatever the desktop's),\n"
+     "                       en, or desktop: chosen from the locale as the game chooses it. Prints\n"
+     "                       `language CODE` with the language spoken. Once, before the program\n"
+     "                       starts (before `start`, or before the first command that needs it)."},
     {"fault", ScriptCommandKind::Fault, Group::Fault, "fault STEP ERRNO [NTH] | fault shortwrite [NTH] | fault off",
      "fault STEP ERRNO [NTH]",
      "makes the NTH (default 1st) call of a file step from now on fail with\n"
@@ -336,6 +341,15 @@ ScriptCommand parseLine(std::string_view raw)
         expectArgs(w, 1, 1, usage);
         c.text = std::string(w[1]);
         break;
+    case ScriptCommandKind::Language: {
+        expectArgs(w, 1, 1, usage);
+        const std::string_view code = w[1];
+        bool good = code.size() >= 2 && code.size() <= 8;
+        for (char ch : code) good = good && ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '_');
+        if (!good) throw ParseError{std::string("usage: ") + usage};
+        c.text = std::string(code);
+        break;
+    }
     case ScriptCommandKind::Echo: c.text = std::string(restAfterCommand(line, name)); break;
     case ScriptCommandKind::Write:
         if (w.size() < 2) throw ParseError{std::string("usage: ") + usage};
@@ -443,6 +457,7 @@ ScriptParseResult parseScript(const char* data, size_t size)
     int lineNumber = 0;
     int startLine = 0;
     int firstProgramLine = 0;
+    int languageLine = 0;
     size_t at = 0;
     while (at < all.size()) {
         size_t end = all.find('\n', at);
@@ -463,6 +478,15 @@ ScriptParseResult parseScript(const char* data, size_t size)
                     throw ParseError{"start must come before line " + std::to_string(firstProgramLine) +
                                      ", the first command that needs the program"};
                 startLine = lineNumber;
+            } else if (command.kind == ScriptCommandKind::Language) {
+                // The language is chosen as the program starts.
+                if (languageLine)
+                    throw ParseError{"language given twice (first on line " + std::to_string(languageLine) + ")"};
+                if (startLine) throw ParseError{"language must come before start (line " + std::to_string(startLine) + ")"};
+                if (firstProgramLine)
+                    throw ParseError{"language must come before line " + std::to_string(firstProgramLine) +
+                                     ", the first command that needs the program"};
+                languageLine = lineNumber;
             } else if (!isFixtureCommand(command.kind) && !firstProgramLine) {
                 firstProgramLine = lineNumber;
             }

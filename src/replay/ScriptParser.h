@@ -27,6 +27,7 @@ enum class ScriptCommandKind {
     Shot,     // shot FILE
     History,  // history
     Start,    // start
+    Language, // language CODE|desktop
     Echo,     // echo TEXT
     Write,    // write FILE [HEX ...]
     Remove,   // remove FILE
@@ -41,7 +42,7 @@ struct ScriptCommand {
     ScriptCommandKind kind = ScriptCommandKind::Dump;
     int line = 0;                // 1-based line in the script
     std::string text;            // menu name, file name, echo text, fault step ("off" disarms),
-                                 // key name (press, release, repeat), layout, focus
+                                 // key name (press, release, repeat), layout, focus, language
     std::vector<uint16_t> keys;  // key, type: the virtual-key codes in order
     std::vector<uint8_t> bytes;  // write: the file's content
     int64_t value = 0;           // clock: ms of the day; wait: ms; frame/tick/repeat: count; chmod: mode;

@@ -8,6 +8,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTimer>
 #include <algorithm>
@@ -174,7 +175,7 @@ Sound* SoundCollection::find(const QString& name)
     for (const auto& item : items_) {
         if (item->name.compare(name, Qt::CaseInsensitive) == 0) return item.get();
     }
-    throw SoundListError(QStringLiteral("Wave '%1' が見つかりません").arg(name));
+    throw SoundListError(QCoreApplication::translate("SoundList", "Wave '%1' が見つかりません").arg(name));
 }
 
 void SoundCollection::clear()

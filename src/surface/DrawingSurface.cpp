@@ -5,6 +5,7 @@
 #include "platform/Exception.h"
 #include "surface/FrameStats.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QShowEvent>
@@ -48,7 +49,7 @@ void DrawingSurface::start()
         surface_ = QImage(kWidth, kHeight, QImage::Format_RGB32);
         presented_ = QImage(kWidth, kHeight, QImage::Format_RGB32);
         if (surface_.isNull() || presented_.isNull())
-            throw Exception(QStringLiteral("%1 を作成できません").arg(QStringLiteral("サーフェース")));
+            throw Exception(QCoreApplication::translate("DrawingSurface", "%1 を作成できません").arg(QCoreApplication::translate("DrawingSurface", "サーフェース")));
         started_ = true;
         // Restore: both surfaces black, the default table, the copies remade, the current table.
         surface_.fill(kOpaque);

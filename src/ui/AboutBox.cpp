@@ -9,7 +9,7 @@
 
 namespace vantorel {
 
-AboutBox::AboutBox(QWidget* owner) : FixedDialog(owner, QStringLiteral("Vantorelのﾊﾞｰｼﾞｮﾝ情報"), QSize(188, 67))
+AboutBox::AboutBox(QWidget* owner) : FixedDialog(owner, tr("Vantorelのﾊﾞｰｼﾞｮﾝ情報"), QSize(188, 67))
 {
     setObjectName(QStringLiteral("aboutBox"));
 
@@ -24,7 +24,7 @@ AboutBox::AboutBox(QWidget* owner) : FixedDialog(owner, QStringLiteral("Vantorel
     productName->move(48, 8);
     productName->adjustSize();
 
-    comment = new QLabel(QStringLiteral("タイピング練習ゲーム"), this);
+    comment = new QLabel(tr("タイピング練習ゲーム"), this);
     comment->setObjectName(QStringLiteral("comment"));
     comment->move(48, 24);
     comment->adjustSize();

@@ -143,7 +143,7 @@ MainWindow::MainWindow(QWidget* parent) : MainWindowBase(parent), rules_(*this)
     client->setPalette(black);
     setCentralWidget(client);
 
-    promptLabel_ = new QLabel(QStringLiteral("スペースを押すと始まります"), client);
+    promptLabel_ = new QLabel(tr("スペースを押すと始まります"), client);
     promptLabel_->setObjectName(QStringLiteral("promptLabel"));
     promptLabel_->setFont(windowFont());
     makeOpaque(promptLabel_, QColor(255, 0, 0));
@@ -151,7 +151,7 @@ MainWindow::MainWindow(QWidget* parent) : MainWindowBase(parent), rules_(*this)
     promptLabel_->adjustSize();
     promptLabel_->hide();
 
-    titleLabel_ = new QLabel(QStringLiteral("タッチタイピングゲーム"), client);
+    titleLabel_ = new QLabel(tr("タッチタイピングゲーム"), client);
     titleLabel_->setObjectName(QStringLiteral("titleLabel"));
     QFont titleFont(QString::fromUtf8(kDefaultJapaneseFace));
     titleFont.setPixelSize(19);
@@ -245,33 +245,33 @@ void MainWindow::buildMenu()
     };
 
     Menu& m = menu_;
-    m.game = submenu(this, "gameMenu", QStringLiteral("ｹﾞｰﾑ(&G)"));
+    m.game = submenu(this, "gameMenu", tr("ｹﾞｰﾑ(&G)"));
     bar->addMenu(m.game);
-    m.titleScreen = item(m.game, "titleScreen", QStringLiteral("タイトル画面(&T)"));
-    m.typingGame = submenu(m.game, "typingGameMenu", QStringLiteral("どれだけ打てるかな(&U)"));
+    m.titleScreen = item(m.game, "titleScreen", tr("タイトル画面(&T)"));
+    m.typingGame = submenu(m.game, "typingGameMenu", tr("どれだけ打てるかな(&U)"));
     m.game->addMenu(m.typingGame);
-    m.armTypingGame = item(m.typingGame, "armTypingGame", QStringLiteral("ｹﾞｰﾑｽﾀｰﾄ(&S)"));
-    m.resetTypingRecord = item(m.typingGame, "resetTypingRecord", QStringLiteral("最高記録初期化(&I)"));
-    m.hittingGame = submenu(m.game, "hittingGameMenu", QStringLiteral("どれだけ当てられるかな(&A)"));
+    m.armTypingGame = item(m.typingGame, "armTypingGame", tr("ｹﾞｰﾑｽﾀｰﾄ(&S)"));
+    m.resetTypingRecord = item(m.typingGame, "resetTypingRecord", tr("最高記録初期化(&I)"));
+    m.hittingGame = submenu(m.game, "hittingGameMenu", tr("どれだけ当てられるかな(&A)"));
     m.game->addMenu(m.hittingGame);
-    m.armHittingGame = item(m.hittingGame, "armHittingGame", QStringLiteral("ｹﾞｰﾑｽﾀｰﾄ(&S)"));
-    m.resetHittingRecord = item(m.hittingGame, "resetHittingRecord", QStringLiteral("最高記録初期化(&I)"));
+    m.armHittingGame = item(m.hittingGame, "armHittingGame", tr("ｹﾞｰﾑｽﾀｰﾄ(&S)"));
+    m.resetHittingRecord = item(m.hittingGame, "resetHittingRecord", tr("最高記録初期化(&I)"));
     m.gameSeparator = m.game->addSeparator();
     m.gameSeparator->setObjectName(QStringLiteral("gameSeparator"));
-    m.results = item(m.game, "results", QStringLiteral("成績(&R)…"));
+    m.results = item(m.game, "results", tr("成績(&R)…"));
 
-    m.settings = submenu(this, "settingsMenu", QStringLiteral("設定(&S)"));
+    m.settings = submenu(this, "settingsMenu", tr("設定(&S)"));
     bar->addMenu(m.settings);
-    m.soundEffects = item(m.settings, "soundEffects", QStringLiteral("効果音を鳴らす"));
+    m.soundEffects = item(m.settings, "soundEffects", tr("効果音を鳴らす"));
     m.soundEffects->setCheckable(true);
     m.soundEffects->setChecked(true);
 
-    m.help = submenu(this, "helpMenu", QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    m.help = submenu(this, "helpMenu", tr("ﾍﾙﾌﾟ(&H)"));
     bar->addMenu(m.help);
-    m.readme = item(m.help, "readme", QStringLiteral("Readmeを読む(&R)"));
+    m.readme = item(m.help, "readme", tr("Readmeを読む(&R)"));
     m.helpSeparator = m.help->addSeparator();
     m.helpSeparator->setObjectName(QStringLiteral("helpSeparator"));
-    m.about = item(m.help, "about", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
+    m.about = item(m.help, "about", tr("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
 
     // Created after the bar, so it is freed after the bar.
     bar->setStyle(new MenuBarStyle(typingCountdown_, hittingCountdown_, this));

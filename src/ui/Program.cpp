@@ -4,6 +4,7 @@
 #include "pictures/ProgramIcon.h"
 #include "platform/Application.h"
 #include "platform/Fonts.h"
+#include "platform/Language.h"
 #include "platform/PlatformChoice.h"
 #include "platform/ProgramPath.h"
 #include "sound/SoundDevice.h"
@@ -129,10 +130,36 @@ void prepareApplication()
     QApplication::setWindowIcon(programIcon());
 }
 
+QString requestedLanguage(int argc, char** argv)
+{
+    QString language;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument == QLatin1String("--language") && i + 1 < argc)
+            language = QString::fromLocal8Bit(argv[++i]);
+        else if (argument.startsWith(QLatin1String("--language=")))
+            language = argument.mid(11);
+    }
+    return language;
+}
+
+QString setUpLanguage(const QString& requested)
+{
+    const QStringList spoken = spokenLanguages();
+    if (!requested.isEmpty() && !spoken.contains(requested))
+        std::fprintf(stderr, "vantorel: no language %s (%s); the desktop's is spoken\n", requested.toLocal8Bit().constData(),
+                     spoken.join(QStringLiteral(", ")).toLocal8Bit().constData());
+    const QString language = chooseLanguage(desktopLanguages(), requested, spoken);
+    useLanguage(language);
+    return currentLanguage();
+}
+
 int runProgram(int argc, char** argv)
 {
     prepareProcess(argc, argv);
+    const QString requested = requestedLanguage(argc, argv);
     QApplication app(argc, argv);
+    setUpLanguage(requested);
     // Once Qt's start (which may change the environment the worker reads) is done; the fonts
     // and the main window's first steps go on meanwhile, and its sound start takes the device.
     SoundDevice::openDefaultDeviceAhead();

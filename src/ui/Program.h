@@ -1,6 +1,7 @@
 // Start-up and shut-down of the program, shared by the game and the scripted driver.
 #pragma once
 
+#include <QString>
 #include <memory>
 
 namespace vantorel {
@@ -36,6 +37,15 @@ void prepareProcess(int argc, char** argv);
 
 // The steps right after the QApplication exists: the font stand-in and the program icon.
 void prepareApplication();
+
+// The language asked for on the command line: the value of "--language CODE" or
+// "--language=CODE" (the last one given), empty without one.
+QString requestedLanguage(int argc, char** argv);
+
+// Speaks `requested` when the game has it, else the desktop's language (Japanese when the game
+// has none of the desktop's languages): installs its translation before any window is made.
+// A language the game does not have is said on standard error. Returns the language spoken.
+QString setUpLanguage(const QString& requested);
 
 // The game's main: runs until the main window is closed, or SIGTERM, SIGINT or SIGHUP closes
 // every box and then the main window (errors at that close go to standard error); status 0.

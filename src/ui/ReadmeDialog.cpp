@@ -1,7 +1,8 @@
-// The Readme viewer: layout, and reading "Readme.txt" into its text view.
+// The Readme viewer: layout, and reading the Readme of the current language into its text view.
 #include "ui/ReadmeDialog.h"
 
 #include "platform/Application.h"
+#include "platform/Language.h"
 #include "ui/ReadmeText.h"
 #include "ui/ReadmeView.h"
 
@@ -10,8 +11,15 @@
 
 namespace vantorel {
 
+std::string readmeFileName()
+{
+    const QString language = currentLanguage();
+    if (language == QLatin1String(kOwnLanguage)) return "Readme.txt";
+    return "Readme." + language.toStdString() + ".txt";
+}
+
 ReadmeDialog::ReadmeDialog(QWidget* owner, Text text)
-    : FixedDialog(owner, QStringLiteral("VantorelのReadme"), QSize(531, 365)), text_(text)
+    : FixedDialog(owner, tr("VantorelのReadme"), QSize(531, 365)), text_(text)
 {
     setObjectName(QStringLiteral("readmeDialog"));
 
@@ -40,11 +48,11 @@ ReadmeDialog::ReadmeDialog(QWidget* owner, Text text)
 void ReadmeDialog::readReadme()
 {
     if (text_ == Text::ReadThrough) {
-        readTextFileLines("Readme.txt", [](std::string_view) {});
+        readTextFileLines(readmeFileName(), [](std::string_view) {});
         return;
     }
     try {
-        appendTextFileLines("Readme.txt", viewLines_);
+        appendTextFileLines(readmeFileName(), viewLines_);
     } catch (...) {
         view->setParagraphs(viewLines_);
         throw;

@@ -1,9 +1,10 @@
-// The Readme viewer: shows "Readme.txt" of the current directory for reading.
+// The Readme viewer: shows "Readme.txt" (or the Readme of the language spoken) of the current directory.
 #pragma once
 
 #include "ui/FixedDialog.h"
 
 #include <QStringList>
+#include <string>
 
 class QFrame;
 class QPushButton;
@@ -11,6 +12,10 @@ class QPushButton;
 namespace vantorel {
 
 class ReadmeView;
+
+// The Readme the viewer shows, in the current directory: "Readme.txt" in Japanese, the game's own
+// language, "Readme.<language>.txt" (as "Readme.en.txt") in a translated one.
+std::string readmeFileName();
 
 class ReadmeDialog final : public FixedDialog {
     Q_OBJECT
@@ -20,7 +25,7 @@ public:
     // with the file, and a big text takes no memory for the whole run).
     enum class Text { Kept, ReadThrough };
 
-    // Builds the dialog and reads "Readme.txt"; an error from it goes to
+    // Builds the dialog and reads readmeFileName(); an error from it goes to
     // the default error report and the dialog is created all the same.
     explicit ReadmeDialog(QWidget* owner, Text text = Text::Kept);
 
@@ -32,7 +37,7 @@ public:
     QPushButton* okButton;
 
 private:
-    // Loads "Readme.txt" into the view; a file error leaves it, after the lines read so far are shown.
+    // Loads the Readme into the view; a file error leaves it, after the lines read so far are shown.
     void readReadme();
 
     const Text text_;

@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 #include "platform/FileRoutines.h"
 
+#include <QCoreApplication>
 #include <QSysInfo>
 #include <cerrno>
 #include <cstring>
@@ -117,7 +118,7 @@ private:
 Cp932Decoder::Cp932Decoder() : converter_(iconv_open(utf16Native, "CP932"))
 {
     if (static_cast<iconv_t>(converter_) == iconv_t(-1))
-        throw Exception(QStringLiteral("CP932 の文字を変換できません (iconv)"));
+        throw Exception(QCoreApplication::translate("ReadmeText", "CP932 の文字を変換できません (iconv)"));
 }
 
 Cp932Decoder::~Cp932Decoder() { iconv_close(static_cast<iconv_t>(converter_)); }
@@ -154,7 +155,7 @@ QString decodeCp932(std::string_view bytes)
     return decoder.decode(bytes);
 }
 
-QString textCapacityMessage() { return QStringLiteral("RichEdit での行の挿入ｴﾗｰ"); }
+QString textCapacityMessage() { return QCoreApplication::translate("ReadmeText", "RichEdit での行の挿入ｴﾗｰ"); }
 
 void readTextFileLines(const std::string& path, const std::function<void(std::string_view)>& takeLine, size_t capacity)
 {

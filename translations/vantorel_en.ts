@@ -1,0 +1,211 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>Application</name>
+    <message>
+        <source>不明なエラーです</source>
+        <translation>Unknown error</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopModalUi</name>
+    <message>
+        <source>はい(&amp;Y)</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>いいえ(&amp;N)</source>
+        <translation>&amp;No</translation>
+    </message>
+</context>
+<context>
+    <name>DrawingSurface</name>
+    <message>
+        <source>%1 を作成できません</source>
+        <translation>Cannot create the %1</translation>
+    </message>
+    <message>
+        <source>サーフェース</source>
+        <translation>drawing surface</translation>
+    </message>
+</context>
+<context>
+    <name>GameRules</name>
+    <message>
+        <source>Vantorel - 過去最高%1ﾀｲﾌﾟ</source>
+        <translation>Vantorel - best %1 typed</translation>
+    </message>
+    <message>
+        <source>Vantorel - 過去最高%1当てた</source>
+        <translation>Vantorel - best %1 hit</translation>
+    </message>
+    <message>
+        <source>残り %1 秒     %2 タイプ</source>
+        <translation>%1 s left     %2 typed</translation>
+    </message>
+    <message>
+        <source>残り %1 秒     %2 当てた</source>
+        <translation>%1 s left     %2 hit</translation>
+    </message>
+    <message>
+        <source>本当に初期化しますか？</source>
+        <translation>Do you really want to reset the best record?</translation>
+    </message>
+    <message>
+        <source>確認</source>
+        <translation>Confirm</translation>
+    </message>
+</context>
+<context>
+    <name>InOutError</name>
+    <message>
+        <source>ﾌｧｲﾙが見つかりません</source>
+        <translation>File not found</translation>
+    </message>
+    <message>
+        <source>不正なﾌｧｲﾙ名です</source>
+        <translation>Invalid file name</translation>
+    </message>
+    <message>
+        <source>ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます</source>
+        <translation>Too many open files</translation>
+    </message>
+    <message>
+        <source>ﾌｧｲﾙへのｱｸｾｽが拒否されました</source>
+        <translation>File access denied</translation>
+    </message>
+    <message>
+        <source>ﾌｧｲﾙの末尾以降を読み込みました</source>
+        <translation>Read beyond the end of the file</translation>
+    </message>
+    <message>
+        <source>ﾃﾞｨｽｸがいっぱいです</source>
+        <translation>Disk full</translation>
+    </message>
+    <message>
+        <source>入力値が数値ではありません</source>
+        <translation>Invalid numeric input</translation>
+    </message>
+    <message>
+        <source>I/O ｴﾗｰ (%1)</source>
+        <translation>I/O error (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>IniPlacementStore</name>
+    <message>
+        <source>%1 に書き込めません</source>
+        <translation>Cannot write %1</translation>
+    </message>
+</context>
+<context>
+    <name>Picture</name>
+    <message>
+        <source>画像 &apos;%1&apos; の画素が足りません</source>
+        <translation>Picture &apos;%1&apos; has too few pixels</translation>
+    </message>
+</context>
+<context>
+    <name>PictureList</name>
+    <message>
+        <source>画像 &apos;%1&apos; が見つかりません</source>
+        <translation>Picture &apos;%1&apos; not found</translation>
+    </message>
+</context>
+<context>
+    <name>ReadmeText</name>
+    <message>
+        <source>CP932 の文字を変換できません (iconv)</source>
+        <translation>Cannot convert CP932 characters (iconv)</translation>
+    </message>
+    <message>
+        <source>RichEdit での行の挿入ｴﾗｰ</source>
+        <translation>Too much text: no more lines fit in the view</translation>
+    </message>
+</context>
+<context>
+    <name>SoundList</name>
+    <message>
+        <source>Wave &apos;%1&apos; が見つかりません</source>
+        <translation>Sound &apos;%1&apos; not found</translation>
+    </message>
+</context>
+<context>
+    <name>vantorel::AboutBox</name>
+    <message>
+        <source>Vantorelのﾊﾞｰｼﾞｮﾝ情報</source>
+        <translation>About Vantorel</translation>
+    </message>
+    <message>
+        <source>タイピング練習ゲーム</source>
+        <translation>A typing practice game</translation>
+    </message>
+</context>
+<context>
+    <name>vantorel::MainWindow</name>
+    <message>
+        <source>スペースを押すと始まります</source>
+        <translation>Press Space to start</translation>
+    </message>
+    <message>
+        <source>タッチタイピングゲーム</source>
+        <translation>Touch Typing Game</translation>
+    </message>
+    <message>
+        <source>ｹﾞｰﾑ(&amp;G)</source>
+        <translation>&amp;Game</translation>
+    </message>
+    <message>
+        <source>タイトル画面(&amp;T)</source>
+        <translation>&amp;Title screen</translation>
+    </message>
+    <message>
+        <source>どれだけ打てるかな(&amp;U)</source>
+        <translation>T&amp;yping game</translation>
+    </message>
+    <message>
+        <source>ｹﾞｰﾑｽﾀｰﾄ(&amp;S)</source>
+        <translation>&amp;Start</translation>
+    </message>
+    <message>
+        <source>最高記録初期化(&amp;I)</source>
+        <translation>&amp;Reset best record</translation>
+    </message>
+    <message>
+        <source>どれだけ当てられるかな(&amp;A)</source>
+        <translation>&amp;Hitting game</translation>
+    </message>
+    <message>
+        <source>成績(&amp;R)…</source>
+        <translation>&amp;Results…</translation>
+    </message>
+    <message>
+        <source>設定(&amp;S)</source>
+        <translation>&amp;Settings</translation>
+    </message>
+    <message>
+        <source>効果音を鳴らす</source>
+        <translation>Sound effects</translation>
+    </message>
+    <message>
+        <source>ﾍﾙﾌﾟ(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>Readmeを読む(&amp;R)</source>
+        <translation>&amp;Read me</translation>
+    </message>
+    <message>
+        <source>ﾊﾞｰｼﾞｮﾝ情報(&amp;A)</source>
+        <translation>&amp;About</translation>
+    </message>
+</context>
+<context>
+    <name>vantorel::ReadmeDialog</name>
+    <message>
+        <source>VantorelのReadme</source>
+        <translation>Vantorel Read me</translation>
+    </message>
+</context>
+</TS>
