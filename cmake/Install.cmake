@@ -3,7 +3,7 @@
 # Installed layout (prefix /usr in the package, /usr/local by default):
 #   bin/vantorel                         the launcher (tools/launch.sh), run by the desktop entry
 #   lib/vantorel/vantorel                the program itself
-#   share/vantorel/Readme.txt            linked from each player's game folder
+#   share/vantorel/Readme.txt            linked from each player's game folder, with Readme.en.txt
 #   share/applications/vantorel.desktop
 #   share/metainfo/<id>.metainfo.xml
 #   share/icons/hicolor/{32x32,256x256}/apps/vantorel.png
@@ -19,7 +19,9 @@ install(TARGETS vantorel RUNTIME DESTINATION lib/vantorel)
 # period goes with it.
 install(FILES ${CMAKE_SOURCE_DIR}/src/sound/alsoft.conf DESTINATION lib/vantorel)
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/tools/launch.sh DESTINATION bin RENAME vantorel)
-install(FILES ${CMAKE_SOURCE_DIR}/data/Readme.txt DESTINATION share/vantorel)
+# The Japanese Readme and each translated one (Readme.en.txt, ...), which the launcher links too.
+file(GLOB VANTOREL_TRANSLATED_READMES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/Readme.*.txt)
+install(FILES ${CMAKE_SOURCE_DIR}/data/Readme.txt ${VANTOREL_TRANSLATED_READMES} DESTINATION share/vantorel)
 install(FILES ${VANTOREL_PACKAGING_DIR}/vantorel.desktop DESTINATION share/applications)
 # The metainfo carries the version of project(VERSION).
 configure_file(${VANTOREL_PACKAGING_DIR}/${VANTOREL_APP_ID}.metainfo.xml.in

@@ -3,11 +3,13 @@
 # tools/run-game from the source tree.
 #
 # Usage: vantorel [--folder DIR] [--program FILE] [--readme FILE] [--] [program arguments]
+# The program arguments go to the program as they are (as --language en|ja).
 #
-# The program finds "Best.dat" and "Readme.txt" in its current directory and writes its INI file
-# beside the program file as it was started. So the game folder (by default
-# ${XDG_DATA_HOME:-~/.local/share}/vantorel) holds:
-#   Readme.txt    a symbolic link to the installed Readme, so it is always the installed one
+# The program finds "Best.dat" and "Readme.txt" (in English "Readme.en.txt") in its current
+# directory and writes its INI file beside the program file as it was started. So the game folder
+# (by default ${XDG_DATA_HOME:-~/.local/share}/vantorel) holds:
+#   Readme.txt    a symbolic link to the installed Readme, so it is always the installed one;
+#                 each translated Readme.LANGUAGE.txt beside it is linked the same way
 #   Best.dat      the preset records 35 and 25, written only when there is none
 #   vantorel      a symbolic link to the real program
 # and the program is started through that link from inside the folder, which puts
@@ -81,6 +83,9 @@ link() {
 }
 
 link Readme.txt "$readme"
+for translated in "${readme%/*}"/Readme.*.txt; do
+  [[ -f $translated ]] && link "${translated##*/}" "$translated"
+done
 link vantorel "$program"
 
 if [[ ! -e Best.dat && ! -L Best.dat ]]; then

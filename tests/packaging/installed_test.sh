@@ -35,6 +35,7 @@ check "the launcher is bin/vantorel" test -x "$prefix/bin/vantorel"
 check "the program is lib/vantorel/vantorel" test -x "$prefix/lib/vantorel/vantorel" -a -f "$prefix/lib/vantorel/vantorel"
 check "OpenAL's settings beside the program" cmp -s "$prefix/lib/vantorel/alsoft.conf" "$source_dir/src/sound/alsoft.conf"
 check "the Readme is the stored one" cmp -s "$prefix/share/vantorel/Readme.txt" "$source_dir/data/Readme.txt"
+check "the English Readme is the stored one" cmp -s "$prefix/share/vantorel/Readme.en.txt" "$source_dir/data/Readme.en.txt"
 check "the desktop entry is installed" test -f "$prefix/share/applications/vantorel.desktop"
 check "the metainfo is installed" test -n "$(ls "$prefix"/share/metainfo/*.metainfo.xml 2>/dev/null)"
 icons=$prefix/share/icons/hicolor
@@ -61,6 +62,7 @@ if kill -0 "$game" 2>/dev/null; then status=timeout; else wait "$game"; status=$
 game=
 check "SIGTERM closes the game with status 0" test "$status" == 0
 check "Readme.txt is in the game folder" cmp -s "$folder/Readme.txt" "$source_dir/data/Readme.txt"
+check "Readme.en.txt is in the game folder" cmp -s "$folder/Readme.en.txt" "$source_dir/data/Readme.en.txt"
 check "Best.dat is in the game folder" test "$(od -An -tx1 "$folder/Best.dat" | tr -d ' \n')" == 2300000019000000
 check "vantorel.ini is written beside the link" grep -q '^Form1.Bounds=' "$folder/vantorel.ini"
 check "... and not beside the installed program" test ! -e "$prefix/lib/vantorel/vantorel.ini"

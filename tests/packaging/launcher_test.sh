@@ -25,6 +25,7 @@ cat >"$prefix/lib/vantorel/vantorel" <<'PROGRAM'
 PROGRAM
 chmod +x "$prefix/lib/vantorel/vantorel"
 printf 'installed readme\r\n' >"$prefix/share/vantorel/Readme.txt"
+printf 'installed English readme\r\n' >"$prefix/share/vantorel/Readme.en.txt"
 preset=$(printf '\x23\x00\x00\x00\x19\x00\x00\x00' | od -An -tx1)
 
 # --- A first start: the folder is made and seeded.
@@ -34,13 +35,14 @@ HOME=$home XDG_DATA_HOME= "$prefix/bin/vantorel" -x 1 2>"$work/err"
 folder=$home/.local/share/vantorel
 check "first start exits with the program's status" test $? -eq 0
 check "Readme.txt is the installed one" cmp -s "$folder/Readme.txt" "$prefix/share/vantorel/Readme.txt"
+check "Readme.en.txt is the installed one" cmp -s "$folder/Readme.en.txt" "$prefix/share/vantorel/Readme.en.txt"
 check "Best.dat holds 35 and 25" test "$(od -An -tx1 "$folder/Best.dat")" == "$preset"
 check "vantorel links to the installed program" \
   test "$(readlink "$folder/vantorel")" == "$(readlink -f "$prefix/lib/vantorel/vantorel")"
 check "the program starts in the game folder" grep -qx "cwd=$(cd "$folder" && pwd -P)" "$folder/started.txt"
 check "the program is started through the link" grep -qx "argv0=$folder/vantorel" "$folder/started.txt"
 check "arguments reach the program" grep -qx "args=-x 1" "$folder/started.txt"
-check "no temporary file is left" test -z "$(ls -A "$folder" | grep -v -x -e Readme.txt -e Best.dat -e vantorel -e started.txt)"
+check "no temporary file is left" test -z "$(ls -A "$folder" | grep -v -x -e Readme.txt -e Readme.en.txt -e Best.dat -e vantorel -e started.txt)"
 
 # --- A later start keeps the records, refreshes the Readme and repairs a stale link.
 printf '\x28\x00\x00\x00\x1e\x00\x00\x00' >"$folder/Best.dat"
@@ -53,6 +55,7 @@ check "an existing Best.dat is kept" test "$(od -An -tx1 "$folder/Best.dat")" ==
 check "Readme.txt is the installed one again, even after an edit" cmp -s "$folder/Readme.txt" "$prefix/share/vantorel/Readme.txt"
 check "a stale link is pointed at the program again" \
   test "$(readlink "$folder/vantorel")" == "$(readlink -f "$prefix/lib/vantorel/vantorel")"
+check "the language option reaches the program" sh -c "HOME='$home' '$prefix/bin/vantorel' --language en && grep -qx 'args=--language en' '$folder/started.txt'"
 
 # --- XDG_DATA_HOME: used when absolute, ignored when relative.
 HOME=$home XDG_DATA_HOME=$work/xdg "$prefix/bin/vantorel"

@@ -157,6 +157,12 @@ TEST(ScriptParser, ReportsTheFirstBadLine)
         {"fault off now", 1, "usage: fault off"},
         {"dump\nstart", 2, "start must come before line 1"},
         {"write a 00\nstart\nstart", 3, "start given twice"},
+        {"language", 1, "usage: language"},
+        {"language e", 1, "usage: language"},
+        {"language en-US", 1, "usage: language"},
+        {"language en\nlanguage ja", 2, "language given twice"},
+        {"start\nlanguage en", 2, "language must come before start"},
+        {"menu U1\nlanguage en", 2, "language must come before line 1"},
     };
     for (const auto& row : rows) {
         const auto r = parse(row.script);
@@ -178,6 +184,20 @@ TEST(ScriptParser, FileCommandsMayComeBeforeStart)
         "echo set up\nwrite Readme.txt 41\nmkdir d\nchmod 0755 d\nlist\nhexdump d\nremove x\nstart\nmenu U1\nwrite y 00");
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.commands.size(), 10u);
+}
+
+// The language is chosen as the program starts: once, among the file commands before `start`
+// (or before the first command that needs the program).
+TEST(ScriptParser, LanguageComesBeforeTheProgramStarts)
+{
+    for (const char* script : {"language en\nstart\nmenu U1", "write a 00\nlanguage desktop\nstart", "language ja\nmenu U1"}) {
+        const auto r = parse(script);
+        ASSERT_TRUE(r.ok()) << script << " -> " << r.error;
+    }
+    const auto r = parse("write a 00\nlanguage en\nstart");
+    ASSERT_EQ(r.commands.size(), 3u);
+    EXPECT_EQ(r.commands[1].kind, ScriptCommandKind::Language);
+    EXPECT_EQ(r.commands[1].text, "en");
 }
 
 // Any bytes at all give a result without reading past the end (the fuzz target's property,

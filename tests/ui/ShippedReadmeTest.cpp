@@ -1,4 +1,4 @@
-// The Readme.txt shipped with the game: code page 932 text with CR LF line ends that the viewer reads whole.
+// The Readmes shipped with the game: code page 932 text with CR LF line ends that the viewer reads whole.
 #include "Version.h"
 #include "ui/ReadmeText.h"
 
@@ -9,9 +9,9 @@ using namespace vantorel;
 
 namespace {
 
-QByteArray shippedReadme()
+QByteArray shippedReadme(const char* name = "Readme.txt")
 {
-    QFile file(QStringLiteral(VANTOREL_SOURCE_DIR "/data/Readme.txt"));
+    QFile file(QStringLiteral(VANTOREL_SOURCE_DIR "/data/") + QString::fromLatin1(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     return file.readAll();
 }
@@ -39,4 +39,26 @@ TEST(ShippedReadme, CodePage932WithCrLfOnly)
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 }
 
+// The English Readme is plain ASCII (so code page 932 shows it unchanged) with CR LF breaks, and
+// tells the same things in the words of the English menus.
+TEST(ShippedReadme, EnglishIsAsciiWithCrLfOnly)
+{
+    const QByteArray bytes = shippedReadme("Readme.en.txt");
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        EXPECT_TRUE(byte == '\r' || byte == '\n' || (byte >= 0x20 && byte < 0x7f)) << "byte " << int(byte) << " at " << i;
+        if (byte == '\r') {
+            EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "CR alone at " << i;
+        } else if (byte == '\n') {
+            EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "LF alone at " << i;
+        }
+    }
+    const QString text = QString::fromLatin1(bytes);
+    EXPECT_TRUE(text.contains(QStringLiteral("Vantorel var") + kVersion)) << "the version";
+    for (const char* expected : {"Typing game", "Hitting game", "Best.dat", ".ini", "Game (G)", "Settings (S)",
+                                 "Help (H)", "Results... (R)", "History.sqlite", "--language"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected;
+}
 }  // namespace
