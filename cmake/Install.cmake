@@ -59,13 +59,14 @@ set(CPACK_PACKAGE_NAME vantorel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Vantorel developers")
 set(CPACK_PACKAGE_CONTACT "Vantorel developers <maintainers@vantorel.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Japanese touch-typing arcade game")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "touch-typing arcade game in Japanese and English")
 # The long description under the summary line; CPack indents each line for the control file.
-set(CPACK_PACKAGE_DESCRIPTION "Vantorel is a small touch-typing game with a Japanese interface. Nine
-different letters stand in nine columns: in the typing game every letter
-typed drops out and a new one takes its column; in the hitting game a
-dropped letter scores only when it meets the ball sweeping below. Each game
-lasts sixty seconds and keeps its best count.")
+set(CPACK_PACKAGE_DESCRIPTION "Vantorel is a small touch-typing game with a Japanese interface and an
+English translation, chosen from the desktop's language. Nine different
+letters stand in nine columns: in the typing game every letter typed drops
+out and a new one takes its column; in the hitting game a dropped letter
+scores only when it meets the ball sweeping below. Each game lasts sixty
+seconds and keeps its best count.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -74,7 +75,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Qt 6 Widgets (with its X11 platform plugin in libqt6gui6), Qt SQL, Qt Charts and OpenAL come
 # from the program's own libraries; the Japanese captions need a font that has them, and the
 # history of games ("History.sqlite") the SQLite driver of Qt SQL, a plugin loaded at run time.
-# Qt Charts is named as well, so the package says what the results window needs.
+# Qt Charts is named as well, so the package says what the results window needs. The translations
+# are built into the program: no package of their own.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, libqt6sql6-sqlite, libqt6charts6")
 include(CPack)

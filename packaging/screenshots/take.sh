@@ -2,9 +2,10 @@
 # Takes the metainfo's screenshots under Xvfb: the game window in a typing game that is going
 # well (the letters on show are read off the playfield and typed), or the results window.
 #
-#   packaging/screenshots/take.sh [--results] [PROGRAM]    (default build/vantorel)
+#   packaging/screenshots/take.sh [--english] [--results] [PROGRAM]    (default build/vantorel)
 #
-# Writes packaging/screenshots/typing-game.png. With --results the game folder's history first
+# Writes packaging/screenshots/typing-game.png (typing-game-en.png with --english: the game
+# started under LANG=en_US.UTF-8, armed with its English access keys Alt+G, Y, S). With --results the game folder's history first
 # gets 40 earlier games of a player who improves (results_preview, built with the tests, stores
 # them, ending a few minutes ago, in Japan's time like the game, and "Best.dat" takes their best
 # counts), the typing game is played to its end at about a letter a second, ｹﾞｰﾑ → 成績 is
@@ -12,10 +13,19 @@
 # bench/ needs (tools/deps.sh bench).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-results=0
-if [[ ${1:-} == --results ]]; then
-  results=1
+results=0 english=0
+while [[ ${1:-} == --* ]]; do
+  case $1 in
+    --results) results=1 ;;
+    --english) english=1 ;;
+    *) echo "usage: $0 [--english] [--results] [PROGRAM]" >&2; exit 2 ;;
+  esac
   shift
+done
+suffix= locale_env= results_title=Vantorelの成績
+if (( english )); then
+  suffix=-en locale_env="LANG=en_US.UTF-8 LANGUAGE= LC_ALL= LC_MESSAGES="
+  results_title="Vantorel - Results"
 fi
 export VANTOREL=${1:-${VANTOREL:-$here/../../build/vantorel}}
 source "$here/../../bench/lib.sh"
@@ -24,7 +34,7 @@ preview=$(dirname "$VANTOREL")/tests/results/results_preview
 
 bench_start_display
 bench_build_tools
-BENCH_ENV="TZ=JST-9" bench_start vantorel
+BENCH_ENV="TZ=JST-9 $locale_env" bench_start vantorel
 if (( results )); then
   read -r _ typing_best hitting_best < <(TZ=JST-9 QT_QPA_PLATFORM=offscreen "$preview" --games 40 \
     --history "$bench_scratch/game/History.sqlite" --ending-now yes --store-only yes)
@@ -32,12 +42,17 @@ if (( results )); then
     "$bench_scratch/game/Best.dat" "$typing_best" "$hitting_best"
 fi
 sleep 1.5
-# The whole arming by mouse, so no key release reaches the armed game before Space.
-xdotool mousemove --window "$STARTED_WINDOW" 20 8 click 1
-sleep 0.3
-xdotool mousemove --window "$STARTED_WINDOW" 60 48
-sleep 0.5
-xdotool mousemove --window "$STARTED_WINDOW" 200 48 mousemove --window "$STARTED_WINDOW" 280 52 click 1
+if (( english )); then
+  # The menus' access keys count nothing in the game.
+  "$XPROBE" key --window "$STARTED_WINDOW" Alt+g y s >/dev/null
+else
+  # The whole arming by mouse, so no key release reaches the armed game before Space.
+  xdotool mousemove --window "$STARTED_WINDOW" 20 8 click 1
+  sleep 0.3
+  xdotool mousemove --window "$STARTED_WINDOW" 60 48
+  sleep 0.5
+  xdotool mousemove --window "$STARTED_WINDOW" 200 48 mousemove --window "$STARTED_WINDOW" 280 52 click 1
+fi
 sleep 0.3
 "$XPROBE" key --window "$STARTED_WINDOW" space >/dev/null
 sleep 0.5
@@ -99,20 +114,20 @@ while ((SECONDS < end)); do
 done
 sleep 0.2
 if (( ! results )); then
-  import -window "$STARTED_WINDOW" "$here/typing-game.png"
+  import -window "$STARTED_WINDOW" "$here/typing-game$suffix.png"
   bench_stop
-  echo "wrote $here/typing-game.png"
+  echo "wrote $here/typing-game$suffix.png"
   exit 0
 fi
 "$XPROBE" key --window "$STARTED_WINDOW" Alt+g r >/dev/null
 window=
 for _ in $(seq 50); do
-  window=$(xdotool search --name "^Vantorelの成績\$" 2>/dev/null | head -n1 || true)
+  window=$(xdotool search --name "^$results_title\$" 2>/dev/null | head -n1 || true)
   [[ -n $window ]] && break
   sleep 0.1
 done
 [[ -n $window ]] || bench_fail "the results window did not open"
 sleep 1
-import -window "$window" "$here/results-window.png"
+import -window "$window" "$here/results-window$suffix.png"
 bench_stop
-echo "wrote $here/results-window.png"
+echo "wrote $here/results-window$suffix.png"
