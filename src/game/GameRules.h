@@ -34,8 +34,7 @@ public:
     Playfield& playfield() { return playfield_; }
     const Playfield& playfield() const { return playfield_; }
 
-    // Once, when the window has been built: the palette, the title banner with its sound and
-    // the start values.
+    // Once, when the window has been built: the title banner with its sound and the start values.
     void startUp();
     // One frame, while the playfield can be drawn: step and sweep, then fill, draw and show
     // unless the scene is the one on show already.

@@ -55,9 +55,8 @@ LetterTile::LetterTile(Playfield& playfield, int column) : ImageSprite(&playfiel
     letterStands(playfield, k);
 }
 
-void LetterTile::step(int moveCount)
+void LetterTile::step(int /*moveCount: one step a frame*/)
 {
-    ImageSprite::step(moveCount);
     Playfield& playfield = Playfield::of(*this);
     GameState& state = playfield.state();
     const int k = column_;
