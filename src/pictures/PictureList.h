@@ -16,7 +16,7 @@ public:
     using Exception::Exception;
 };
 
-// Colour values as the old form framework wrote them: 0x00BBGGRR (blue in the high byte).
+// Colour values as the pictures' key colours are written: 0x00BBGGRR (blue in the high byte).
 constexpr uint32_t kColorBlack = 0x000000;
 constexpr uint32_t kColorWhite = 0xFFFFFF;
 

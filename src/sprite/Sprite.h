@@ -38,7 +38,7 @@ public:
     Sprite(const Sprite&) = delete;
     Sprite& operator=(const Sprite&) = delete;
 
-    // Virtual operations, in slot order.
+    // What a kind of sprite does its own way: collide, draw, step a frame, its rectangle, whom it may hit.
     virtual void onCollide(Sprite* other, bool& done);
     virtual void drawSelf();
     virtual void step(int moveCount);
