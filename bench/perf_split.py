@@ -38,7 +38,7 @@ RUNNING = [
 STARTUP = [
     ("sound device: OpenAL open (StartSound)", r"SoundDevice::start|SoundDevice::openDefaultDeviceAhead|alcOpenDevice|alcCreateContext"),
     ("program icon (programIcon)", r"programIcon|QIcon::|QImageReader|QPngHandler"),
-    ("pictures and colour table (PictureList)", r"PictureList::|buildColorTable|loadStoredPictures"),
+    ("pictures (PictureList)", r"PictureList::|loadStoredPictures"),
     ("sounds decoded (loadStoredSounds)", r"loadStoredSounds|readWave|Wave::"),
     ("About box and Readme viewer", r"AboutBox::|ReadmeDialog::"),
     ("fonts: fontconfig, FreeType, Qt font database", r"QFontDatabase|QFontEngine|QFontCache|QFontPrivate|QFontMetrics|QTextEngine|QFont::|Fc[A-Z]|FT_|fontconfig|QFontconfig|installJapaneseFontSubstitution"),

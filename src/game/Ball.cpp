@@ -26,9 +26,8 @@ Ball::Ball(Playfield& playfield) : ImageSprite(&playfield)
     setZOrder(3);
 }
 
-void Ball::step(int moveCount)
+void Ball::step(int /*moveCount: one step a frame*/)
 {
-    ImageSprite::step(moveCount);
     GameState& state = Playfield::of(*this).state();
     if (!(x > 0.0)) state.ballMovesRight = 1;
     if (x >= kBallTurnRight) state.ballMovesRight = 0;

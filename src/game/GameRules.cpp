@@ -49,10 +49,6 @@ void GameRules::playSound(const QString& name) { host_.playSound(name); }
 
 void GameRules::startUp()
 {
-    // The palette: the pictures' shared colour table goes to the drawing surface.
-    pictures_.buildColorTable();
-    host_.usePalette(pictures_.colorTable);
-
     newBanner(QStringLiteral("Title"));
     playSound(QStringLiteral("Title"));
 

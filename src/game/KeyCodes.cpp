@@ -1,4 +1,4 @@
-// One table from Qt keys to virtual-key codes, and the letter keys by position.
+// One table from Qt keys to the game's key codes, and the letter keys by position.
 #include "game/KeyCodes.h"
 
 #include <QChar>

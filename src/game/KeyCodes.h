@@ -1,4 +1,4 @@
-// Qt key events to the virtual-key codes the game judges.
+// Qt key events to the key codes the game judges: one number per key, as below.
 #pragma once
 
 #include <cstdint>

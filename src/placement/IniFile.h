@@ -1,4 +1,4 @@
-// A small INI file reader and writer in the format of the Windows profile functions.
+// A small INI file reader and writer: "[section]" and "key=value" lines, CR LF breaks by default.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// Messages of the run time's I/O errors.
+// The messages the error box shows for each I/O code.
 #include "platform/Exception.h"
 
 #include <QCoreApplication>

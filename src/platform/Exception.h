@@ -19,7 +19,8 @@ private:
     QByteArray utf8_;
 };
 
-// A failed file step, with the run time's numeric I/O code (system errno, 100, 101, 103, ...).
+// A failed file step, with its numeric I/O code (see inOutCodeFromErrno; 100 is a read past the
+// end of the file), from which the error box's message comes.
 class InOutError : public Exception {
 public:
     explicit InOutError(int code);
@@ -29,7 +30,7 @@ private:
     int code_;
 };
 
-// The run time's message for an I/O code.
+// The error box's message for an I/O code ("I/O ｴﾗｰ (N)" for a code without a message of its own).
 QString inOutMessage(int code);
 
 }  // namespace vantorel

@@ -3,7 +3,7 @@
 
 #include "platform/Application.h"
 #include "platform/GameClock.h"
-#include "platform/RunTimeRandom.h"
+#include "platform/LetterRandom.h"
 #include "sound/SoundList.h"
 
 namespace vantorel {

@@ -81,7 +81,6 @@ public:
     void repaintNow() override;
     void enableRecordResets(bool enabled) override;
     bool playfieldReady() override;
-    void usePalette(const ColorTable& colors) override;
     void clearPlayfield() override;
     void presentPlayfield() override;
     void setFrameTimerEnabled(bool enabled) override;

@@ -40,7 +40,6 @@ public:
     void repaintNow() override {}
     void enableRecordResets(bool enabled) override { resets = enabled; }
     bool playfieldReady() override { return true; }
-    void usePalette(const ColorTable&) override {}
     void clearPlayfield() override {}
     void presentPlayfield() override {}
     void setFrameTimerEnabled(bool enabled) override { frameTimer = enabled; }

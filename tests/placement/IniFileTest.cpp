@@ -213,8 +213,8 @@ public:
 };
 }  // namespace
 
-// A read-only file in a folder that may be written is refused, as the profile functions refuse
-// it: it is read as before, never replaced, and keeps its mode.
+// A read-only file in a folder that may be written is refused: it is read as before, never
+// replaced, and keeps its mode (a file the user made read-only is not written behind their back).
 TEST_F(IniFileOnDisk, ReadOnlyFileIsRefused)
 {
     const std::string before = "[Bounds]\r\nForm1.Bounds=old\r\n";

@@ -115,7 +115,7 @@ TEST_F(ReadmeFile, AppendsAfterExistingLines)
     EXPECT_EQ(lines, QStringList({"", "a", "b"}));
 }
 
-// Every failing step raises the run time's I/O error; nothing is appended by a failed open.
+// Every failing step raises InOutError with the step's I/O code; nothing is appended by a failed open.
 TEST_F(ReadmeFile, OpenErrors)
 {
     QStringList lines{"kept"};
