@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history file through Qt SQL's SQLite driver: schema, checks, writing and reading games.
 #include "history/HistoryStore.h"
 
