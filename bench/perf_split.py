@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Where a program's CPU time goes, from `perf script` output of a `perf record --call-graph`.
 
     perf script -F comm,tid,time,ip,sym,dso -i perf.data | bench/perf_split.py running [--pid P]

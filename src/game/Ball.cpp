@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ball of the hitting game.
 #include "game/Ball.h"
 

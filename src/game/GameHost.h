@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the game rules ask of the window that shows the game: the one way from the rules outwards.
 #pragma once
 

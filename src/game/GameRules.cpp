@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of both games, in the order the steps of each event run.
 #include "game/GameRules.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of both games: the title screen, arming, the start on Space, key judging, the
 // countdown and its result, the record resets and the frame step.
 #pragma once

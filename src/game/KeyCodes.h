@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt key events to the key codes the game judges: one number per key, as below.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letter tiles and the choice of their letters.
 #include "game/LetterTile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawable copies of the pictures and the colour-keyed blitter that draws them.
 #include "pictures/PictureList.h"
 

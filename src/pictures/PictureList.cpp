@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture list: named pictures, lookup by name and the shared colour table.
 #include "pictures/PictureList.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture list: thirty named pictures and their drawable copies.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small INI file reader and writer: "[section]" and "key=value" lines, CR LF breaks by default.
 #pragma once
 

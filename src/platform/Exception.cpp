@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The messages the error box shows for each I/O code.
 #include "platform/Exception.h"
 

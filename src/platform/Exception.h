@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Error types raised by the program's handlers and caught by the default error report.
 #pragma once
 

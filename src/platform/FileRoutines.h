@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's file steps (open, read, write, close, ...): POSIX calls behind one replaceable seam, each
 // failure an InOutError.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letters' generator and the UTC time-of-day clock behind a seam.
 #include "platform/LetterRandom.h"
 

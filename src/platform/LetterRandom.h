@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pseudo-random generator that picks the falling letters, and the clock it is reseeded from.
 #pragma once
 

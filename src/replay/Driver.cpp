@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scripted driver: starts the program as the game does, runs a script against it, prints lines.
 #include "replay/Driver.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Installing and restoring the seams of a headless run.
 #include "replay/HeadlessSession.h"
 

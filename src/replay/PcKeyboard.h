@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver's keyboard: the keys of a pc105 keyboard as an X11 server (evdev) reports them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver's script parser: splits lines, checks every argument, reports the first bad line.
 #include "replay/ScriptParser.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scripts of the scripted driver: one command a line, parsed in full before anything runs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sprite layer: sprite tree, draw list, stepping, collisions and drawing.
 #include "sprite/Sprite.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sprite layer: sprites owned in a tree under the engine, stepped, collided and drawn.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing surface: back buffer, presented picture and the widget showing them.
 #include "surface/DrawingSurface.h"
 

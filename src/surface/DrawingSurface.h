@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing surface: a 288 x 98 back buffer shown in its widget, pixel-exact at whole scale factors.
 #pragma once
 

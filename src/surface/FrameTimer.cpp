@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame timer: a single-shot precise timer re-armed to absolute 60 fps deadlines.
 #include "surface/FrameTimer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame timer: fires onFrame at 60 frames per second from a drift-free deadline schedule.
 #pragma once
 

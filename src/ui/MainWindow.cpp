@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: layout, menu, the key path, the sound switch, the help dialogs and the game's host.
 #include "ui/MainWindow.h"
 

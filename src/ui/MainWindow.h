@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: layout, menu, the keys for the game, and the host of the game rules.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Readme viewer: shows "Readme.txt" (or the Readme of the language spoken) of the current directory.
 #pragma once
 

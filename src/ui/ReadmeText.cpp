@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text-file lines read through the file seam, and their code page 932 decoding.
 #include "ui/ReadmeText.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading "Readme.txt": its lines (CR breaks, Ctrl-Z ends the text) and the code page 932 decoding for display.
 #pragma once
 

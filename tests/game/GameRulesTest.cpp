@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game rules without a window: a recording host stands in for it, and the cases are tables.
 #include "game/GameRules.h"
 #include "game/Banner.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Soak run: thousands of whole games with random keys, menus and clocks, invariants after every frame.
 //
 // vantorel-soak [--games N] [--seed S] [--window W] [--max-growth BYTES] [--max-frames F]

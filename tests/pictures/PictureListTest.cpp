@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture list: lookup by name, the stored order and keys.
 #include "pictures/PictureList.h"
 

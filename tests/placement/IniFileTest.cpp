@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI file: profile-function lookups, and writes that change only the one key's line.
 #include "placement/IniFile.h"
 

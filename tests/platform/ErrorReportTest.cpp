@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The default error report's text and the messages of the I/O codes.
 #include "platform/Application.h"
 #include "platform/Exception.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file seam: errno values become the game's I/O codes, and only regular files are opened.
 #include "platform/FileRoutines.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letters' generator, pinned against values worked out by hand from its formula.
 #include "platform/LetterRandom.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing: the surface's start and present, picture placement, clipping and the colour key.
 #include "pictures/PictureList.h"
 #include "sprite/Sprite.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame timer: its deadline schedule, the stepped mode and the frame statistics.
 #include "surface/FrameTimer.h"
 #include "platform/Application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Readme loader: the text-line rules, the code page 932 decoding and the file errors.
 #include "ui/ReadmeText.h"
 
