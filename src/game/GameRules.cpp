@@ -272,7 +272,8 @@ void GameRules::resetRecord(GameKind game)
 {
     playSound(QStringLiteral("Push"));
     if (!host_.confirm(QCoreApplication::translate("GameRules", "本当に初期化しますか？"),
-                       QCoreApplication::translate("GameRules", "確認"))) return;
+                       QCoreApplication::translate("GameRules", "確認")))
+        return;
     if (game == GameKind::Typing)
         state_.typingBest = kTypingBestReset;
     else

@@ -85,10 +85,13 @@ void Picture::makeDrawableCopy()
     key_ = 0;
     if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels.empty()) return;  // no picture data, no copy
     const size_t pixelCount = static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height);
-    if (bitmap.pixels.size() < pixelCount) throw Exception(QCoreApplication::translate("Picture", "画像 '%1' の画素が足りません").arg(name));
+    if (bitmap.pixels.size() < pixelCount)
+        throw Exception(QCoreApplication::translate("Picture", "画像 '%1' の画素が足りません").arg(name));
 
     QImage copy(bitmap.width, bitmap.height, QImage::Format_RGB32);
-    if (copy.isNull()) throw Exception(QCoreApplication::translate("DrawingSurface", "%1 を作成できません").arg(QCoreApplication::translate("DrawingSurface", "サーフェース")));
+    if (copy.isNull())
+        throw Exception(QCoreApplication::translate("DrawingSurface", "%1 を作成できません")
+                            .arg(QCoreApplication::translate("DrawingSurface", "サーフェース")));
 
     std::array<uint32_t, 256> lookup;
     for (size_t i = 0; i < lookup.size(); ++i) lookup[i] = pixelOf(bitmap.colorTable[i]);

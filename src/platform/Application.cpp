@@ -38,6 +38,9 @@ void Application::showException(const std::exception& error)
     modalUi().showError(title, errorReportText(message));
 }
 
-void Application::reportUnknown() { modalUi().showError(title, errorReportText(QCoreApplication::translate("Application", "不明なエラーです"))); }
+void Application::reportUnknown()
+{
+    modalUi().showError(title, errorReportText(QCoreApplication::translate("Application", "不明なエラーです")));
+}
 
 }  // namespace vantorel

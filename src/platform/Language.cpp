@@ -26,7 +26,8 @@ QString translationFile(const QString& language)
 QStringList spokenLanguages()
 {
     QStringList languages{QString::fromLatin1(kOwnLanguage)};
-    const QStringList files = QDir(kTranslationFolder).entryList({QStringLiteral("vantorel_*.qm")}, QDir::Files, QDir::Name);
+    const QStringList files =
+        QDir(kTranslationFolder).entryList({QStringLiteral("vantorel_*.qm")}, QDir::Files, QDir::Name);
     for (const QString& file : files) languages.append(file.mid(9, file.size() - 9 - 3));
     return languages;
 }

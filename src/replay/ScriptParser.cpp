@@ -485,7 +485,8 @@ ScriptParseResult parseScript(const char* data, size_t size)
                 // The language is chosen as the program starts.
                 if (languageLine)
                     throw ParseError{"language given twice (first on line " + std::to_string(languageLine) + ")"};
-                if (startLine) throw ParseError{"language must come before start (line " + std::to_string(startLine) + ")"};
+                if (startLine)
+                    throw ParseError{"language must come before start (line " + std::to_string(startLine) + ")"};
                 if (firstProgramLine)
                     throw ParseError{"language must come before line " + std::to_string(firstProgramLine) +
                                      ", the first command that needs the program"};

@@ -28,7 +28,6 @@ enum class ScriptCommandKind {
     Shot,     // shot FILE
     History,  // history
     Start,    // start
-    Language, // language CODE|desktop
     Echo,     // echo TEXT
     Write,    // write FILE [HEX ...]
     Remove,   // remove FILE
@@ -37,6 +36,8 @@ enum class ScriptCommandKind {
     Hexdump,  // hexdump FILE
     List,     // list
     Fault,    // fault STEP ERRNO [NTH] | fault shortwrite [NTH] | fault off
+    // language CODE|desktop: the language the program speaks, chosen as it starts
+    Language,
 };
 
 struct ScriptCommand {

@@ -50,7 +50,8 @@ void DrawingSurface::start()
         surface_ = QImage(kWidth, kHeight, QImage::Format_RGB32);
         presented_ = QImage(kWidth, kHeight, QImage::Format_RGB32);
         if (surface_.isNull() || presented_.isNull())
-            throw Exception(QCoreApplication::translate("DrawingSurface", "%1 を作成できません").arg(QCoreApplication::translate("DrawingSurface", "サーフェース")));
+            throw Exception(QCoreApplication::translate("DrawingSurface", "%1 を作成できません")
+                                .arg(QCoreApplication::translate("DrawingSurface", "サーフェース")));
         started_ = true;
         // Restore: both surfaces black, the copies remade.
         surface_.fill(kOpaque);

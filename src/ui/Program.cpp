@@ -148,8 +148,8 @@ QString setUpLanguage(const QString& requested)
 {
     const QStringList spoken = spokenLanguages();
     if (!requested.isEmpty() && !spoken.contains(requested))
-        std::fprintf(stderr, "vantorel: no language %s (%s); the desktop's is spoken\n", requested.toLocal8Bit().constData(),
-                     spoken.join(QStringLiteral(", ")).toLocal8Bit().constData());
+        std::fprintf(stderr, "vantorel: no language %s (%s); the desktop's is spoken\n",
+                     requested.toLocal8Bit().constData(), spoken.join(QStringLiteral(", ")).toLocal8Bit().constData());
     const QString language = chooseLanguage(desktopLanguages(), requested, spoken);
     useLanguage(language);
     return currentLanguage();

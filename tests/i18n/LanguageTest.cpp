@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The language choice, the --language option, and the English texts once English is installed.
+#include "platform/Language.h"
 #include "platform/Exception.h"
 #include "platform/IntervalTimer.h"
-#include "platform/Language.h"
 #include "support/MainWindowFixture.h"
 #include "ui/AboutBox.h"
 #include "ui/Program.h"
@@ -48,7 +48,8 @@ TEST(ChooseLanguage, FirstSpokenDesktopLanguageOrTheOption)
         {"--language in upper case is not a language code", {"ja-JP"}, "EN", "ja"},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(chooseLanguage(row.desktop, QString::fromLatin1(row.requested), spoken), QString::fromLatin1(row.chosen))
+        EXPECT_EQ(chooseLanguage(row.desktop, QString::fromLatin1(row.requested), spoken),
+                  QString::fromLatin1(row.chosen))
             << row.what;
 }
 

@@ -191,7 +191,8 @@ TEST(ScriptParser, FileCommandsMayComeBeforeStart)
 // (or before the first command that needs the program).
 TEST(ScriptParser, LanguageComesBeforeTheProgramStarts)
 {
-    for (const char* script : {"language en\nstart\nmenu U1", "write a 00\nlanguage desktop\nstart", "language ja\nmenu U1"}) {
+    for (const char* script :
+         {"language en\nstart\nmenu U1", "write a 00\nlanguage desktop\nstart", "language ja\nmenu U1"}) {
         const auto r = parse(script);
         ASSERT_TRUE(r.ok()) << script << " -> " << r.error;
     }

@@ -49,7 +49,8 @@ TEST(ShippedReadme, EnglishIsAsciiWithCrLfOnly)
     EXPECT_TRUE(bytes.endsWith("\r\n"));
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
-        EXPECT_TRUE(byte == '\r' || byte == '\n' || (byte >= 0x20 && byte < 0x7f)) << "byte " << int(byte) << " at " << i;
+        EXPECT_TRUE(byte == '\r' || byte == '\n' || (byte >= 0x20 && byte < 0x7f))
+            << "byte " << int(byte) << " at " << i;
         if (byte == '\r') {
             EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "CR alone at " << i;
         } else if (byte == '\n') {
