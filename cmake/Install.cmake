@@ -4,7 +4,7 @@
 # Installed layout (prefix /usr in the package, /usr/local by default):
 #   bin/vantorel                         the launcher (tools/launch.sh), run by the desktop entry
 #   lib/vantorel/vantorel                the program itself
-#   share/vantorel/Readme.txt            linked from each player's game folder, with Readme.en.txt
+#   share/vantorel/Readme.txt            linked from each player's game folder
 #   share/applications/vantorel.desktop
 #   share/metainfo/<id>.metainfo.xml
 #   share/icons/hicolor/{32x32,256x256}/apps/vantorel.png
@@ -20,14 +20,16 @@ install(TARGETS vantorel RUNTIME DESTINATION lib/vantorel)
 # period goes with it.
 install(FILES ${CMAKE_SOURCE_DIR}/src/sound/alsoft.conf DESTINATION lib/vantorel)
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/tools/launch.sh DESTINATION bin RENAME vantorel)
-# The Japanese Readme and each translated one (Readme.en.txt, ...), which the launcher links too.
-file(GLOB VANTOREL_TRANSLATED_READMES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/Readme.*.txt)
-install(FILES ${CMAKE_SOURCE_DIR}/data/Readme.txt ${VANTOREL_TRANSLATED_READMES} DESTINATION share/vantorel)
+install(FILES ${CMAKE_SOURCE_DIR}/data/Readme.txt DESTINATION share/vantorel)
 install(FILES ${VANTOREL_PACKAGING_DIR}/vantorel.desktop DESTINATION share/applications)
 # The metainfo carries the version of project(VERSION).
 configure_file(${VANTOREL_PACKAGING_DIR}/${VANTOREL_APP_ID}.metainfo.xml.in
   ${CMAKE_BINARY_DIR}/packaging/${VANTOREL_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${VANTOREL_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+
+# Each translated Readme (Readme.en.txt, ...) beside the Japanese one; the launcher links them too.
+file(GLOB VANTOREL_TRANSLATED_READMES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/Readme.*.txt)
+install(FILES ${VANTOREL_TRANSLATED_READMES} DESTINATION share/vantorel)
 
 # The theme icons: the 32 x 32 program icon, taken out of the stored .ico at build time, and the
 # 256 x 256 rendering of the same design that the picture generator writes beside it.
@@ -76,8 +78,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Qt 6 Widgets (with its X11 platform plugin in libqt6gui6), Qt SQL, Qt Charts and OpenAL come
 # from the program's own libraries; the Japanese captions need a font that has them, and the
 # history of games ("History.sqlite") the SQLite driver of Qt SQL, a plugin loaded at run time.
-# Qt Charts is named as well, so the package says what the results window needs. The translations
-# are built into the program: no package of their own.
+# Qt Charts is named as well, so the package says what the results window needs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, libqt6sql6-sqlite, libqt6charts6")
 include(CPack)

@@ -4,7 +4,6 @@
 # tools/run-game from the source tree.
 #
 # Usage: vantorel [--folder DIR] [--program FILE] [--readme FILE] [--] [program arguments]
-# The program arguments go to the program as they are (as --language en|ja).
 #
 # The program finds "Best.dat" and "Readme.txt" (in English "Readme.en.txt") in its current
 # directory and writes its INI file beside the program file as it was started. So the game folder

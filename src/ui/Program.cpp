@@ -158,9 +158,8 @@ QString setUpLanguage(const QString& requested)
 int runProgram(int argc, char** argv)
 {
     prepareProcess(argc, argv);
-    const QString requested = requestedLanguage(argc, argv);
     QApplication app(argc, argv);
-    setUpLanguage(requested);
+    setUpLanguage(requestedLanguage(argc, argv));
     // Once Qt's start (which may change the environment the worker reads) is done; the fonts
     // and the main window's first steps go on meanwhile, and its sound start takes the device.
     SoundDevice::openDefaultDeviceAhead();
