@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Debian package that cpack makes of this build draws no error and no warning from lintian
-# (informational tags are printed; docs/packaging.md says why each one stays).
+# The Debian package that cpack makes of this build names each dependency once and draws no
+# error and no warning from lintian (informational tags are printed; docs/packaging.md says why
+# each one stays).
 # Usage: lintian_test.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
 build_dir=$2
@@ -17,6 +18,11 @@ if ! cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpa
   exit 1
 fi
 deb=$(ls "$work"/*.deb)
+# Each package once in Depends (the libraries dpkg-shlibdeps finds and the ones named by hand).
+names=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | sort)
+twice=$(uniq -d <<<"$names")
+[[ -z $twice ]] || { echo "FAIL: Depends names more than once: $twice"; exit 1; }
+echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 lintian -I -E --pedantic "$deb" >"$work/lintian.txt" 2>"$work/lintian.err"
 cat "$work/lintian.txt"
 grep -v 'running with root privileges is not recommended' "$work/lintian.err" >&2
