@@ -19,20 +19,22 @@ namespace {
 QList<QCommandLineOption> gameOptions()
 {
     return {
+        // One option a line, for example:
+        // {{QStringLiteral("name")}, QStringLiteral("What it does."), QStringLiteral("VALUE")},
     };
 }
 
 // Qt's own options, as QGuiApplication, QApplication and the X11 platform read them: accepted
 // here, left for Qt, not listed by --help. Each may be written with one dash or two.
 constexpr const char* qtOptionsWithValue[] = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
-    "qwindowicon", "icon", "qwindowtitle", "title", "session", "display", "name", "visual",
-    "style", "stylesheet", "qmljsdebugger"};
+    "platform", "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry", "geometry", "qwindowicon",
+    "icon",     "qwindowtitle",       "title",         "session", "display",         "name",     "visual",
+    "style",    "stylesheet",         "qmljsdebugger"};
 constexpr const char* qtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
 
-void addOption(QCommandLineParser& parser, QCommandLineOption option, bool hidden)
+void addQtOption(QCommandLineParser& parser, QCommandLineOption option)
 {
-    if (hidden) option.setFlags(QCommandLineOption::HiddenFromHelp);
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(option);
 }
 
@@ -42,19 +44,18 @@ CommandLine::CommandLine(int argc, char** argv)
 {
     // "-platform" is one option, as Qt reads it, not the letters p, l, a, ...
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser_.setApplicationDescription(QStringLiteral(
-        "Vantorel, a touch-typing arcade game with a Japanese interface: type the letters on show\n"
-        "before the minute is up. It keeps Best.dat and History.sqlite in the folder it is started\n"
-        "in, and vantorel.ini beside the program file it was started as.\n"
-        "Qt's own options (-platform NAME, -style NAME, -display DISPLAY, ...) are passed to Qt."));
-    addOption(parser_, QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
-                                          QStringLiteral("Shows this help and ends.")), false);
-    addOption(parser_, QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
-                                          QStringLiteral("Shows the version and ends.")), false);
-    for (const QCommandLineOption& option : gameOptions()) addOption(parser_, option, false);
+    parser_.setApplicationDescription(
+        QStringLiteral("Vantorel, a touch-typing arcade game with a Japanese interface: type the letters on show\n"
+                       "before the minute is up. It keeps Best.dat and History.sqlite in the folder it is started\n"
+                       "in, and vantorel.ini beside the program file it was started as.\n"
+                       "Qt's own options (-platform NAME, -style NAME, -display DISPLAY, ...) are passed to Qt."));
+    parser_.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help and ends.")});
+    parser_.addOption(
+        {{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Shows the version and ends.")});
+    for (const QCommandLineOption& option : gameOptions()) parser_.addOption(option);
     for (const char* name : qtOptionsWithValue)
-        addOption(parser_, QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")), true);
-    for (const char* name : qtFlags) addOption(parser_, QCommandLineOption(QString::fromLatin1(name)), true);
+        addQtOption(parser_, QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
+    for (const char* name : qtFlags) addQtOption(parser_, QCommandLineOption(QString::fromLatin1(name)));
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
