@@ -7,6 +7,7 @@
 #include "platform/Application.h"
 #include "platform/Fonts.h"
 #include "platform/IntervalTimer.h"
+#include "platform/KeyboardLayout.h"
 #include "platform/ModalUi.h"
 #include "results/ResultsWindow.h"
 #include "surface/DrawingSurface.h"
@@ -407,7 +408,8 @@ void MainWindow::hearKey(const QKeyEvent& event)
     if (event.isAutoRepeat()) return;
     const quint32 scanCode = event.nativeScanCode();
     if (event.type() == QEvent::KeyPress) {
-        if (keyboardIsTheGames()) pressedKeys_.insert(scanCode, keyCodes_.read(event.key(), scanCode));
+        if (keyboardIsTheGames()) pressedKeys_.insert(
+                scanCode, keyCodes_.read(event.key(), scanCode, currentLetterScript(event.nativeModifiers())));
         return;
     }
     const auto pressed = pressedKeys_.constFind(scanCode);
