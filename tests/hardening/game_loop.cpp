@@ -36,7 +36,6 @@ public:
     void repaintNow() override {}
     void enableRecordResets(bool) override {}
     bool playfieldReady() override { return false; }
-    void usePalette(const ColorTable&) override {}
     void clearPlayfield() override {}
     void presentPlayfield() override {}
     void setFrameTimerEnabled(bool) override {}
