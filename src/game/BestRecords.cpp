@@ -188,7 +188,7 @@ bool store(const std::string& path, GameKind game, int32_t value, bool onlyIfBet
     if (onlyIfBetter && had >= ownOffset + kRecordSize && decode(old + ownOffset) >= value) {
         if (had >= kRecordSize) typingBest = decode(old);
         if (had >= kPairSize) hittingBest = decode(old + kRecordSize);
-        file.close();
+        // Nothing was written: a close that fails now loses nothing, so it is not reported.
         return false;
     }
     (typing ? typingBest : hittingBest) = value;
