@@ -151,7 +151,10 @@ void prepareApplication()
 
 int runProgram(int argc, char** argv)
 {
+    catchQuitSignals();
     prepareProcess(argc, argv);
+    // A signal that came before the window platform was asked for ends the program here.
+    if (quitSignalArrived) return 0;
     QApplication app(argc, argv);
     // Once Qt's start (which may change the environment the worker reads) is done; the fonts
     // and the main window's first steps go on meanwhile, and its sound start takes the device.

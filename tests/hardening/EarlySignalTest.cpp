@@ -18,12 +18,18 @@ namespace {
 // Starts the game in `folder` on the offscreen platform; with `pendingSignal`, that signal is
 // sent to it before it is started and held back until the program lets it in, so it arrives at
 // the first moment the program's own code runs.
-pid_t startGame(const QString& folder, int pendingSignal = 0)
+// `noDisplay`: on the X11 platform with no display to reach, where the window platform cannot
+// start at all.
+pid_t startGame(const QString& folder, int pendingSignal = 0, bool noDisplay = false)
 {
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
     if (::chdir(folder.toLocal8Bit().constData()) != 0) ::_exit(126);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("QT_QPA_PLATFORM", noDisplay ? "xcb" : "offscreen", 1);
+    if (noDisplay) {
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+    }
     ::setenv("ALSOFT_DRIVERS", "null", 1);
     if (pendingSignal != 0) {
         sigset_t blocked;
@@ -74,13 +80,16 @@ protected:
 }  // namespace
 
 // A signal there before the program's first instruction (before its libraries' initialisers,
-// long before the QApplication): the program still ends normally.
+// long before the QApplication): the program still ends normally, before it asks for the window
+// platform (which, with no display to reach, would end it with status 1).
 TEST_F(EarlySignals, ASignalBeforeAnythingRuns)
 {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         EXPECT_EQ(statusOf(startGame(dir.path(), signal)), 0);
     }
+    EXPECT_EQ(statusOf(startGame(dir.path(), SIGTERM, true)), 0) << "with no display";
+    EXPECT_EQ(statusOf(startGame(dir.path(), 0, true)), 1) << "with no display and no signal";
 }
 
 // SIGTERM at a random moment of the first 100 ms after the program can catch it (the window
