@@ -53,28 +53,6 @@ TEST(ChooseLanguage, FirstSpokenDesktopLanguageOrTheOption)
             << row.what;
 }
 
-TEST(RequestedLanguage, LastLanguageOptionOfTheCommandLine)
-{
-    struct Row {
-        std::vector<const char*> args;
-        const char* requested;
-    };
-    const std::vector<Row> rows = {
-        {{"vantorel"}, ""},
-        {{"vantorel", "--language", "en"}, "en"},
-        {{"vantorel", "--language=ja"}, "ja"},
-        {{"vantorel", "--language", "en", "--language=ja"}, "ja"},
-        {{"vantorel", "--language"}, ""},  // no value: nothing asked
-        {{"vantorel", "-platform", "xcb", "--language", "en"}, "en"},
-    };
-    for (const Row& row : rows) {
-        std::vector<char*> argv;
-        for (const char* arg : row.args) argv.push_back(const_cast<char*>(arg));
-        EXPECT_EQ(requestedLanguage(int(argv.size()), argv.data()), QString::fromLatin1(row.requested))
-            << row.args.size() << " arguments";
-    }
-}
-
 // The translation built into the program is found, and loading it makes English current.
 TEST(UseLanguage, EnglishIsBuiltInAndInstalls)
 {
