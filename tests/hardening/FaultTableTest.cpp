@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -353,4 +355,37 @@ TEST_F(BestRecordFaults, HistoryFailuresNeverReachTheGame)
         EXPECT_EQ(HistoryStore(history).read().games.size(), row.stored);
         EXPECT_EQ(onDisk(), records(60, 30));
     }
+}
+
+// A best that "Best.dat" could not store at the end of a game is no new best in the history (the
+// results window marks no record that the file does not hold) and is recorded as a best not
+// stored; the next game (armed with the best the file holds) stores its best, a new best again.
+TEST_F(BestRecordFaults, ABestNotStoredIsNoNewBestInTheHistory)
+{
+    put(records(40, 30));
+    playTypingGameTo(50);
+    const Fault refused{"write refused", FileStep::Write, 1, EIO, inOutCodeFromErrno(EIO)};
+    ui.errors.clear();
+    EXPECT_TRUE(underFault(refused, [&] { window->countdown(GameKind::Typing)->trigger(); }));
+    EXPECT_EQ(ui.errors, QStringList{shown(refused.code)});
+    EXPECT_EQ(onDisk(), records(40, 30));
+    playTypingGameTo(60);
+    window->countdown(GameKind::Typing)->trigger();
+    window->historyWriter().waitUntilWritten();
+    EXPECT_EQ(onDisk(), records(60, 30));
+
+    QString rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("inspect"));
+        db.setDatabaseName(dir.filePath("History.sqlite"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT group_concat(count || ' ' || best_before || ' ' || new_best || ' ' ||"
+                                          " best_not_stored, ', ') FROM (SELECT * FROM games ORDER BY id)")));
+        ASSERT_TRUE(q.next());
+        rows = q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("inspect"));
+    // count, best before, new best, best not stored
+    EXPECT_EQ(rows, QStringLiteral("50 40 0 1, 60 40 1 0"));
 }
