@@ -135,18 +135,25 @@ bool checkPlace(const QString& path)
     const QByteArray name = QFile::encodeName(path);
     bool exists = false;
     struct stat st;
-    if (::stat(name.constData(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) throw StoreFailure{Trouble::Folder};
-        if (!S_ISREG(st.st_mode)) throw StoreFailure{Trouble::NotAFile};
-        exists = true;
-    } else {
+    // Another copy of the game may make the file between the two looks: then look again.
+    for (int look = 0;; ++look) {
+        if (::stat(name.constData(), &st) == 0) {
+            if (S_ISDIR(st.st_mode)) throw StoreFailure{Trouble::Folder};
+            if (!S_ISREG(st.st_mode)) throw StoreFailure{Trouble::NotAFile};
+            exists = true;
+            break;
+        }
         const int error = errno;
         if (error == EACCES) throw StoreFailure{Trouble::Denied};
         if (error == ENOTDIR) throw StoreFailure{Trouble::NoFolder};
         if (error != ENOENT) throw StoreFailure{Trouble::Other};
-        if (::lstat(name.constData(), &st) == 0) throw StoreFailure{Trouble::Missing};  // a dangling link
+        if (::lstat(name.constData(), &st) == 0) {
+            if (S_ISLNK(st.st_mode) || look > 2) throw StoreFailure{Trouble::Missing};  // a dangling link
+            continue;
+        }
         const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
         if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) throw StoreFailure{Trouble::NoFolder};
+        break;
     }
     for (const char* suffix : kSideSuffixes)
         if (!regularOrNone((name + suffix).constData()))
