@@ -87,7 +87,7 @@ QVariant sql(const QString& path, const QStringList& statements)
         EXPECT_TRUE(db.open());
         for (const QString& statement : statements) {
             QSqlQuery q(db);
-            EXPECT_TRUE(q.exec(statement)) << statement.toStdString();
+            EXPECT_TRUE(q.exec(statement)) << statement.toStdString() << "\n" << q.lastError().text().toStdString();
             value = q.next() ? q.value(0) : QVariant();
         }
     }
@@ -671,13 +671,15 @@ TEST_F(History, SpecialFilesBesideTheHistory)
     }
 }
 
-// Runs the statements of an SQL file (one per ";" at a line's end) into a new database.
+// Runs the statements of an SQL file (each ending with ";" at a line's end, or before the line's
+// comment) into a new database.
 void runScript(const QString& path, const QString& script)
 {
     QFile file(script);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << script.toStdString();
     QStringList statements;
-    for (const QString& statement : QString::fromUtf8(file.readAll()).split(QStringLiteral(";\n")))
+    for (const QString& statement :
+         QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral(";[ \t]*(--[^\n]*)?\n"))))
         if (!statement.trimmed().isEmpty()) statements << statement;
     sql(path, statements);
 }
@@ -784,6 +786,47 @@ TEST_F(History, HotJournalInAReadOnlyFolder)
     EXPECT_EQ(counts, (std::vector<int32_t>{1, 2, 9})) << "the unfinished change was not rolled back";
     EXPECT_FALSE(QFile::exists(path() + QStringLiteral("-journal")));
     EXPECT_TRUE(setAside().isEmpty());
+}
+
+// The schema docs/formats.md shows is the one the game makes: the same tables, each with the
+// same columns (name, type, NOT NULL, default, key) in the same order.
+TEST(HistorySchema, DocumentedIsMade)
+{
+    QFile doc(QStringLiteral(VANTOREL_DOCS "/formats.md"));
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(doc.readAll());
+    const qsizetype section = text.indexOf(QStringLiteral("\n## History.sqlite"));
+    ASSERT_GE(section, 0);
+    const qsizetype begin = text.indexOf(QStringLiteral("```sql\n"), section);
+    const qsizetype end = text.indexOf(QStringLiteral("```"), begin + 7);
+    ASSERT_GT(begin, section);
+    ASSERT_GT(end, begin);
+    const QString documented = text.mid(begin + 7, end - begin - 7);
+
+    QTemporaryDir dir;
+    const QString fromDoc = dir.filePath(QStringLiteral("documented.sqlite"));
+    const QString made = dir.filePath(QStringLiteral("History.sqlite"));
+    QStringList statements;
+    for (const QString& statement : documented.split(QRegularExpression(QStringLiteral(";[ \t]*(--[^\n]*)?\n"))))
+        if (!statement.trimmed().isEmpty()) statements << statement;
+    sql(fromDoc, statements);
+    GameRecord r = typingRecord(1);
+    ASSERT_TRUE(HistoryStore(made).append(r).ok);
+
+    const auto shape = [](const QString& file) {
+        const QString tables = sql(file, {QStringLiteral("SELECT group_concat(name, ' ') FROM"
+                                                         " (SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name)")})
+                                   .toString();
+        QString all = tables;
+        for (const QString& table : tables.split(u' '))
+            all += QStringLiteral("\n") + table + QStringLiteral(": ") +
+                   sql(file, {QStringLiteral("SELECT group_concat(name || ' ' || type || ' ' || \"notnull\" || ' ' ||"
+                                             " coalesce(dflt_value, '-') || ' ' || pk, ', ') FROM pragma_table_info('%1')")
+                                  .arg(table)})
+                       .toString();
+        return all.toStdString();
+    };
+    EXPECT_EQ(shape(fromDoc), shape(made));
 }
 
 }  // namespace

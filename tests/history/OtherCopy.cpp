@@ -7,7 +7,8 @@
 //   history_other_copy store FILE N FIRST
 //                                   prints "ready", waits for a line on standard input, then hands
 //                                   N typing games (counts FIRST, FIRST+1, ...) to the game's own
-//                                   writer, as N game ends would; prints "stored ID MS" or
+//                                   writer one after another, each once the one before is
+//                                   stored, as N game ends would; prints "stored ID MS" or
 //                                   "failed MS MESSAGE" for each (MS: milliseconds from the line
 //                                   to that report); exit status 0 when all were stored
 //   history_other_copy dirty FILE   changes every game of FILE in a transaction it never ends,
@@ -94,8 +95,10 @@ int storeGames(const QString& path, int games, int32_t first)
     char line[64];
     if (!std::fgets(line, sizeof line, stdin)) return 2;
     sinceGo.start();
-    for (int i = 0; i < games; ++i) writer.submit(game(first + i));
-    writer.waitUntilWritten();
+    for (int i = 0; i < games; ++i) {
+        writer.submit(game(first + i));
+        writer.waitUntilWritten();
+    }
     std::fflush(stdout);
     return failed == 0 ? 0 : 1;
 }
