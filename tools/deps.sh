@@ -14,9 +14,10 @@ test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdo
 # The measurement scripts in bench/: X11 headers for their probe, process statistics, perf and
 # Python for the profile (bench/profile.sh), the X servers of a desktop (X.Org with its dummy
 # driver; Xwayland under a headless Weston) for bench/measure_servers.sh, and the peer game Tux
-# Typing to measure side by side.
+# Typing to measure side by side; the sqlite3 tool (and bc) for the large histories of
+# bench/measure_history_copies.sh.
 bench_packages=("${test_packages[@]}" libx11-dev libxdamage-dev libxtst-dev libxcb1-dev procps linux-perf python3
-                xserver-xorg-core xserver-xorg-video-dummy xwayland weston tuxtype)
+                xserver-xorg-core xserver-xorg-video-dummy xwayland weston tuxtype sqlite3 bc)
 
 case "${1:-}" in
   run) wanted=("${run_packages[@]}") ;;
