@@ -29,6 +29,7 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace vantorel;
 
@@ -279,8 +280,8 @@ TEST_F(BestRecordFaults, ResetKeepsTheOtherRecordWhenItsReadFails)
     }
 }
 
-// "History.sqlite" that cannot be opened (a folder in its place), is held locked by another
-// copy of the game, is damaged, or lies on a full disk (a file capped at one page): its store
+// "History.sqlite" that cannot be opened (a folder in its place, a FIFO where SQLite would open
+// its journal), is held locked by another copy of the game, is damaged, or lies on a full disk (a file capped at one page): its store
 // happens on the writer's thread and never reaches the game. Two games play to their result
 // with no box, "Best.dat" holds what they stored, and the results window says in one line why
 // the history could not be read or written; a damaged file is set aside, stamped with the end
@@ -309,6 +310,9 @@ TEST_F(BestRecordFaults, HistoryFailuresNeverReachTheGame)
              window->historyWriter().setStoreOptions(brief);
          },
          "History.sqlite から成績を読み込めません: ほかの Vantorel が使用中です", 0},
+        {"a FIFO at its journal's name",
+         [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(history + "-journal").constData(), 0644), 0); },
+         "History.sqlite から成績を読み込めません: History.sqlite-journal が通常のﾌｧｲﾙではありません", 0},
         {"damaged",
          [&] {
              QFile file(history);
@@ -327,7 +331,7 @@ TEST_F(BestRecordFaults, HistoryFailuresNeverReachTheGame)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         window = std::make_unique<MainWindow>();  // a fresh writer and results window
-        for (const QString& name : QDir(dir.path()).entryList({"History.sqlite*"}, QDir::AllEntries))
+        for (const QString& name : QDir(dir.path()).entryList({"History.sqlite*"}, QDir::AllEntries | QDir::System))
             ASSERT_TRUE(QFile::remove(dir.filePath(name)) || QDir(dir.path()).rmdir(name));
         put(records(40, 30));
         row.make();
