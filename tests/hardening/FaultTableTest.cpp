@@ -232,14 +232,19 @@ TEST_F(BestRecordFaults, StoreFailsAtEachStep)
     }
 }
 
-// With no "Best.dat" a store creates it; a create that fails is reported with its own code and
-// leaves no file, at the end of a game and in a reset alike.
+// With no "Best.dat" a store creates it whole under a name of its own and links it into place;
+// a step of that which fails is reported with its own code and leaves no file at all (never an
+// empty "Best.dat"), at the end of a game and in a reset alike.
 TEST_F(BestRecordFaults, CreateFails)
 {
     const Fault faults[] = {
         {"create refused", FileStep::Create, 1, EACCES, 5},
         {"create, disk full", FileStep::Create, 1, ENOSPC, 101},
         {"create, over quota", FileStep::Create, 1, EDQUOT, 101},
+        {"write of the new file, disk full", FileStep::Write, 1, ENOSPC, 101},
+        {"write of the new file short", FileStep::ShortWrite, 1, 0, 101},
+        {"flush of the new file", FileStep::Fsync, 1, EIO, inOutCodeFromErrno(EIO)},
+        {"link refused", FileStep::Link, 1, EPERM, 5},
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.name);
