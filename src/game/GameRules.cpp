@@ -211,8 +211,10 @@ void GameRules::countdownTick(GameKind game)
     // The record goes out whether or not "Best.dat" could be stored; the history is written
     // later, away from the frames.
     if (recorder_ && recorder_->game() == game) {
-        host_.recordFinishedGame(
-            recorder_->finish(state_.score, bestBefore, newBest, wallClockNow()));
+        // A best that "Best.dat" could not take is no new best in the history, and says so.
+        GameRecord record = recorder_->finish(state_.score, bestBefore, newBest && !storeFailure, wallClockNow());
+        record.bestNotStored = newBest && storeFailure;
+        host_.recordFinishedGame(record);
         dropRecording();
     }
     state_.score = 0;

@@ -308,7 +308,8 @@ TEST_F(Rules, FailedStoreAtTheEndStillEndsTheGame)
     EXPECT_EQ(recordsOnDisk(), records(40, 30));
     ASSERT_EQ(host.records.size(), 1u) << "the history hears of the game all the same";
     EXPECT_EQ(host.records.front().count, 50);
-    EXPECT_TRUE(host.records.front().newBest);
+    EXPECT_FALSE(host.records.front().newBest) << "the history would mark a record Best.dat does not hold";
+    EXPECT_TRUE(host.records.front().bestNotStored);
 }
 
 namespace {
