@@ -58,6 +58,109 @@
     </message>
 </context>
 <context>
+    <name>History</name>
+    <message>
+        <source>ほかの Vantorel が使用中です</source>
+        <translation>Another Vantorel is using it</translation>
+    </message>
+    <message>
+        <source>ﾃﾞｨｽｸがいっぱいです</source>
+        <translation>Disk full</translation>
+    </message>
+    <message>
+        <source>ﾌｧｲﾙへのｱｸｾｽが拒否されました</source>
+        <translation>File access denied</translation>
+    </message>
+    <message>
+        <source>ﾃﾞｨｽｸが読み込み専用です</source>
+        <translation>The disk is read-only</translation>
+    </message>
+    <message>
+        <source>同じ名前のﾌｫﾙﾀﾞがあります</source>
+        <translation>A folder has that name</translation>
+    </message>
+    <message>
+        <source>通常のﾌｧｲﾙではありません</source>
+        <translation>Not a regular file</translation>
+    </message>
+    <message>
+        <source>%1 が通常のﾌｧｲﾙではありません</source>
+        <translation>%1 is not a regular file</translation>
+    </message>
+    <message>
+        <source>ﾌｫﾙﾀﾞが見つかりません</source>
+        <translation>Folder not found</translation>
+    </message>
+    <message>
+        <source>ﾌｧｲﾙが見つかりません</source>
+        <translation>File not found</translation>
+    </message>
+    <message>
+        <source>中断された書き込みを元に戻せません: ﾌｫﾙﾀﾞに書き込めません</source>
+        <translation>Cannot undo an interrupted write: the folder is not writable</translation>
+    </message>
+    <message>
+        <source>ﾃﾞｨｽｸから読み込めません</source>
+        <translation>Cannot read from the disk</translation>
+    </message>
+    <message>
+        <source>ﾃﾞｨｽｸに書き込めません</source>
+        <translation>Cannot write to the disk</translation>
+    </message>
+    <message>
+        <source>ﾌｧｲﾙをﾛｯｸできません</source>
+        <translation>Cannot lock the file</translation>
+    </message>
+    <message>
+        <source>開いているﾌｧｲﾙが多すぎます</source>
+        <translation>Too many open files</translation>
+    </message>
+    <message>
+        <source>ﾌｧｲﾙが大きすぎます</source>
+        <translation>File too large</translation>
+    </message>
+    <message>
+        <source>終了するので中断しました</source>
+        <translation>Stopped as the game closes</translation>
+    </message>
+    <message>
+        <source>SQLite のﾄﾞﾗｲﾊﾞがありません</source>
+        <translation>No SQLite driver</translation>
+    </message>
+    <message>
+        <source>ﾒﾓﾘが足りません</source>
+        <translation>Out of memory</translation>
+    </message>
+    <message>
+        <source>SQLite が処理できませんでした</source>
+        <translation>SQLite could not carry it out</translation>
+    </message>
+    <message>
+        <source>%1 に成績を書き込めません: %2</source>
+        <translation>Cannot write the results to %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 から成績を読み込めません: %2</source>
+        <translation>Cannot read the results from %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 は新しい版の Vantorel のものなので %2 として残し、新しく始めました</source>
+        <translation>%1 is from a newer version of Vantorel: kept as %2, and a new history started</translation>
+    </message>
+    <message>
+        <source>%1 は壊れていたので %2 として残し、新しく始めました</source>
+        <translation>%1 was damaged: kept as %2, and a new history started</translation>
+    </message>
+    <message>
+        <source>%1 は壊れていますが、別の名前にできません: %2</source>
+        <translation>%1 is damaged but cannot be renamed: %2</translation>
+    </message>
+    <message>
+        <source>%1 に成績を書き込めません: ﾒﾓﾘが足りません</source>
+        <translation>Cannot write the results to %1: Out of memory</translation>
+    </message>
+</context>
+<context>
     <name>InOutError</name>
     <message>
         <source>ﾌｧｲﾙが見つかりません</source>

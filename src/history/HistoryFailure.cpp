@@ -11,8 +11,6 @@
 namespace vantorel::history {
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("History", text); }
-
 bool deniedError(int error) { return error == EACCES || error == EPERM; }
 
 // What the system's error says, when it says something the player can act on.
@@ -75,49 +73,55 @@ Trouble fromIoCode(int extended)
 QString why(const StoreFailure& failure)
 {
     switch (failure.trouble) {
-    case Trouble::Busy: return tr("ほかの Vantorel が使用中です");
-    case Trouble::Full: return tr("ﾃﾞｨｽｸがいっぱいです");
-    case Trouble::Denied: return tr("ﾌｧｲﾙへのｱｸｾｽが拒否されました");
-    case Trouble::ReadOnlyDisk: return tr("ﾃﾞｨｽｸが読み込み専用です");
-    case Trouble::Folder: return tr("同じ名前のﾌｫﾙﾀﾞがあります");
-    case Trouble::NotAFile: return tr("通常のﾌｧｲﾙではありません");
-    case Trouble::SideNotAFile: return tr("%1 が通常のﾌｧｲﾙではありません").arg(failure.file);
-    case Trouble::NoFolder: return tr("ﾌｫﾙﾀﾞが見つかりません");
-    case Trouble::Missing: return tr("ﾌｧｲﾙが見つかりません");
-    case Trouble::Unfinished: return tr("中断された書き込みを元に戻せません: ﾌｫﾙﾀﾞに書き込めません");
-    case Trouble::ReadError: return tr("ﾃﾞｨｽｸから読み込めません");
-    case Trouble::WriteError: return tr("ﾃﾞｨｽｸに書き込めません");
-    case Trouble::LockError: return tr("ﾌｧｲﾙをﾛｯｸできません");
-    case Trouble::TooManyFiles: return tr("開いているﾌｧｲﾙが多すぎます");
-    case Trouble::TooLarge: return tr("ﾌｧｲﾙが大きすぎます");
-    case Trouble::Stopped: return tr("終了するので中断しました");
-    case Trouble::NoDriver: return tr("SQLite のﾄﾞﾗｲﾊﾞがありません");
-    case Trouble::NoMemory: return tr("ﾒﾓﾘが足りません");
+    case Trouble::Busy: return QCoreApplication::translate("History", "ほかの Vantorel が使用中です");
+    case Trouble::Full: return QCoreApplication::translate("History", "ﾃﾞｨｽｸがいっぱいです");
+    case Trouble::Denied: return QCoreApplication::translate("History", "ﾌｧｲﾙへのｱｸｾｽが拒否されました");
+    case Trouble::ReadOnlyDisk: return QCoreApplication::translate("History", "ﾃﾞｨｽｸが読み込み専用です");
+    case Trouble::Folder: return QCoreApplication::translate("History", "同じ名前のﾌｫﾙﾀﾞがあります");
+    case Trouble::NotAFile: return QCoreApplication::translate("History", "通常のﾌｧｲﾙではありません");
+    case Trouble::SideNotAFile:
+        return QCoreApplication::translate("History", "%1 が通常のﾌｧｲﾙではありません").arg(failure.file);
+    case Trouble::NoFolder: return QCoreApplication::translate("History", "ﾌｫﾙﾀﾞが見つかりません");
+    case Trouble::Missing: return QCoreApplication::translate("History", "ﾌｧｲﾙが見つかりません");
+    case Trouble::Unfinished:
+        return QCoreApplication::translate("History", "中断された書き込みを元に戻せません: ﾌｫﾙﾀﾞに書き込めません");
+    case Trouble::ReadError: return QCoreApplication::translate("History", "ﾃﾞｨｽｸから読み込めません");
+    case Trouble::WriteError: return QCoreApplication::translate("History", "ﾃﾞｨｽｸに書き込めません");
+    case Trouble::LockError: return QCoreApplication::translate("History", "ﾌｧｲﾙをﾛｯｸできません");
+    case Trouble::TooManyFiles: return QCoreApplication::translate("History", "開いているﾌｧｲﾙが多すぎます");
+    case Trouble::TooLarge: return QCoreApplication::translate("History", "ﾌｧｲﾙが大きすぎます");
+    case Trouble::Stopped: return QCoreApplication::translate("History", "終了するので中断しました");
+    case Trouble::NoDriver: return QCoreApplication::translate("History", "SQLite のﾄﾞﾗｲﾊﾞがありません");
+    case Trouble::NoMemory: return QCoreApplication::translate("History", "ﾒﾓﾘが足りません");
     case Trouble::Other: break;
     }
-    return tr("SQLite が処理できませんでした");
+    return QCoreApplication::translate("History", "SQLite が処理できませんでした");
 }
 
 HistoryStatus writeFailed(const QString& path, const QString& reason)
 {
-    return {false, tr("%1 に成績を書き込めません: %2").arg(path, reason)};
+    return {false, QCoreApplication::translate("History", "%1 に成績を書き込めません: %2").arg(path, reason)};
 }
 
 HistoryStatus readFailed(const QString& path, const QString& reason)
 {
-    return {false, tr("%1 から成績を読み込めません: %2").arg(path, reason)};
+    return {false, QCoreApplication::translate("History", "%1 から成績を読み込めません: %2").arg(path, reason)};
 }
 
 QString setAsideNotice(const QString& path, Stranger what, const QString& asideName)
 {
     if (what == Stranger::Newer)
-        return tr("%1 は新しい版の Vantorel のものなので %2 として残し、新しく始めました").arg(path, asideName);
-    return tr("%1 は壊れていたので %2 として残し、新しく始めました").arg(path, asideName);
+        return QCoreApplication::translate("History",
+                                           "%1 は新しい版の Vantorel のものなので %2 として残し、新しく始めました")
+            .arg(path, asideName);
+    return QCoreApplication::translate("History", "%1 は壊れていたので %2 として残し、新しく始めました")
+        .arg(path, asideName);
 }
 
 HistoryStatus setAsideFailed(const QString& path, const QString& reason)
 {
-    return {false, tr("%1 は壊れていますが、別の名前にできません: %2").arg(path, reason)};
+    return {false,
+            QCoreApplication::translate("History", "%1 は壊れていますが、別の名前にできません: %2").arg(path, reason)};
 }
 
 [[noreturn]] void raise(int code, int systemError)
