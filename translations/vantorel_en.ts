@@ -61,7 +61,7 @@
     <name>History</name>
     <message>
         <source>ほかの Vantorel が使用中です</source>
-        <translation>Another Vantorel is using it</translation>
+        <translation>Another copy of Vantorel is using it</translation>
     </message>
     <message>
         <source>ﾃﾞｨｽｸがいっぱいです</source>
@@ -133,7 +133,7 @@
     </message>
     <message>
         <source>SQLite が処理できませんでした</source>
-        <translation>SQLite could not carry it out</translation>
+        <translation>SQLite could not process it</translation>
     </message>
     <message>
         <source>%1 に成績を書き込めません: %2</source>
