@@ -41,6 +41,9 @@ table=(
   "LANG=en_US.UTF-8 LC_ALL=C"                            ja
   "LANG=ja_JP.UTF-8 LC_MESSAGES=en_US.UTF-8"             en
   "LANG=en_US.UTF-8 LC_MESSAGES=ja_JP.UTF-8"             ja
+  "LANG=C LC_MESSAGES=en_US.UTF-8"                       en
+  "LANG=en_US.UTF-8 LC_MESSAGES=C"                       ja
+  "LANG=en_US.UTF-8 LC_MESSAGES=C LANGUAGE=en"           ja
 )
 for ((i = 0; i < ${#table[@]}; i += 2)); do
   settings=${table[i]}
