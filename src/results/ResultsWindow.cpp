@@ -10,6 +10,7 @@
 #include <QChartView>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QTimer>
 #include <QDateTime>
 #include <QGraphicsLayout>
 #include <QGridLayout>
@@ -28,6 +29,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sys/resource.h>
@@ -51,9 +53,9 @@ const QColor kHitting(255, 216, 0);
 const QColor kHittingDim(120, 100, 16);
 
 constexpr int kPointsShownUpTo = 60;  // beyond that many games the points would crowd the lines
-// The chart of counts takes at least this many columns of games, more on a wider chart: one
-// per pixel of its width.
-constexpr int kLeastCountColumns = 400;
+// The chart of counts takes a column of games per pixel of its plot's width, and this many
+// before it has been laid out (about its width in the window's first size).
+constexpr int kCountColumnsAtFirst = 360;
 
 // The games by the last words of their menu names, short enough for a legend and a table cell.
 const QString kTypingName = QStringLiteral("打てるかな");
@@ -240,6 +242,8 @@ public:
         hittingBest_ = addLine(QStringLiteral("最高"), kHitting, Qt::DashLine);
     }
     QChartView* view() const { return view_; }
+    // The width of the plot in device pixels, 0 before the chart is laid out.
+    int plotPixels() const { return int(chart_->plotArea().width() * view_->devicePixelRatioF()); }
 
     void show(const ResultsFigures& figures)
     {
@@ -500,6 +504,9 @@ ResultsWindow::ResultsWindow(const QString& historyPath, HistoryWriter* writer, 
     grid->setRowStretch(2, 3);
     setFixedSize(780, 600);
 
+    stepTimer_ = new QTimer(this);
+    stepTimer_->setInterval(0);
+    connect(stepTimer_, &QTimer::timeout, this, &ResultsWindow::runStep);
     reading_ = std::make_unique<ResultsReading>(historyPath_, this,
                                                 [this](const HistorySummary& summary) { showRead(summary); });
 
@@ -529,31 +536,49 @@ void ResultsWindow::showEvent(QShowEvent* event)
 void ResultsWindow::refresh()
 {
     HistoryReader::Request request;
-    request.columns = std::max(kLeastCountColumns, counts_->view()->width());
+    const int pixels = counts_->plotPixels();
+    request.columns = pixels > 0 ? pixels : kCountColumnsAtFirst;
     request.recentGames = ResultsFigures::kRecentGames;
     request.lastGames = ResultsFigures::kTableRows;
     request.now = wallClockNow();
     reading_->ask(request);
 }
 
-void ResultsWindow::waitUntilRead() { reading_->waitUntilRead(); }
-
-void ResultsWindow::showRead(const HistorySummary& summary)
+void ResultsWindow::waitUntilRead()
 {
-    const ResultsFigures figures = summarizeResults(summary);
-    showFigures(figures);
-    showGames(figures);
-    readStatus_ = summary.status;
-    gamesRead_ = summary.games;
-    showStatus();
-    emit refreshed();
+    reading_->waitUntilRead();
+    while (!steps_.empty()) runStep();
 }
 
-void ResultsWindow::showFigures(const ResultsFigures& figures)
+// What was read is shown in steps, one chart (or the table) per turn of the event loop, so the
+// game's frame timer runs between them: each takes a few milliseconds.
+void ResultsWindow::showRead(const HistorySummary& summary)
 {
-    counts_->show(figures);
-    typingLetters_->show(figures.typingMeanMs, figures.recentTypingGames, 0.001, 0);
-    hittingLetters_->show(figures.hittingScoredPercent, figures.recentHittingGames, 1.0, 100);
+    const auto figures = std::make_shared<const ResultsFigures>(summarizeResults(summary));
+    steps_.clear();  // a newer read replaces what is still to be shown of an older one
+    steps_.push_back([this, figures] { counts_->show(*figures); });
+    steps_.push_back(
+        [this, figures] { typingLetters_->show(figures->typingMeanMs, figures->recentTypingGames, 0.001, 0); });
+    steps_.push_back([this, figures] {
+        hittingLetters_->show(figures->hittingScoredPercent, figures->recentHittingGames, 1.0, 100);
+    });
+    steps_.push_back([this, figures, status = summary.status, games = summary.games] {
+        showGames(*figures);
+        readStatus_ = status;
+        gamesRead_ = games;
+        showStatus();
+        emit refreshed();
+    });
+    stepTimer_->start();
+}
+
+void ResultsWindow::runStep()
+{
+    if (steps_.empty()) return;
+    const std::function<void()> step = std::move(steps_.front());
+    steps_.pop_front();
+    if (steps_.empty()) stepTimer_->stop();
+    step();
 }
 
 void ResultsWindow::showGames(const ResultsFigures& figures)

@@ -5,10 +5,13 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <deque>
+#include <functional>
 #include <memory>
 
 class QLabel;
 class QTableWidget;
+class QTimer;
 class QShowEvent;
 
 namespace vantorel {
@@ -59,7 +62,7 @@ protected:
 
 private:
     void showRead(const HistorySummary& summary);
-    void showFigures(const ResultsFigures& figures);
+    void runStep();
     void showGames(const ResultsFigures& figures);
     void showStatus();
 
@@ -73,6 +76,8 @@ private:
     QString statusText_;
     HistoryStatus readStatus_;  // of the last read
     int64_t gamesRead_ = 0;
+    std::deque<std::function<void()>> steps_;  // of showing what was read
+    QTimer* stepTimer_;
     std::unique_ptr<ResultsReading> reading_;
 };
 
