@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the results window shows, worked out from the history's summary: no widgets here.
 #pragma once
 

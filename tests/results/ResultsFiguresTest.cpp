@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figures behind the results window: counts in order and in columns, letters over the
 // recent games only, and which letters are named weak.
 #include "results/ResultsFigures.h"
