@@ -15,7 +15,7 @@
 #   game     Vantorel with the file as its History.sqlite: a hitting game (a new picture every
 #            frame) runs while 成績(R)… opens the results window (Alt+G, R) 1.5 s into a 6 s
 #            watch of the pictures reaching the X server; the game then plays to its result,
-#            which is stored with the window open, and a second hitting game starts 0.5 s
+#            which is stored with the window open, and a second hitting game starts 2 s
 #            later, watched for 8 s; the program's peak resident size at the end
 # Goals: intervals as with no history (p99 <= 20 ms, none over two periods), peak resident size
 # within 50 MB of the empty history's, the figures shown within 1 s at 10^6 games.
@@ -53,6 +53,9 @@ for size in "${sizes[@]}"; do
 
   cp "$file" "$bench_scratch/game/History.sqlite"
   bench_start vantorel
+  # Out of the way of the results window, which opens at the screen's top left here (no window
+  # manager), so that the playfield stays in sight.
+  xdotool windowmove "$STARTED_WINDOW" 720 600
   sleep 2
   started=$(date +%s.%N)
   bench_vantorel_start a
@@ -64,8 +67,9 @@ for size in "${sizes[@]}"; do
   wait "$watcher"
   echo "$size game open $(awk '/^interval_(p99|max)_ms/ { printf "%s %s ", $1, $2 }' "$bench_scratch/open.txt")"
 
-  # The game ends 61 s after its Space (bench_vantorel_start pressed it 0.6 s after `started`).
-  sleep "$(awk -v s="$started" -v now="$(date +%s.%N)" 'BEGIN { w = s + 0.6 + 61.5 - now; print (w > 0 ? w : 0) }')"
+  # The game ends 61 s after its Space (bench_vantorel_start pressed it 0.6 s after `started`);
+# its result stands a moment before the game can be armed again.
+  sleep "$(awk -v s="$started" -v now="$(date +%s.%N)" 'BEGIN { w = s + 0.6 + 63 - now; print (w > 0 ? w : 0) }')"
   bench_vantorel_start a
   echo "$size game store $(presents 8)"
   echo "$size game peak_rss_mib $(bench_peak_rss_mib "$STARTED_PID")"
