@@ -37,9 +37,13 @@ bench_build_tools
 bench_start vantorel
 bench_stop
 
+# The pictures' rate, and the p99 and longest of their intervals; a rate under 60 means the
+# program stood still for the rest of the watch (an interval that never ended is not counted).
+figures() {
+  awk '/^(presents_per_s|interval_p99_ms|interval_max_ms)/ { printf "%s %s ", $1, $2 }' "$@"
+}
 presents() {
-  "$XPROBE" presents --window "$STARTED_WINDOW" --region "$VANTOREL_PLAYFIELD" --seconds "$1" \
-    | awk '/^interval_(p99|max)_ms/ { printf "%s %s ", $1, $2 }'
+  "$XPROBE" presents --window "$STARTED_WINDOW" --region "$VANTOREL_PLAYFIELD" --seconds "$1" | figures
 }
 
 for size in "${sizes[@]}"; do
@@ -65,7 +69,7 @@ for size in "${sizes[@]}"; do
   sleep 1.5
   "$XPROBE" key --window "$STARTED_WINDOW" Alt+g r >/dev/null
   wait "$watcher"
-  echo "$size game open $(awk '/^interval_(p99|max)_ms/ { printf "%s %s ", $1, $2 }' "$bench_scratch/open.txt")"
+  echo "$size game open $(figures "$bench_scratch/open.txt")"
 
   # The game ends 61 s after its Space (bench_vantorel_start pressed it 0.6 s after `started`);
 # its result stands a moment before the game can be armed again.
