@@ -140,24 +140,27 @@ void summarize(const Connection& c, const HistoryReader::Request& request, const
 
 }  // namespace
 
-HistoryReader::HistoryReader(QString path, HistoryStore::Options options)
-    : path_(std::move(path)), options_(options)
-{
-}
+HistoryReader::HistoryReader(QString path, HistoryStore::Options options) : path_(std::move(path)), options_(options) {}
 
 HistorySummary HistoryReader::read(const Request& request, const std::atomic<bool>* cancel) const
 {
     HistorySummary result;
+    // The file the check found strange: only that very file is set aside, not one another copy
+    // has put in its place meanwhile.
+    std::optional<FileIdentity> file;
     try {
         try {
             if (!checkPlace(path_)) return result;
             Connection c;
             c.open(path_, options_);
+            file = c.identity();
             if (!isOurs(c, false)) return result;
             inTransaction(c, QStringLiteral("BEGIN"), [&] { summarize(c, request, cancel, result); });
         } catch (const MustSetAside& stranger) {
             result = HistorySummary();
-            result.status.message = setAsideNotice(path_, stranger.what, setAside(path_, stranger.what, request.now));
+            // Empty when another copy has already put a new file in its place.
+            const QString aside = setAside(path_, stranger.what, request.now, file);
+            if (!aside.isEmpty()) result.status.message = setAsideNotice(path_, stranger.what, aside);
         }
     } catch (const StoreFailure& failure) {
         result = HistorySummary();
