@@ -11,7 +11,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
 #include <future>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -33,6 +37,40 @@ DeviceOpenedAhead& openedAhead()
 {
     static DeviceOpenedAhead ahead;
     return ahead;
+}
+
+// ALSA's error handler, with the variadic signature of snd_lib_error_handler_t: says nothing.
+extern "C" void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// On a machine without sound, opening the default device makes OpenAL Soft and ALSA print about
+// ten error lines; the game prints its own one line instead (noteNoDevice). Done once, before
+// OpenAL's first call (it reads ALSOFT_LOGLEVEL then). A user who asked for the libraries' logs
+// (ALSOFT_LOGLEVEL for OpenAL Soft's, which brings ALSA's with it, or LIBASOUND_DEBUG) gets them.
+// ALSA is loaded here only to set its handler: OpenAL Soft loads the same library later.
+void quietLibraryLogs()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (std::getenv("ALSOFT_LOGLEVEL")) return;
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+        if (std::getenv("LIBASOUND_DEBUG")) return;
+        using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+        if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+            // Kept loaded for good: ALSA holds the handler.
+            if (auto setHandler = reinterpret_cast<int (*)(ErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+                setHandler(ignoreAlsaError);
+        }
+    });
+}
+
+// The one line a start without a sound device prints, once per run.
+void noteNoDevice()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::fputs("Vantorel: no sound device; sounds are off\n", stderr);
+        std::fflush(stderr);
+    });
 }
 
 }  // namespace
@@ -59,6 +97,7 @@ void SoundDevice::openDefaultDeviceAhead()
 {
     DeviceOpenedAhead& ahead = openedAhead();
     if (ahead.opening.valid()) return;
+    quietLibraryLogs();
     try {
         ahead.opening = std::async(std::launch::async, [] { return alcOpenDevice(nullptr); });
     } catch (const std::system_error&) {
@@ -73,8 +112,12 @@ void SoundDevice::start()
     if (isStarted()) stop();
     // The default device, shared with other programs. The output period (how soon a play is
     // heard) comes from OpenAL's configuration; alsoft.conf beside the program keeps it short.
+    quietLibraryLogs();
     ALCdevice* device = openedAhead().opening.valid() ? openedAhead().opening.get() : alcOpenDevice(nullptr);
-    if (!device) throw Exception(QStringLiteral("sound: the sound device cannot be opened"));
+    if (!device) {
+        noteNoDevice();
+        throw Exception(QStringLiteral("sound: the sound device cannot be opened"));
+    }
     ALCcontext* context = alcCreateContext(device, nullptr);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
