@@ -15,10 +15,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <mutex>
+#include <sched.h>
+#include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace vantorel {
 
@@ -62,6 +67,47 @@ void quietLibraryLogs()
                 setHandler(ignoreAlsaError);
         }
     });
+}
+
+// ---- The sound threads' priority ----------------------------------------------------------
+// A sound is heard whole only if OpenAL Soft's mixer refills the output before the little it
+// has buffered (two periods, about 17 ms) runs out. On a busy machine a thread of normal
+// priority can wait longer than that for a core, and the output then plays silence: a crackle.
+// So the sound threads run at the lowest real-time priority where the system allows it
+// (RLIMIT_RTPRIO, as the audio group often has, or CAP_SYS_NICE); elsewhere they stay as they
+// are, and so does every other thread of the game. Those are the mixer (a new one each time the
+// device starts or resumes) and, with the PulseAudio output, libpulse's event loop, which
+// wakes the mixer when the server asks for more: a real-time mixer that waits on a
+// normal-priority event loop drops more periods than two normal threads do.
+
+std::vector<std::string> processThreads()
+{
+    std::vector<std::string> ids;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error))
+        ids.push_back(entry.path().filename().string());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+std::string threadName(const std::string& id)
+{
+    std::ifstream comm("/proc/self/task/" + id + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+// The threads started since `before` (the mixer, started by the call between), and libpulse's
+// event loop, at real-time priority; a refusal leaves them as they are.
+void raiseSoundThreads(const std::vector<std::string>& before)
+{
+    sched_param priority{};
+    priority.sched_priority = sched_get_priority_min(SCHED_RR);
+    for (const std::string& id : processThreads()) {
+        if (std::binary_search(before.begin(), before.end(), id) && threadName(id) != "threaded-ml") continue;
+        sched_setscheduler(static_cast<pid_t>(std::stol(id)), SCHED_RR | SCHED_RESET_ON_FORK, &priority);
+    }
 }
 
 // The one line a start without a sound device prints, once per run.
@@ -119,12 +165,14 @@ void SoundDevice::start()
         noteNoDevice();
         throw Exception(QStringLiteral("sound: the sound device cannot be opened"));
     }
+    const std::vector<std::string> threadsBefore = processThreads();
     ALCcontext* context = alcCreateContext(device, nullptr);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
         throw Exception(QStringLiteral("sound: the sound device cannot be set up"));
     }
+    raiseSoundThreads(threadsBefore);
     device_ = std::make_unique<Device>(Device{device, context});
     if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
         device_->pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
@@ -181,7 +229,9 @@ void SoundDevice::wake(double seconds)
 {
     if (!device_) return;
     if (device_->paused && device_->resume) {
+        const std::vector<std::string> threadsBefore = processThreads();
         device_->resume(device_->device);
+        raiseSoundThreads(threadsBefore);
         device_->paused = false;
     }
     if (!device_->pause) return;
