@@ -71,7 +71,7 @@ void quietLibraryLogs()
 
 // ---- The sound threads' priority ----------------------------------------------------------
 // A sound is heard whole only if OpenAL Soft's mixer refills the output before the little it
-// has buffered (two periods, about 17 ms) runs out. On a busy machine a thread of normal
+// has buffered (alsoft.conf: three periods of 384 frames, 26 ms) runs out. On a busy machine a thread of normal
 // priority can wait longer than that for a core, and the output then plays silence: a crackle.
 // So the sound threads run at the lowest real-time priority where the system allows it
 // (RLIMIT_RTPRIO, as the audio group often has, or CAP_SYS_NICE); elsewhere they stay as they
@@ -98,8 +98,9 @@ std::string threadName(const std::string& id)
     return name;
 }
 
-// The threads started since `before` (the mixer, started by the call between), and libpulse's
-// event loop, at real-time priority; a refusal leaves them as they are.
+// The threads started since `before` (those OpenAL Soft started in the call between, on this
+// thread: its mixer, and an event thread that only sleeps here) and libpulse's event loop at
+// real-time priority; a refusal leaves them as they are.
 void raiseSoundThreads(const std::vector<std::string>& before)
 {
     sched_param priority{};
