@@ -489,6 +489,9 @@ int runReplay(int argc, char** argv)
                     driver.run(form, commands[next]);
                     QCoreApplication::processEvents();
                     form.historyWriter().waitUntilWritten();
+                    // The results window reads on a thread of its own: what it read is printed
+                    // before the next command.
+                    if (ResultsWindow* results = form.resultsWindow()) results->waitUntilRead();
                 }
             } catch (const DriverFailure& failure) {
                 std::fprintf(stderr, "vantorel-replay: %s\n", failure.message.c_str());

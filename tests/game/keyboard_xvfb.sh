@@ -14,14 +14,13 @@ for tool in Xvfb xdotool setxkbmap; do
 done
 probe=$1
 work=$(mktemp -d)
-xvfb_pid=
 probe_pid=
 cleanup() {
     [ -n "$probe_pid" ] && kill -KILL "$probe_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
+source "$(dirname "$0")/../support/xvfb.sh"
 
 # Runs `condition` every 0.1 s until it holds; false after 30 s.
 wait_for() {
@@ -32,10 +31,8 @@ wait_for() {
     return 1
 }
 
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for test -s "$work/display" || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+xvfb_start 640x480x24 || { echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=$XVFB_DISPLAY
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 

@@ -303,7 +303,7 @@ TEST_F(BestRecordFaults, HistoryFailuresNeverReachTheGame)
     const QString history = dir.filePath("History.sqlite");
     const Row rows[] = {
         {"a folder in its place", [&] { ASSERT_TRUE(QDir(dir.path()).mkdir("History.sqlite")); },
-         "History.sqlite から成績を読み込めません: 同じ名前のﾌｫﾙﾀﾞがあります", 0},
+         "History.sqlite に成績を書き込めません: 同じ名前のﾌｫﾙﾀﾞがあります", 0},
         {"locked by another copy",
          [&] {
              otherCopy = std::make_unique<QProcess>();
@@ -314,10 +314,10 @@ TEST_F(BestRecordFaults, HistoryFailuresNeverReachTheGame)
              brief.busyTimeoutMs = 100;
              window->historyWriter().setStoreOptions(brief);
          },
-         "History.sqlite から成績を読み込めません: ほかの Vantorel が使用中です", 0},
+         "History.sqlite に成績を書き込めません: ほかの Vantorel が使用中です", 0},
         {"a FIFO at its journal's name",
          [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(history + "-journal").constData(), 0644), 0); },
-         "History.sqlite から成績を読み込めません: History.sqlite-journal が通常のﾌｧｲﾙではありません", 0},
+         "History.sqlite に成績を書き込めません: History.sqlite-journal が通常のﾌｧｲﾙではありません", 0},
         {"damaged",
          [&] {
              QFile file(history);
@@ -354,6 +354,7 @@ TEST_F(BestRecordFaults, HistoryFailuresNeverReachTheGame)
 
         window->menu().results->trigger();
         ASSERT_NE(window->resultsWindow(), nullptr);
+        window->resultsWindow()->waitUntilRead();
         EXPECT_EQ(window->resultsWindow()->statusText(), row.line);
         EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join(" | ").toStdString();
 

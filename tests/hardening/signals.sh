@@ -33,14 +33,13 @@ if [ "$group" = boxes ]; then
 fi
 
 top=$(mktemp -d)
-xvfb_pid=
 app_pid=
 cleanup() {
     [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$top"
 }
 trap cleanup EXIT
+source "$(dirname "$0")/../support/xvfb.sh"
 
 failures=0
 fail() { echo "FAIL $case_name: $*"; failures=$((failures + 1)); }
@@ -92,10 +91,8 @@ find_window() {
 }
 
 if [ "$group" = boxes ]; then
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$top/display" 2>"$top/xvfb.log" &
-    xvfb_pid=$!
-    wait_for test -s "$top/display" || { echo "FAIL: Xvfb did not start: $(cat "$top/xvfb.log")"; exit 1; }
-    export DISPLAY=":$(head -n1 "$top/display")"
+    xvfb_start || { echo "FAIL: no X server"; exit 1; }
+    export DISPLAY=$XVFB_DISPLAY
     export QT_QPA_PLATFORM=xcb ALSOFT_DRIVERS=null
     unset WAYLAND_DISPLAY
 
