@@ -228,6 +228,48 @@
     </message>
 </context>
 <context>
+    <name>ResultsWindow</name>
+    <message>
+        <source>打てるかな</source>
+        <translation>Typing</translation>
+    </message>
+    <message>
+        <source>当てられるかな</source>
+        <translation>Hitting</translation>
+    </message>
+    <message>
+        <source>ゲームごとの結果</source>
+        <translation>Count of each game</translation>
+    </message>
+    <message>
+        <source>何ゲーム目</source>
+        <translation>Game number</translation>
+    </message>
+    <message>
+        <source>最高</source>
+        <translation>Best</translation>
+    </message>
+    <message>
+        <source>ほかの文字</source>
+        <translation>Other letters</translation>
+    </message>
+    <message>
+        <source>苦手:</source>
+        <translation>Weakest:</translation>
+    </message>
+    <message>
+        <source> なし</source>
+        <translation> none</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 (最近の%nゲーム)</source>
+        <translation>
+            <numerusform>%1 (last game)</numerusform>
+            <numerusform>%1 (last %n games)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>SoundList</name>
     <message>
         <source>Wave &apos;%1&apos; が見つかりません</source>
@@ -309,6 +351,104 @@
     <message>
         <source>VantorelのReadme</source>
         <translation>Vantorel Read me</translation>
+    </message>
+</context>
+<context>
+    <name>vantorel::ResultsWindow</name>
+    <message>
+        <source>Vantorelの成績</source>
+        <translation>Vantorel - Results</translation>
+    </message>
+    <message>
+        <source>打つまでの時間</source>
+        <translation>Time to type</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>打たれず</source>
+        <translation>Never typed</translation>
+    </message>
+    <message>
+        <source>%1: 平均 %2 秒、%3 回打ちました</source>
+        <translation>%1: %2 s on average, typed %3×</translation>
+    </message>
+    <message>
+        <source>%1: %2 回出て、一度も打たれていません</source>
+        <translation>%1: on show %2×, never typed</translation>
+    </message>
+    <message>
+        <source>%1: 出ていません</source>
+        <translation>%1: not on show</translation>
+    </message>
+    <message>
+        <source>当てた割合</source>
+        <translation>Share of drops that hit</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>当たらず</source>
+        <translation>Never hit</translation>
+    </message>
+    <message>
+        <source>%1: %2 %、%3 回落として %4 回当たりました</source>
+        <translation>%1: %2 %, dropped %3×, hit %4×</translation>
+    </message>
+    <message>
+        <source>%1: %2 回落として、一度も当たっていません</source>
+        <translation>%1: dropped %2×, never hit</translation>
+    </message>
+    <message>
+        <source>%1: %2 回出て、一度も落としていません</source>
+        <translation>%1: on show %2×, never dropped</translation>
+    </message>
+    <message>
+        <source>日時</source>
+        <translation>Played</translation>
+    </message>
+    <message>
+        <source>ｹﾞｰﾑ</source>
+        <translation>Game</translation>
+    </message>
+    <message>
+        <source>結果</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>過去最高</source>
+        <translation>Best before</translation>
+    </message>
+    <message>
+        <source>ﾐｽ</source>
+        <translation>Wrong keys</translation>
+    </message>
+    <message>
+        <source>最近のゲーム</source>
+        <translation>Latest games</translation>
+    </message>
+    <message>
+        <source>%1ﾀｲﾌﾟ</source>
+        <translation>%1 typed</translation>
+    </message>
+    <message>
+        <source>%1当てた</source>
+        <translation>%1 hit</translation>
+    </message>
+    <message>
+        <source>まだ記録がありません。ゲームを最後まで遊ぶと記録されます</source>
+        <translation>No games recorded yet. A game played to its end is recorded</translation>
+    </message>
+    <message numerus="yes">
+        <source>これまでに %n ゲームを記録しました</source>
+        <translation>
+            <numerusform>%n game recorded so far</numerusform>
+            <numerusform>%n games recorded so far</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

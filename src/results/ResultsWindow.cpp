@@ -11,7 +11,6 @@
 #include <QChartView>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QTimer>
 #include <QDateTime>
 #include <QGraphicsLayout>
 #include <QGridLayout>
@@ -23,6 +22,7 @@
 #include <QStackedBarSeries>
 #include <QTableWidget>
 #include <QTimeZone>
+#include <QTimer>
 #include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
@@ -59,8 +59,8 @@ constexpr int kPointsShownUpTo = 60;  // beyond that many games the points would
 constexpr int kCountColumnsAtFirst = 360;
 
 // The games by the last words of their menu names, short enough for a legend and a table cell.
-const QString kTypingName = QStringLiteral("打てるかな");
-const QString kHittingName = QStringLiteral("当てられるかな");
+QString typingName() { return QCoreApplication::translate("ResultsWindow", "打てるかな"); }
+QString hittingName() { return QCoreApplication::translate("ResultsWindow", "当てられるかな"); }
 
 QFont uiFont(int pixels, bool bold = false)
 {
@@ -226,21 +226,22 @@ private:
 // The count of every game, and each game's best count as a dashed line; both games on one axis
 // of game numbers, told apart by colour.
 class CountChart final {
+    Q_DECLARE_TR_FUNCTIONS(ResultsWindow)
+
 public:
-    explicit CountChart(QWidget* parent)
-        : chart_(darkChart(QStringLiteral("ゲームごとの結果"))), view_(viewOf(chart_, parent))
+    explicit CountChart(QWidget* parent) : chart_(darkChart(tr("ゲームごとの結果"))), view_(viewOf(chart_, parent))
     {
         x_ = new QValueAxis;
         y_ = new QValueAxis;
         styleAxis(x_);
         styleAxis(y_);
-        x_->setTitleText(QStringLiteral("何ゲーム目"));
+        x_->setTitleText(tr("何ゲーム目"));
         chart_->addAxis(x_, Qt::AlignBottom);
         chart_->addAxis(y_, Qt::AlignLeft);
-        typing_ = addLine(kTypingName, kTyping, Qt::SolidLine);
-        typingBest_ = addLine(QStringLiteral("最高"), kTyping, Qt::DashLine);
-        hitting_ = addLine(kHittingName, kHitting, Qt::SolidLine);
-        hittingBest_ = addLine(QStringLiteral("最高"), kHitting, Qt::DashLine);
+        typing_ = addLine(typingName(), kTyping, Qt::SolidLine);
+        typingBest_ = addLine(tr("最高"), kTyping, Qt::DashLine);
+        hitting_ = addLine(hittingName(), kHitting, Qt::SolidLine);
+        hittingBest_ = addLine(tr("最高"), kHitting, Qt::DashLine);
     }
     QChartView* view() const { return view_; }
     // The width of the plot in device pixels, 0 before the chart is laid out.
@@ -309,6 +310,8 @@ private:
 // in that colour. Three stacked sets, each letter in exactly one of them, keep every letter in
 // its own place. Each bar's tooltip gives its figures.
 class LetterChart final {
+    Q_DECLARE_TR_FUNCTIONS(ResultsWindow)
+
 public:
     using Tip = std::function<QString(char letter, const LetterBar& bar)>;
     LetterChart(const QString& title, const QString& unit, const QString& neverName, Tip tipOf, const QColor& bright,
@@ -388,12 +391,10 @@ public:
         weak_->append(weak);
         never_->append(never);
         weak_->setLabel(tr("苦手:") + (weakLetters.isEmpty() ? tr(" なし") : weakLetters));
-        chart_->setTitle(games > 0 ? tr("%1 (最近の%2ゲーム)").arg(title_).arg(games) : title_);
+        chart_->setTitle(games > 0 ? tr("%1 (最近の%nゲーム)", nullptr, int(games)).arg(title_) : title_);
     }
 
 private:
-    static QString tr(const char* text) { return QCoreApplication::translate("ResultsWindow", text); }
-
     QString title_;
     Tip tip_;
     QChart* chart_;
@@ -411,7 +412,7 @@ ResultsWindow::ResultsWindow(const QString& historyPath, HistoryWriter* writer, 
       historyPath_(historyPath), writer_(writer)
 {
     setObjectName(QStringLiteral("ResultsWindow"));
-    setWindowTitle(QStringLiteral("Vantorelの成績"));
+    setWindowTitle(tr("Vantorelの成績"));
     setFont(uiFont(12));
     QPalette dark = palette();
     dark.setColor(QPalette::Window, kGround);
@@ -453,8 +454,7 @@ ResultsWindow::ResultsWindow(const QString& historyPath, HistoryWriter* writer, 
         kHitting, kHittingDim, this);
 
     table_ = new QTableWidget(0, 5, this);
-    table_->setHorizontalHeaderLabels({QStringLiteral("日時"), QStringLiteral("ｹﾞｰﾑ"), QStringLiteral("結果"),
-                                       QStringLiteral("過去最高"), QStringLiteral("ﾐｽ")});
+    table_->setHorizontalHeaderLabels({tr("日時"), tr("ｹﾞｰﾑ"), tr("結果"), tr("過去最高"), tr("ﾐｽ")});
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -473,7 +473,7 @@ ResultsWindow::ResultsWindow(const QString& historyPath, HistoryWriter* writer, 
     // left over goes to the last.
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
-    auto* tableTitle = new QLabel(QStringLiteral("最近のゲーム"), this);
+    auto* tableTitle = new QLabel(tr("最近のゲーム"), this);
     tableTitle->setFont(uiFont(12, true));
     tableTitle->setStyleSheet(QStringLiteral("color: #ffff00;"));
     tableTitle->setAlignment(Qt::AlignHCenter);
@@ -589,10 +589,9 @@ void ResultsWindow::showGames(const ResultsFigures& figures)
     for (int row = 0; row < rows; ++row) {
         const GameRow& game = figures.lastGames[static_cast<size_t>(row)];
         const bool typing = game.game == GameKind::Typing;
-        const QString result = QString::number(game.count) +
-                               (typing ? QStringLiteral("ﾀｲﾌﾟ") : QStringLiteral("当てた")) +
+        const QString result = (typing ? tr("%1ﾀｲﾌﾟ") : tr("%1当てた")).arg(game.count) +
                                (game.newBest ? QStringLiteral(" ★") : QString());
-        const QString cells[] = {localTime(game.playedAt), typing ? kTypingName : kHittingName, result,
+        const QString cells[] = {localTime(game.playedAt), typing ? typingName() : hittingName(), result,
                                  QString::number(game.bestBefore), QString::number(game.wrongKeys)};
         for (int column = 0; column < 5; ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
@@ -627,7 +626,7 @@ void ResultsWindow::showStatus()
         else if (games == 0)
             text = tr("まだ記録がありません。ゲームを最後まで遊ぶと記録されます");
         else
-            text = tr("これまでに %1 ゲームを記録しました").arg(games);
+            text = tr("これまでに %n ゲームを記録しました", nullptr, int(games));
     }
     statusText_ = text;
     status_->setStyleSheet(trouble ? QStringLiteral("color: #ff6060;") : QStringLiteral("color: #8c8c8c;"));

@@ -3,6 +3,7 @@
 #include "platform/Language.h"
 #include "platform/Exception.h"
 #include "platform/IntervalTimer.h"
+#include "results/ResultsWindow.h"
 #include "support/MainWindowFixture.h"
 #include "ui/AboutBox.h"
 #include "ui/Program.h"
@@ -139,6 +140,11 @@ TEST_F(EnglishMainWindow, DialogsInEnglish)
     EXPECT_FALSE(hasJapanese(about.comment->text()));
     ReadmeDialog viewer(window.get());
     EXPECT_EQ(viewer.windowTitle(), QStringLiteral("Vantorel Read me"));
+    window->menu().results->trigger();
+    ASSERT_NE(window->resultsWindow(), nullptr);
+    EXPECT_EQ(window->resultsWindow()->windowTitle(), QStringLiteral("Vantorel - Results"));
+    for (const QLabel* label : window->resultsWindow()->findChildren<QLabel*>())
+        EXPECT_FALSE(hasJapanese(label->text())) << label->text().toStdString();
 }
 
 }  // namespace
