@@ -6,7 +6,8 @@
 #   packaging/screenshots/take.sh [--english] [--results] [PROGRAM]    (default build/vantorel)
 #
 # Writes packaging/screenshots/typing-game.png (typing-game-en.png with --english: the game
-# started under LANG=en_US.UTF-8, armed with its English access keys Alt+G, Y, S). With --results the game folder's history first
+# started under LANG=en_US.UTF-8, armed with its English access keys Alt+G, Y, S; with
+# --results too, results-window-en.png). With --results the game folder's history first
 # gets 40 earlier games of a player who improves (results_preview, built with the tests, stores
 # them, ending a few minutes ago, in Japan's time like the game, and "Best.dat" takes their best
 # counts), the typing game is played to its end at about a letter a second, ｹﾞｰﾑ → 成績 is
