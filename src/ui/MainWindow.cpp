@@ -562,6 +562,8 @@ void MainWindow::layOutClient(int zoom)
     countdownLine_->setZoom(zoom);
     surface_->setZoom(zoom);
     surface_->move(0, kStripHeight * zoom);
+    // Laid out at once, the window's size and the centring included.
+    if (QLayout* centring = centralWidget()->layout()) centring->activate();
     if (layout()) layout()->activate();
 }
 
