@@ -354,7 +354,9 @@ ResultsWindow::ResultsWindow(const QString& historyPath, HistoryWriter* writer, 
     grid->setRowStretch(0, 4);
     grid->setRowStretch(1, 3);
     grid->setRowStretch(2, 3);
-    setFixedSize(780, 600);
+    // Resizable, the charts following; its owner keeps it within the screen and where it was.
+    resize(780, 600);
+    setMinimumSize(360, 280);
 
     if (writer_)
         connect(writer_, &HistoryWriter::written, this, [this](qint64, const HistoryStatus& status) {

@@ -20,6 +20,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -320,6 +321,15 @@ MainWindow::MainWindow(QWidget* parent) : MainWindowBase(parent), rules_(*this)
 
 MainWindow::~MainWindow()
 {
+    if (resultsWindow_) {
+        resultsWindow_->removeEventFilter(this);
+        // Open as the program ends: it reopens where it stands now. A file that cannot be
+        // written is told by the placement's own report as the window goes.
+        try {
+            if (resultsWindow_->isVisible()) keepResultsGeometry();
+        } catch (...) {
+        }
+    }
     destroyWindowHandle();
     frameTimer_->setEnabled(false);
     rules_.playfield().removeAll();
@@ -513,6 +523,8 @@ bool MainWindow::keyboardIsTheGames() const
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == resultsWindow_ && event->type() == QEvent::Hide && !event->spontaneous())
+        application().guard([this] { keepResultsGeometry(); });
     if (watched == windowHandle()) {
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -704,15 +716,61 @@ void MainWindow::showAboutBox()
     application().modalUi().execDialog(*dialog);
 }
 
+// The size the results window had when it last closed (at first its own), within the screen.
+void MainWindow::fitResultsWindow()
+{
+    resultsStored_ = readResultsGeometry();
+    const QScreen* on = screen();
+    if (!on) return;
+    QMargins frame = frameMarginsOf(*this);
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) frame = QMargins();
+    const QSize wanted = resultsStored_ ? resultsStored_->size() : resultsWindow_->size();
+    const QSize fitted = clientSizeWithin(wanted, frame, on->availableGeometry().size());
+    resultsWindow_->setMinimumSize(resultsWindow_->minimumSize().boundedTo(fitted));
+    resultsWindow_->resize(fitted);
+}
+
+// Where it last closed, if that is on a screen; else beside the main window, to its right or,
+// where that does not fit, to its left; whole on the main window's screen either way.
+QPoint MainWindow::resultsPlace(const QSize& outer) const
+{
+    QList<QRect> areas;
+    for (const QScreen* each : QGuiApplication::screens()) areas << each->availableGeometry();
+    if (resultsStored_ && meetsAnyArea(QRect(resultsStored_->topLeft(), outer), areas)) {
+        for (const QScreen* each : QGuiApplication::screens())
+            if (each->availableGeometry().intersects(QRect(resultsStored_->topLeft(), outer)))
+                return nearestWholePosition(QRect(resultsStored_->topLeft(), outer), each->availableGeometry());
+    }
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(QPoint(), outer);
+    const QRect main = frameGeometry();
+    constexpr int kGap = 8;
+    QPoint place(main.right() + 1 + kGap, main.top());
+    if (place.x() + outer.width() > area.right() + 1 && main.left() - kGap - outer.width() >= area.left())
+        place.setX(main.left() - kGap - outer.width());
+    return nearestWholePosition(QRect(place, outer), area);
+}
+
+void MainWindow::keepResultsGeometry()
+{
+    if (!resultsWindow_ || (resultsWindow_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) return;
+    storeResultsGeometry(QRect(resultsWindow_->frameGeometry().topLeft(), resultsWindow_->size()));
+}
+
 // Modeless: the game goes on beside it. Made at the first look, read again at each.
 void MainWindow::showResults()
 {
     playSound(QStringLiteral("Push"));
-    if (!resultsWindow_) resultsWindow_ = new ResultsWindow(kHistoryFile, &historyWriter(), this);
+    if (!resultsWindow_) {
+        resultsWindow_ = new ResultsWindow(kHistoryFile, &historyWriter(), this);
+        // Its size and place are kept as it closes (eventFilter).
+        resultsWindow_->installEventFilter(this);
+        placeByFrame(*resultsWindow_, [this](const QSize& outer) { return resultsPlace(outer); });
+    }
     if (resultsWindow_->isVisible()) {
         resultsWindow_->refresh();
         resultsWindow_->raise();
     } else {
+        fitResultsWindow();
         resultsWindow_->show();
     }
     resultsWindow_->activateWindow();

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QKeyEvent;
@@ -127,6 +128,9 @@ private:
     void showReadme();
     void showAboutBox();
     void showResults();
+    void fitResultsWindow();
+    QPoint resultsPlace(const QSize& outer) const;
+    void keepResultsGeometry();
     // The key path: presses and releases the window hears, paired by scan code.
     void hearKey(const QKeyEvent& event);
     bool keyboardIsTheGames() const;
@@ -151,6 +155,7 @@ private:
     IniPlacementStore* placementStore_;
     std::unique_ptr<HistoryWriter> historyWriter_;
     QPointer<ResultsWindow> resultsWindow_;
+    std::optional<QRect> resultsStored_;  // as read when the results window last opened
     KeyCodeReader keyCodes_;
     // The game's key presses by scan code, with the code read at the press, so a release
     // reports the key that was pressed.
