@@ -622,9 +622,9 @@ void MainWindow::setZoom(int zoom)
 void MainWindow::chooseZoom(int zoom)
 {
     if (fullScreen_) setFullScreen(false);
-    const int before = zoom_;
     setZoom(zoom);
-    if (zoom_ == zoom && zoom != before) storeZoom(zoom);
+    // Chosen, it is kept, also when it is the first start's: a chosen factor always wins.
+    if (zoom_ == zoom) storeZoom(zoom);
 }
 
 void MainWindow::setFullScreen(bool on)
