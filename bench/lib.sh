@@ -17,7 +17,7 @@ VANTOREL=${VANTOREL:-$bench_top/build/vantorel}
 TUXTYPE=${TUXTYPE:-/usr/games/tuxtype}
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 # Vantorel's playfield, at the bottom left of its window: its presents land there.
-VANTOREL_PLAYFIELD=bottom:288x98
+VANTOREL_PLAYFIELD=${VANTOREL_PLAYFIELD:-bottom:288x98}
 
 bench_scratch=$(mktemp -d)
 bench_xvfb=
