@@ -1,7 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing surface: a 288 x 98 back buffer shown in its widget, pixel-exact at whole scale factors and zooms.
 #pragma once
-
-#include "pictures/ColorTable.h"
 
 #include <QImage>
 #include <QRegion>
@@ -21,12 +20,11 @@ public:
     explicit DrawingSurface(QWidget* parent = nullptr);
     ~DrawingSurface() override;
 
-    // Started: back buffer and palette exist. Starts by itself when first shown (errors go to
-    // the default error report and leave it stopped).
+    // Started: the back buffer exists. Starts by itself when first shown (errors go to the
+    // default error report and leave it stopped).
     bool isStarted() const { return started_; }
-    // Starts and restores: both surfaces filled with 0, defaultColorTable applied, every
-    // onStarted callback run, colorTable applied; what the callbacks drew on the back buffer
-    // is then the picture on show.
+    // Starts and restores: both surfaces filled with 0, every onStarted callback run; what the
+    // callbacks drew on the back buffer is then the picture on show.
     void start();
     // Runs onStopping and drops the surfaces. The destructor drops them without the callbacks,
     // as the components they reach may already be gone.
@@ -38,8 +36,6 @@ public:
     // Shows the back buffer in the widget at once: only the column strips that changed are
     // painted and sent to the screen; a picture equal to the one on show is not shown again.
     void present();
-    // Applies colorTable as the palette when started; nothing before.
-    void applyPalette();
 
     // The whole factor the widget enlarges the back buffer by (1 to kMaxZoom): the widget is
     // 288 x 98 times it, and each back-buffer pixel a square of zoom x zoom pixels, on top of the
@@ -59,11 +55,6 @@ public:
     // timer wakes less often while this stands still).
     static uint64_t presentSerial();
 
-    ColorTable colorTable{};
-    ColorTable defaultColorTable{};
-    // The table last applied as the palette (a 32-bit surface shows no difference).
-    const ColorTable& palette() const { return palette_; }
-
     // Called after the surface has started and restored (sprite engine target, picture copies),
     // and before it stops.
     std::vector<std::function<void()>> onStarted;
@@ -74,7 +65,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void applyTable(const ColorTable& table);
     void dropSurfaces();
 
     bool started_ = false;
@@ -87,7 +77,6 @@ private:
     QImage scaled_;
     int zoom_ = 1;
     uint64_t presentCount_ = 0;
-    ColorTable palette_{};
 };
 
 // Hands `target` the back buffer whenever the surface has started (at once when it has started
