@@ -630,10 +630,14 @@ void MainWindow::setFullScreen(bool on)
             layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
             setMinimumSize(0, 0);
             setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-            showFullScreen();
             const QSize screenSize = screen() ? screen()->geometry().size() : size();
             const QSize room(screenSize.width(), screenSize.height() - menuBar()->sizeHint().height());
             layOutClient(largestZoomWithin(clientSizeAtOne(), room, DrawingSurface::kMaxZoom));
+            setMinimumSize(0, 0);
+            // A window manager refuses full screen to a window of fixed size: the window has
+            // told it that it is resizable now, and asks once that has reached it.
+            if (isVisible()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (fullScreen_) showFullScreen();
         } else {
             layOutClient(zoom_);
             if (isVisible())
@@ -642,6 +646,7 @@ void MainWindow::setFullScreen(bool on)
                 setWindowState(windowState() & ~Qt::WindowFullScreen);
             layout()->setSizeConstraint(QLayout::SetFixedSize);
             layout()->activate();
+            setFixedSize(sizeHint());
             // Back where it was. A window manager frames it again only later, and may first put
             // it where the full screen was: once framed, its frame goes where it was.
             if (isVisible()) {
