@@ -227,6 +227,18 @@ TEST_F(WindowSize, StoredChoiceRoundTripAndAnOldIniWithoutIt)
     }
 }
 
+// A stored rectangle off every screen comes onto the screen whole at the window's zoomed size,
+// also when it was stored at a smaller factor (by an older copy, or before a choice).
+TEST_F(WindowSize, PlacementOffTheScreenAtTheZoomedSize)
+{
+    writeIni("[Window]\r\nZoom=2\r\n[Bounds]\r\nForm1.Bounds=0,-1,-1,-1,-1,5000,5000,5290,5170\r\n");
+    open();
+    ASSERT_EQ(window->zoom(), 2);
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(QRect(window->pos(), window->size()))) << window->pos().x() << "," << window->pos().y();
+    EXPECT_EQ(window->pos().x() + window->width(), area.right() + 1) << "at the nearest place that shows it whole";
+}
+
 // Full screen: the client at the largest factor that fits below the menu bar, centred on black;
 // leaving it gives back the window, its factor and its place. The choice of factor is not changed.
 TEST_F(WindowSize, FullScreenOnAndOff)
