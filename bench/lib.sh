@@ -8,6 +8,7 @@
 #                   game folder, so your records are not touched
 #   TUXTYPE         Tux Typing (default /usr/games/tuxtype; install it with tools/deps.sh bench)
 #   VANTOREL_ENV    extra environment for every start of Vantorel ("NAME=VALUE ...")
+#   VANTOREL_ZOOM   the window's zoom factor (1 to 4; see below)
 #   BENCH_SERVER    the X server: xvfb (default), xorg or xwayland (see bench_start_display)
 #   ALSOFT_DRIVERS  OpenAL's output for Vantorel (default: null: OpenAL Soft's null output mixes
 #                   as a sound card would and throws the result away; there is no sound card)
@@ -17,8 +18,11 @@ bench_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VANTOREL=${VANTOREL:-$bench_top/build/vantorel}
 TUXTYPE=${TUXTYPE:-/usr/games/tuxtype}
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+# VANTOREL_ZOOM: the window's factor (設定 > 画面の大きさ, 1 to 4) for every start, kept in the
+# scratch game folder's vantorel.ini before the first; unset, the game chooses as on a first start.
+VANTOREL_ZOOM=${VANTOREL_ZOOM:-}
 # Vantorel's playfield, at the bottom left of its window: its presents land there.
-VANTOREL_PLAYFIELD=bottom:288x98
+VANTOREL_PLAYFIELD=${VANTOREL_PLAYFIELD:-bottom:$((288 * ${VANTOREL_ZOOM:-1}))x$((98 * ${VANTOREL_ZOOM:-1}))}
 
 bench_scratch=$(mktemp -d)
 bench_xvfb=
@@ -159,6 +163,10 @@ bench_start() {
   local command region=all
   case $name in
     vantorel)
+      if [[ -n $VANTOREL_ZOOM && ! -e $bench_scratch/game/vantorel.ini ]]; then
+        mkdir -p "$bench_scratch/game"
+        printf '[Window]\nZoom=%s\n' "$VANTOREL_ZOOM" >"$bench_scratch/game/vantorel.ini"
+      fi
       command=("$bench_top/tools/launch.sh" --folder "$bench_scratch/game" --program "$VANTOREL"
                --readme "$bench_top/data/Readme.txt")
       region=$VANTOREL_PLAYFIELD ;;

@@ -24,10 +24,11 @@
 //       until N samples are taken or S seconds have passed; prints the percentiles and appends
 //       each sample (ms) to FILE.
 //       Each sample is checked against the picture of R just before the key: with "changed"
-//       (the default) the drawing must have changed a pixel; with "fall" exactly one 32-pixel
-//       column must have changed, and only by moving its picture straight down (a letter that
-//       starts to fall), so a letter appearing at the top, a repaint that changes nothing or a
-//       change elsewhere is rejected and counted, never timed. --avoid-ticks keeps the release
+//       (the default) the drawing must have changed a pixel; with "fall" exactly one letter
+//       column (a ninth of the region's width: 32 pixels at factor 1) must have changed, and
+//       only by moving its picture straight down (a letter that starts to fall), so a letter
+//       appearing at the top, a repaint that changes nothing or a change elsewhere is rejected
+//       and counted, never timed. --avoid-ticks keeps the release
 //       clear of a once-a-second drawing above R (a countdown that repaints the whole window):
 //       it releases only between 150 and 780 ms after the last such drawing.
 //   xprobe usage --pid P [--pid P...] --seconds S [--threads]

@@ -63,6 +63,9 @@ Printed as it happens:
   dialog CLASS     each dialog shown modally (TAboutBox, TOKBottomDlg1), closed at once with OK
   menu NAME open   each menu of the menu bar as it opens (G1, U2, A2, S1, Help1), and
   menu NAME closed   as it closes
+  window {...}     after zoom and fullscreen: the factor chosen and the one shown, full
+                   screen or not, the client area's rectangle in the area below the menu bar
+                   and that area's size, the playfield's rectangle, the factors enabled
   results {...}    what the results window shows, each time it reads the history (when it
                    opens, and when a game is stored while it is open): its status line, the
                    rows of its table of the last games, its letter charts' titles and legends
@@ -373,6 +376,16 @@ public:
                 if (otherWindow_) otherWindow_->hide();
                 form.activateWindow();
             }
+            break;
+        case ScriptCommandKind::Zoom:
+            // A disabled factor ignores the trigger, as a click on it would be ignored.
+            form.menu().zooms[c.value - 1]->trigger();
+            printLine(windowLine(form));
+            break;
+        case ScriptCommandKind::FullScreen:
+            if (form.fullScreen() != c.yes) form.menu().fullScreen->trigger();
+            QCoreApplication::processEvents();  // the window takes its new geometry
+            printLine(windowLine(form));
             break;
         case ScriptCommandKind::Frame:
             for (int64_t i = 0; i < c.value; ++i) form.frameTimer()->trigger();

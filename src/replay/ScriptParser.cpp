@@ -182,6 +182,12 @@ constexpr CommandEntry commandTable[] = {
      "                       letter keys type Cyrillic letters, the key named A types \"ф\""},
     {"focus", ScriptCommandKind::Focus, Group::Program, "focus away|back", "focus away|back",
      "another window takes the keyboard from the main window / gives it back"},
+    {"zoom", ScriptCommandKind::Zoom, Group::Program, "zoom 1|2|3|4", "zoom N",
+     "chooses 設定 > 画面の大きさ > N倍 (a factor whose window does not fit the screen\n"
+     "                       is disabled and ignores it), then prints `window` and the window's size"},
+    {"fullscreen", ScriptCommandKind::FullScreen, Group::Program, "fullscreen on|off", "fullscreen on|off",
+     "switches 全画面表示 on or off as F11 does (nothing when it is so already), then\n"
+     "                       prints `window` and the window's size"},
     {"frame", ScriptCommandKind::Frame, Group::Program, "frame [N]", "frame [N]",
      "N passes of the frame timer (DXTimer1 in `dump`; each runs only while it\n"
      "                       is enabled)"},
@@ -318,6 +324,15 @@ ScriptCommand parseLine(std::string_view raw)
         expectArgs(w, 1, 1, usage);
         if (w[1] != "away" && w[1] != "back") throw ParseError{std::string("usage: ") + usage};
         c.text = std::string(w[1]);
+        break;
+    case ScriptCommandKind::Zoom:
+        expectArgs(w, 1, 1, usage);
+        c.value = decimal(w[1], 1, 4, "factor");
+        break;
+    case ScriptCommandKind::FullScreen:
+        expectArgs(w, 1, 1, usage);
+        if (w[1] != "on" && w[1] != "off") throw ParseError{std::string("usage: ") + usage};
+        c.yes = w[1] == "on";
         break;
     case ScriptCommandKind::Type: {
         // The text is everything after "type " up to the last non-blank; each blank is Space.
