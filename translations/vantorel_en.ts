@@ -345,6 +345,18 @@
         <source>ﾊﾞｰｼﾞｮﾝ情報(&amp;A)</source>
         <translation>&amp;About</translation>
     </message>
+    <message>
+        <source>画面の大きさ(&amp;Z)</source>
+        <translation>&amp;Window size</translation>
+    </message>
+    <message>
+        <source>%1倍(&amp;%1)</source>
+        <translation>&amp;%1×</translation>
+    </message>
+    <message>
+        <source>全画面表示(&amp;F)</source>
+        <translation>&amp;Full screen</translation>
+    </message>
 </context>
 <context>
     <name>vantorel::ReadmeDialog</name>
