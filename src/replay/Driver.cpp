@@ -5,6 +5,7 @@
 #include "history/HistoryStore.h"
 #include "history/HistoryWriter.h"
 #include "platform/IntervalTimer.h"
+#include "platform/KeyboardLayout.h"
 #include "replay/DriverVocabulary.h"
 #include "replay/HeadlessSession.h"
 #include "replay/PcKeyboard.h"
@@ -330,7 +331,11 @@ void printHistory()
 
 class Driver {
 public:
-    explicit Driver(HeadlessSession& session) : session_(session) {}
+    // The keyboard starts on the US layout, and the judging is told so.
+    explicit Driver(HeadlessSession& session) : session_(session) { setLetterScriptOverride(LetterScript::Latin); }
+    ~Driver() { setLetterScriptOverride(LetterScript::Unknown); }
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
 
     void run(MainWindow& form, const ScriptCommand& c)
     {
@@ -354,6 +359,8 @@ public:
             KeyboardLayout layout;
             keyboardLayoutNamed(c.text, layout);  // checked by the parser
             keyboard_.setLayout(layout);
+            // The judging asks the keyboard which layout is in force; here the driver tells it.
+            setLetterScriptOverride(layout == KeyboardLayout::Ru ? LetterScript::Other : LetterScript::Latin);
             break;
         }
         case ScriptCommandKind::Focus:
@@ -484,6 +491,9 @@ int runReplay(int argc, char** argv)
                     driver.run(form, commands[next]);
                     QCoreApplication::processEvents();
                     form.historyWriter().waitUntilWritten();
+                    // The results window reads on a thread of its own: what it read is printed
+                    // before the next command.
+                    if (ResultsWindow* results = form.resultsWindow()) results->waitUntilRead();
                 }
             } catch (const DriverFailure& failure) {
                 std::fprintf(stderr, "vantorel-replay: %s\n", failure.message.c_str());

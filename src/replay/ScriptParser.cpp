@@ -226,7 +226,7 @@ constexpr CommandEntry commandTable[] = {
      "makes the NTH (default 1st) call of a file step from now on fail with\n"
      "                       ERRNO (a number or EACCES, EIO, ENOSPC, EROFS, EPERM, ENOENT, EISDIR,\n"
      "                       EDQUOT, ...). STEP: open, create, read, write, fsync, rename, close, unlink,\n"
-     "                       lock (flock), truncate (ftruncate); write counts pwrite too\n"
+     "                       lock (flock), truncate (ftruncate), link; write counts pwrite too\n"
      "  fault shortwrite [NTH]  makes the NTH write write one byte less than asked\n"
      "  fault off            disarms the fault\n"
      "                       A fault counts the calls of every file routine of the program (\"Best.dat\",\n"
@@ -395,7 +395,7 @@ ScriptCommand parseLine(std::string_view raw)
         FileStep step;
         if (!fileStepFromName(c.text, step)) {
             throw ParseError{"fault: no step " + c.text +
-                             " (open, create, read, write, shortwrite, fsync, rename, close, unlink, lock, truncate)"};
+                             " (open, create, read, write, shortwrite, fsync, rename, close, unlink, lock, truncate, link)"};
         }
         if (step == FileStep::ShortWrite) {
             expectArgs(w, 1, 2, "fault shortwrite [NTH]");

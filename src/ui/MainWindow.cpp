@@ -10,6 +10,7 @@
 #include "platform/Fonts.h"
 #include "platform/IntervalTimer.h"
 #include "platform/FramePlacement.h"
+#include "platform/KeyboardLayout.h"
 #include "platform/ModalUi.h"
 #include "platform/ScreenFit.h"
 #include "results/ResultsWindow.h"
@@ -32,9 +33,9 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
-#include <functional>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -76,33 +77,29 @@ void makeOpaque(QLabel* label, const QColor& text)
     label->setAutoFillBackground(true);
 }
 
-// The desktop's style for the menu bar, but while a game runs the bar never takes the keyboard
-// by itself: a lone Alt, or Esc out of a menu, would leave it holding the next letters, which
-// then open menus instead of scoring. Access keys with Alt held still open the menus, and on the
-// title screen or with a game armed the bar behaves as the desktop's always does.
+// The desktop's style for the menu bar, but while a game is armed or runs the bar never takes the
+// keyboard by itself: a lone Alt, or Esc out of a menu, would leave it holding the next keys,
+// which then open menus instead of starting the game or scoring. Access keys with Alt held still
+// open the menus, and on the title screen or with a result on show the bar behaves as the
+// desktop's always does.
 class MenuBarStyle final : public QProxyStyle {
 public:
-    // A game runs while its countdown timer is enabled. The timers are watched through guarded
-    // pointers: the bar outlives them as the window is taken down.
-    MenuBarStyle(IntervalTimer* typingCountdown, IntervalTimer* hittingCountdown, QObject* owner)
-        : QProxyStyle(QApplication::style()->name()), countdowns_{typingCountdown, hittingCountdown}
+    MenuBarStyle(std::function<bool()> gameArmed, QObject* owner)
+        : QProxyStyle(QApplication::style()->name()), gameArmed_(std::move(gameArmed))
     {
         setParent(owner);
     }
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
     {
-        if (hint == SH_MenuBar_AltKeyNavigation && gameRunning()) return 0;
+        if (hint == SH_MenuBar_AltKeyNavigation && gameArmed_ && gameArmed_()) return 0;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
+    // The bar outlives the game as the window is taken down.
+    void forgetGame() { gameArmed_ = nullptr; }
 
 private:
-    bool gameRunning() const
-    {
-        return std::any_of(std::begin(countdowns_), std::end(countdowns_),
-                           [](const QPointer<IntervalTimer>& timer) { return timer && timer->isEnabled(); });
-    }
-    QPointer<IntervalTimer> countdowns_[2];
+    std::function<bool()> gameArmed_;
 };
 
 // Paints what `draw` draws on a widget of `base` size enlarged `zoom` times, each pixel a square
@@ -321,6 +318,7 @@ MainWindow::MainWindow(QWidget* parent) : MainWindowBase(parent), rules_(*this)
 
 MainWindow::~MainWindow()
 {
+    if (auto* style = dynamic_cast<MenuBarStyle*>(menuBar()->style())) style->forgetGame();
     if (resultsWindow_) {
         resultsWindow_->removeEventFilter(this);
         // Open as the program ends: it reopens where it stands now. A file that cannot be
@@ -401,7 +399,8 @@ void MainWindow::buildMenu()
     m.about = item(m.help, "about", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
 
     // Created after the bar, so it is freed after the bar.
-    bar->setStyle(new MenuBarStyle(typingCountdown_, hittingCountdown_, this));
+    bar->setStyle(new MenuBarStyle(
+        [this] { return rules_.state().typingArmed == 1 || rules_.state().hittingArmed == 1; }, this));
     // Keys held as a menu opens belong to it, whatever the menu does with them.
     for (QMenu* menu : {m.game, m.typingGame, m.hittingGame, m.settings, m.windowSize, m.help})
         connect(menu, &QMenu::aboutToShow, this, [this] { pressedKeys_.clear(); });
@@ -538,7 +537,8 @@ void MainWindow::hearKey(const QKeyEvent& event)
     if (event.isAutoRepeat()) return;
     const quint32 scanCode = event.nativeScanCode();
     if (event.type() == QEvent::KeyPress) {
-        if (keyboardIsTheGames()) pressedKeys_.insert(scanCode, keyCodes_.read(event.key(), scanCode));
+        if (keyboardIsTheGames()) pressedKeys_.insert(
+                scanCode, keyCodes_.read(event.key(), scanCode, currentLetterScript(event.nativeModifiers())));
         return;
     }
     const auto pressed = pressedKeys_.constFind(scanCode);

@@ -205,6 +205,7 @@ TEST_F(MainWindowAtStart, ResultsWindowFollowsTheGames)
     EXPECT_EQ(sounds, QStringList{"Push"});
     ResultsWindow* const results = window->resultsWindow();
     ASSERT_NE(results, nullptr);
+    results->waitUntilRead();
     EXPECT_TRUE(results->isVisible());
     EXPECT_TRUE(results->isWindow());
     EXPECT_EQ(results->windowModality(), Qt::NonModal);
@@ -213,6 +214,7 @@ TEST_F(MainWindowAtStart, ResultsWindowFollowsTheGames)
     EXPECT_EQ(results->tableLines(), QStringList{"1/1 09:00|打てるかな|1ﾀｲﾌﾟ|40|0"});
 
     playTypingGame();
+    results->waitUntilRead();
     EXPECT_EQ(results->statusText(), "これまでに 2 ゲームを記録しました");
     EXPECT_EQ(results->tableLines().size(), 2);
 
