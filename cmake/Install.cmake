@@ -69,7 +69,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Qt 6 Widgets (with its X11 platform plugin in libqt6gui6), Qt SQL, Qt Charts and OpenAL come
+# Qt 6 Widgets (with its X11 platform plugin in libqt6gui6), Qt SQL, Qt Charts, OpenAL and libxcb come
 # from the program's own libraries; the Japanese captions need a font that has them, and the
 # history of games ("History.sqlite") the SQLite driver of Qt SQL, a plugin loaded at run time.
 # Qt Charts is named as well, so the package says what the results window needs.

@@ -6,7 +6,7 @@ set -euo pipefail
 # Qt SQL's SQLite driver keeps the history of games; Qt Charts draws the results window (its CMake
 # package needs Qt OpenGL's, which Debian ships apart).
 run_packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libopenal-dev libopenal1 fonts-ipafont-gothic
-              libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev)
+              libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev libxcb1-dev)
 test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox
                clang libclang-rt-dev desktop-file-utils appstream)
 # The measurement scripts in bench/: X11 headers for their probe, process statistics, perf and
