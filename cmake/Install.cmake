@@ -18,6 +18,10 @@ install(TARGETS vantorel RUNTIME DESTINATION lib/vantorel)
 # OpenAL Soft reads alsoft.conf from the folder of the program's real file: the short mixing
 # period goes with it.
 install(FILES ${CMAKE_SOURCE_DIR}/src/sound/alsoft.conf DESTINATION lib/vantorel)
+# The fontconfig settings limited to the game's fonts go beside the program the same way.
+if(EXISTS ${CMAKE_BINARY_DIR}/fonts.conf)
+  install(FILES ${CMAKE_BINARY_DIR}/fonts.conf DESTINATION lib/vantorel)
+endif()
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/tools/launch.sh DESTINATION bin RENAME vantorel)
 install(FILES ${CMAKE_SOURCE_DIR}/data/Readme.txt DESTINATION share/vantorel)
 install(FILES ${VANTOREL_PACKAGING_DIR}/vantorel.desktop DESTINATION share/applications)
