@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One full frame of a running hitting game: nine falling letters and the ball, stepped, swept,
 // filled and drawn into the 288 x 98 back buffer; and the picture made for a scaled screen.
 #include "pictures/PictureList.h"

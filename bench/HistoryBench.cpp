@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of recording games to the caller: the collector's events (called from frames), the
 // hand-over of a finished game to the writer (called at the result), against what storing it on
 // the caller's thread would cost; and the results window's read of a long history.

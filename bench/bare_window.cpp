@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reference windows for the measurement scripts: the floors that Qt and the X server set.
 //
 //   bare_window                the smallest Qt Widgets window that paints something, and repaints

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The latency probe's check that a drawing after a key is the key's own change (bench/xprobe.cpp),
 // apart from X so that tests/bench can check it on made-up pictures.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the bench/measure_*.sh scripts (sourced): a private X display, the X probe, starting
 # and stopping Vantorel and Tux Typing, and reading a process's CPU time and memory.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every measure_*.sh and prints their figures together, ending with the README's
 # performance tables in Markdown (bench/tables.py).
 #

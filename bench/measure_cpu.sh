@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CPU use, Vantorel beside Tux Typing in the same run, with the X server's share.
 #
 #   bench/measure_cpu.sh [ROUNDS] [SECONDS]   (defaults 3 and 10; environment: see bench/lib.sh)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The floors of this stack: what 60 new pictures a second cost through Qt and the X server at
 # the least, measured as measure_cpu.sh measures the game.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Input latency: from a key release to the picture that shows it, in the typing game.
 #
 #   bench/measure_latency.sh [SAMPLES]     (default 100; environment: see bench/lib.sh)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Memory: peak resident size (VmHWM) during a game, Vantorel beside Tux Typing and a bare Qt
 # window.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Frame pacing during a game: frames per second and the 99th percentile of frame-to-frame
 # intervals, Vantorel beside Tux Typing.
 #

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the game under Xvfb on its title screen and reports frames per second and CPU use.
 #
 #   bench/measure_run.sh [program] [seconds]      (defaults: build/vantorel, 10)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The presenting figures on the X servers of a desktop, not only on Xvfb: with and without X
 # shared memory (MIT-SHM; QT_XCB_NO_MITSHM=1), on
 #   xvfb       Xvfb

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up: process start to the first painted frame of the window, under Xvfb.
 #
 #   bench/measure_startup.sh [RUNS]        (default 7; environment: see bench/lib.sh)

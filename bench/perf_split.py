@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Where a program's CPU time goes, from `perf script` output of a `perf record --call-graph`.
 
     perf script -F comm,tid,time,ip,sym,dso -i perf.data | bench/perf_split.py running [--pid P]
@@ -38,7 +39,7 @@ RUNNING = [
 STARTUP = [
     ("sound device: OpenAL open (StartSound)", r"SoundDevice::start|SoundDevice::openDefaultDeviceAhead|alcOpenDevice|alcCreateContext"),
     ("program icon (programIcon)", r"programIcon|QIcon::|QImageReader|QPngHandler"),
-    ("pictures and colour table (PictureList)", r"PictureList::|buildColorTable|loadStoredPictures"),
+    ("pictures (PictureList)", r"PictureList::|loadStoredPictures"),
     ("sounds decoded (loadStoredSounds)", r"loadStoredSounds|readWave|Wave::"),
     ("About box and Readme viewer", r"AboutBox::|ReadmeDialog::"),
     ("fonts: fontconfig, FreeType, Qt font database", r"QFontDatabase|QFontEngine|QFontCache|QFontPrivate|QFontMetrics|QTextEngine|QFont::|Fc[A-Z]|FT_|fontconfig|QFontconfig|installJapaneseFontSubstitution"),

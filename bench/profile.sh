@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Where Vantorel's CPU time goes: perf's sampling profile of the running game and of start-up,
 # split into groups by bench/perf_split.py.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the Readme viewer takes to open a 20 MB "Readme.txt": the loader alone, and the whole dialog.
 #include "ui/ReadmeDialog.h"
 #include "ui/ReadmeText.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The README's performance tables, in Markdown, from the logs of bench/measure_all.sh.
 
     bench/tables.py LOG [LOG...]

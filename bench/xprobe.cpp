@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // X11 probe for the measurement scripts: first painted frame, presents, key-to-present latency.
 //
 // It watches a program's window from outside through the X Damage extension (every picture a

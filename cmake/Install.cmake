@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Install rules and the Debian package: launcher, program, Readme, icons, desktop entry, metainfo.
 #
 # Installed layout (prefix /usr in the package, /usr/local by default):

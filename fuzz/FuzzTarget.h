@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every fuzz harness shares: the libFuzzer entry point and a check that stops the run.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz harness of the bitmap reader: readDib, readBmpFile and the icon reader on any bytes.
 #include "FuzzTarget.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz harness of the INI reader and writer on file contents in memory.
 #include "FuzzTarget.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz harness of the placement text: the splitter and the integer reader on any text.
 #include "FuzzTarget.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz harness of the Readme text reader: line rules and code page 932 decoding on any file.
 #include "FuzzTarget.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz harness of the scripted driver's parser: parseScript on any bytes.
 #include "FuzzTarget.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz harness of the RIFF WAVE reader: Wave::load on any bytes.
 #include "FuzzTarget.h"
 

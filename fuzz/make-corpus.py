@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the seed corpora of the fuzz harnesses into fuzz/corpus/NAME/.
 
 Each seed is a small well-formed input or one of the classic crashers of its kind of reader.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz harness over saved inputs without libFuzzer (g++ builds): files and folders of files.
 #include "FuzzTarget.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build helper: writes one size of the program icon (read from its .ico) as a PNG for the icon theme.
 #include <QCoreApplication>
 #include <QImage>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian/Ubuntu packages a purpose needs, when any is missing.
 # Usage: tools/deps.sh run|test|bench
 set -euo pipefail

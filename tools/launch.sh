@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the game in a per-user game folder; installed as the `vantorel` command and used by
 # tools/run-game from the source tree.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the metainfo's screenshots under Xvfb: the game window in a typing game that is going
 # well (the letters on show are read off the playfield and typed), or the results window.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stored assets live in a Qt resource compiled into the assets layer.
 #include "assets/StoredAssets.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Access to the pictures, sounds and icon stored with the program.
 #pragma once
 

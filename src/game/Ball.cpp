@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ball of the hitting game.
 #include "game/Ball.h"
 
@@ -26,9 +27,8 @@ Ball::Ball(Playfield& playfield) : ImageSprite(&playfield)
     setZOrder(3);
 }
 
-void Ball::step(int moveCount)
+void Ball::step(int /*moveCount: one step a frame*/)
 {
-    ImageSprite::step(moveCount);
     GameState& state = Playfield::of(*this).state();
     if (!(x > 0.0)) state.ballMovesRight = 1;
     if (x >= kBallTurnRight) state.ballMovesRight = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hitting game's ball: sweeps the bottom of the playfield and scores the letters it meets.
 #pragma once
 

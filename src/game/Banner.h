@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A banner: the "Title", "New" or "End" picture, centred on the playfield, with no behaviour.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and storing the best-records file through the file seam.
 #include "game/BestRecords.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Best.dat": the two best counts, signed 32-bit little-endian, 8 bytes in all.
 #pragma once
 

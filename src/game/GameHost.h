@@ -1,8 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the game rules ask of the window that shows the game: the one way from the rules outwards.
 #pragma once
 
 #include "game/GameKind.h"
-#include "pictures/ColorTable.h"
 
 class QString;
 
@@ -30,10 +30,9 @@ public:
     // The two menu items that reset a record.
     virtual void enableRecordResets(bool enabled) = 0;
 
-    // The playfield's drawing surface: whether a frame can be drawn, the colour table it shows
-    // the pictures with, filling it black and showing what the sprites drew on it.
+    // The playfield's drawing surface: whether a frame can be drawn, filling it black and
+    // showing what the sprites drew on it.
     virtual bool playfieldReady() = 0;
-    virtual void usePalette(const ColorTable& colors) = 0;
     virtual void clearPlayfield() = 0;
     virtual void presentPlayfield() = 0;
 

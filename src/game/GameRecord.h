@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record of one finished game: when, which game, its result and the figures of each letter.
 #pragma once
 

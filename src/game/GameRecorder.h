@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Collects the figures of one game as it is played, from the events the game's rules give.
 #pragma once
 

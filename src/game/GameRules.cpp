@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of both games, in the order the steps of each event run.
 #include "game/GameRules.h"
 
@@ -36,10 +37,6 @@ void GameRules::playSound(const QString& name) { host_.playSound(name); }
 
 void GameRules::startUp()
 {
-    // The palette: the pictures' shared colour table goes to the drawing surface.
-    pictures_.buildColorTable();
-    host_.usePalette(pictures_.colorTable);
-
     newBanner(QStringLiteral("Title"));
     playSound(QStringLiteral("Title"));
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of both games: the title screen, arming, the start on Space, key judging, the
 // countdown and its result, the record resets and the frame step.
 #pragma once
@@ -34,8 +35,7 @@ public:
     Playfield& playfield() { return playfield_; }
     const Playfield& playfield() const { return playfield_; }
 
-    // Once, when the window has been built: the palette, the title banner with its sound and
-    // the start values.
+    // Once, when the window has been built: the title banner with its sound and the start values.
     void startUp();
     // One frame, while the playfield can be drawn: step and sweep, then fill, draw and show
     // unless the scene is the one on show already.
@@ -50,7 +50,7 @@ public:
 
     // One tick of a game's countdown; the tick that shows 0 seconds ends the game.
     void countdownTick(GameKind game);
-    // A released key, by its virtual-key code: Space starts an armed game, a letter on show
+    // A released key, by its key code (game/KeyCodes.h): Space starts an armed game, a letter on show
     // is a hit on its column, any other key costs a point while a game runs. True when the key
     // changes what the next frame shows (a game starts, a standing letter starts to fall).
     bool judgeKey(uint16_t key);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game state: what the rules, the sprites and the countdowns read and write, and nothing else.
 #pragma once
 

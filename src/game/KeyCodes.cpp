@@ -1,4 +1,5 @@
-// One table from Qt keys to virtual-key codes, and the letter keys by position.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One table from Qt keys to the game's key codes, and the letter keys by position.
 #include "game/KeyCodes.h"
 
 #include <QChar>

@@ -1,4 +1,5 @@
-// Qt key events to the virtual-key codes the game judges.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Qt key events to the key codes the game judges: one number per key, as below.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letter tiles and the choice of their letters.
 #include "game/LetterTile.h"
 
@@ -6,7 +7,7 @@
 #include "game/Playfield.h"
 #include "pictures/PictureList.h"
 #include "platform/GameClock.h"
-#include "platform/RunTimeRandom.h"
+#include "platform/LetterRandom.h"
 
 #include <QString>
 
@@ -29,7 +30,7 @@ void letterStands(const Playfield& playfield, int column)
 
 void chooseColumnLetter(GameState& state, int column, unsigned otherColumns)
 {
-    RunTimeRandom& random = runTimeRandom();
+    LetterRandom& random = letterRandom();
     // Reseeded from the clock once per choice: columns chosen within the same millisecond start
     // from the same seed and pass over the letters already taken.
     random.randomize();
@@ -55,9 +56,8 @@ LetterTile::LetterTile(Playfield& playfield, int column) : ImageSprite(&playfiel
     letterStands(playfield, k);
 }
 
-void LetterTile::step(int moveCount)
+void LetterTile::step(int /*moveCount: one step a frame*/)
 {
-    ImageSprite::step(moveCount);
     Playfield& playfield = Playfield::of(*this);
     GameState& state = playfield.state();
     const int k = column_;

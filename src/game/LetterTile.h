@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A letter tile: the sprite that shows one column's letter, lets it fall and takes a new one.
 #pragma once
 

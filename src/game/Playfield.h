@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playfield: the sprite engine of the game, through which its sprites reach the game.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history file: writing and reading games (the connection and schema, the checks of the
 // file's place and the failures each have a file of their own).
 #include "history/HistoryStore.h"

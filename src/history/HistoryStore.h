@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "History.sqlite": every finished game with its figures, in an SQLite file beside "Best.dat".
 #pragma once
 

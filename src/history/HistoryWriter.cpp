@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history's writing thread: a queue of finished games, stored one by one.
 #include "history/HistoryWriter.h"
 

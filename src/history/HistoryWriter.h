@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes finished games into the history on a thread of its own, off the game's frame path.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing uncompressed 1-, 4- and 8-bit device-independent bitmaps.
 #include "pictures/Bitmap.h"
 

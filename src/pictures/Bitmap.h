@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 8-bit device-independent bitmaps: the picture format stored with the program.
 #pragma once
 

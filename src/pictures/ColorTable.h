@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A colour table of 256 entries as a bitmap stores it: blue, green, red and a reserved byte each.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawable copies of the pictures and the colour-keyed blitter that draws them.
 #include "pictures/PictureList.h"
 
@@ -106,18 +107,11 @@ void Picture::dropDrawableCopy()
     key_ = 0;
 }
 
-void Picture::draw(QImage& target, int x, int y, int patternIndex) const
+void Picture::draw(QImage& target, int x, int y) const
 {
-    if (copy_.isNull() || target.isNull() || target.depth() != 32 || patternIndex < 0) return;
-
-    // The pattern's rectangle in the copy; with no pattern size the whole picture is pattern 0.
+    if (copy_.isNull() || target.isNull() || target.depth() != 32) return;
     const int w = width(), h = height();
-    if (w <= 0 || h <= 0) return;
-    const int stepX = w + std::max(skipWidth, 0), stepY = h + std::max(skipHeight, 0);
-    const int columns = std::max(1, (copy_.width() + std::max(skipWidth, 0)) / stepX);
-    const int sx = (patternIndex % columns) * stepX;
-    const int sy = (patternIndex / columns) * stepY;
-    if (sx + w > copy_.width() || sy + h > copy_.height()) return;
+    if (w <= 0 || h <= 0 || w > copy_.width() || h > copy_.height()) return;
 
     // Cut at the target's edges (64-bit so far-away positions cannot overflow).
     const long long left = std::max<long long>(x, 0);
@@ -126,8 +120,8 @@ void Picture::draw(QImage& target, int x, int y, int patternIndex) const
     const long long bottom = std::min<long long>(static_cast<long long>(y) + h, target.height());
     if (left >= right || top >= bottom) return;
     const int count = static_cast<int>(right - left);
-    const int srcX = sx + static_cast<int>(left - x);
-    const int srcY = sy + static_cast<int>(top - y);
+    const int srcX = static_cast<int>(left - x);
+    const int srcY = static_cast<int>(top - y);
 
     const qsizetype srcStride = copy_.bytesPerLine();
     const qsizetype dstStride = target.bytesPerLine();

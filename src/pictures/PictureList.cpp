@@ -1,10 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture list: named pictures, lookup by name and the shared colour table.
 #include "pictures/PictureList.h"
 
 #include "assets/StoredAssets.h"
 
 #include <array>
-#include <unordered_set>
 
 namespace vantorel {
 
@@ -54,63 +54,6 @@ void PictureList::loadStoredPictures()
         item.bitmap = std::move(picture);
         item.transparent = true;
         item.transparentColor = s.key;
-    }
-}
-
-void PictureList::buildColorTable()
-{
-    static constexpr std::array<std::pair<int, RgbQuad>, 16> fixed = {{
-        {0, {0, 0, 0, 0}},
-        {1, {0, 0, 128, 0}},
-        {2, {0, 128, 0, 0}},
-        {3, {0, 128, 128, 0}},
-        {4, {128, 0, 0, 0}},
-        {5, {128, 0, 128, 0}},
-        {6, {128, 128, 0, 0}},
-        {7, {192, 192, 192, 0}},
-        {248, {128, 128, 128, 0}},
-        {249, {0, 0, 255, 0}},
-        {250, {0, 255, 0, 0}},
-        {251, {0, 255, 255, 0}},
-        {252, {255, 0, 0, 0}},
-        {253, {255, 0, 255, 0}},
-        {254, {255, 255, 0, 0}},
-        {255, {255, 255, 255, 0}},
-    }};  // as (blue, green, red, reserved)
-
-    std::array<bool, 256> used{};
-    std::unordered_set<uint32_t> present;  // the colours in the table, as one word each
-    auto word = [](const RgbQuad& c) {
-        return static_cast<uint32_t>(c.blue) | static_cast<uint32_t>(c.green) << 8 | static_cast<uint32_t>(c.red) << 16 |
-               static_cast<uint32_t>(c.reserved) << 24;
-    };
-    colorTable = ColorTable{};
-    int entries = 0;
-    for (const auto& [index, colour] : fixed) {
-        colorTable[static_cast<size_t>(index)] = colour;
-        used[static_cast<size_t>(index)] = true;
-        present.insert(word(colour));
-        ++entries;
-    }
-
-    // Entries are taken lowest first and never given back: the first free one only moves up.
-    size_t firstFree = 0;
-    auto offer = [&](const RgbQuad& colour) {
-        if (present.count(word(colour)) != 0) return;
-        while (firstFree < 256 && used[firstFree]) ++firstFree;
-        if (firstFree == 256) return;  // no free entry: the colour is dropped
-        colorTable[firstFree] = colour;
-        used[firstFree] = true;
-        present.insert(word(colour));
-        ++entries;
-    };
-
-    for (const auto& item : pictures_) {
-        const Bitmap& picture = item->bitmap;
-        if (picture.pixels.empty()) continue;  // no picture data
-        if (picture.bitCount <= 8)
-            for (const RgbQuad& colour : picture.colorTable) offer(colour);
-        if (entries >= 256) break;
     }
 }
 

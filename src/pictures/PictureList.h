@@ -1,4 +1,5 @@
-// The picture list: thirty named pictures, their drawable copies and the shared colour table.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The picture list: thirty named pictures and their drawable copies.
 #pragma once
 
 #include "pictures/Bitmap.h"
@@ -16,7 +17,7 @@ public:
     using Exception::Exception;
 };
 
-// Colour values as the old form framework wrote them: 0x00BBGGRR (blue in the high byte).
+// Colour values as the pictures' key colours are written: 0x00BBGGRR (blue in the high byte).
 constexpr uint32_t kColorBlack = 0x000000;
 constexpr uint32_t kColorWhite = 0xFFFFFF;
 
@@ -25,18 +26,15 @@ class Picture {
 public:
     QString name;
     Bitmap bitmap;
-    int patternWidth = 0, patternHeight = 0;
-    int skipWidth = 0, skipHeight = 0;
-    bool systemMemory = false;
     bool transparent = true;
     uint32_t transparentColor = kColorWhite;
 
-    int width() const { return patternWidth > 0 ? patternWidth : bitmap.width; }
-    int height() const { return patternHeight > 0 ? patternHeight : bitmap.height; }
+    int width() const { return bitmap.width; }
+    int height() const { return bitmap.height; }
 
-    // Draws pattern 0 with its top-left corner at (x, y), cut at the target's edges,
+    // Draws the picture with its top-left corner at (x, y), cut at the target's edges,
     // leaving out key-colour pixels when transparent. Nothing without a drawable copy.
-    void draw(QImage& target, int x, int y, int patternIndex) const;
+    void draw(QImage& target, int x, int y) const;
 
     // Makes (or drops) the drawable copy: RGB32 pixels and the key as the surface stores it.
     void makeDrawableCopy();
@@ -51,7 +49,7 @@ private:
     uint32_t key_ = 0;
 };
 
-// The named pictures, in the order they were added, and the colour table they share.
+// The named pictures, in the order they were added.
 class PictureList {
 public:
     Picture& add();
@@ -63,10 +61,6 @@ public:
 
     // Loads the thirty pictures stored with the program, in stored order.
     void loadStoredPictures();
-    // Fills colorTable from the pictures' colour tables (fixed colours first).
-    void buildColorTable();
-    ColorTable colorTable{};
-
     // Every picture's drawable copy, made when the drawing surface starts or restores and
     // dropped before it stops.
     void makeDrawableCopies();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program icon, decoded from the stored .ico by our own bitmap reader.
 #include "pictures/ProgramIcon.h"
 

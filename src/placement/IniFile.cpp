@@ -1,4 +1,5 @@
-// A small INI file reader and writer in the format of the Windows profile functions.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A small INI file reader and writer: "[section]" and "key=value" lines, CR LF breaks by default.
 #include "placement/IniFile.h"
 
 #include "platform/FileRoutines.h"
@@ -110,7 +111,7 @@ Found find(const std::vector<Line>& lines, std::string_view section, std::string
     return found;
 }
 
-// The line break new lines get: the file's own first one, else the profile functions' CR LF.
+// The line break new lines get: the file's own first one, else CR LF.
 std::string_view lineBreakOf(const std::vector<Line>& lines)
 {
     for (const Line& line : lines)

@@ -1,4 +1,5 @@
-// A small INI file reader and writer in the format of the Windows profile functions.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A small INI file reader and writer: "[section]" and "key=value" lines, CR LF breaks by default.
 #pragma once
 
 #include <cstddef>

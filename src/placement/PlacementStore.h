@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The placement store: the window placement restored after loading and saved when the window
 // is destroyed, and its INI-file form.
 #pragma once

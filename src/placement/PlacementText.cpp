@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The placement text: splitting it into items, reading integer items, writing the nine numbers.
 #include "placement/PlacementText.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window hook: an event filter on the window, taken off when the window goes.
 #include "placement/WindowHook.h"
 

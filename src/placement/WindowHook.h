@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window hook: sees every event of its window before the window does.
 #pragma once
 

@@ -1,4 +1,5 @@
-// Messages of the run time's I/O errors.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The messages the error box shows for each I/O code.
 #include "platform/Exception.h"
 
 namespace vantorel {

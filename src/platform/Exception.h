@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Error types raised by the program's handlers and caught by the default error report.
 #pragma once
 
@@ -19,7 +20,8 @@ private:
     QByteArray utf8_;
 };
 
-// A failed file step, with the run time's numeric I/O code (system errno, 100, 101, 103, ...).
+// A failed file step, with its numeric I/O code (see inOutCodeFromErrno; 100 is a read past the
+// end of the file), from which the error box's message comes.
 class InOutError : public Exception {
 public:
     explicit InOutError(int code);
@@ -29,7 +31,7 @@ private:
     int code_;
 };
 
-// The run time's message for an I/O code.
+// The error box's message for an I/O code ("I/O ｴﾗｰ (N)" for a code without a message of its own).
 QString inOutMessage(int code);
 
 }  // namespace vantorel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // POSIX file calls behind the FileSystem seam.
 #include "platform/FileRoutines.h"
 

@@ -1,4 +1,6 @@
-// The run time's file routines: POSIX calls behind one replaceable seam, each failure an InOutError.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The game's file steps (open, read, write, close, ...): POSIX calls behind one replaceable seam, each
+// failure an InOutError.
 #pragma once
 
 #include <cstddef>
@@ -40,7 +42,7 @@ private:
     FileSystem* previous_;
 };
 
-// The I/O code the run time reports for a system error: the codes of its message table where
+// The I/O code the game reports for a system error: the codes of the message table where
 // one fits (2 not found, 3 bad name, 4 too many open files, 5 access denied, 101 disk full or
 // over quota), else a code of its own that cannot be mistaken for one of them.
 int inOutCodeFromErrno(int error);

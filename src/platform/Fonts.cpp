@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Font substitution for the Japanese default face.
 #include "platform/Fonts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Japanese user-interface face and its stand-in where the face itself is absent.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Placing a top-level window by its frame, also when the window manager frames it only once shown.
 #pragma once
 

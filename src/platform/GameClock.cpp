@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The steady game clock and the wall clock, each behind its seam.
 #include "platform/GameClock.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clocks a game's figures are taken with: a steady one for the times within a game, and the
 // wall clock for when it ended. Each sits behind a seam the driver and the tests fix.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interval timer over a QTimer; it stays silent while the timers are stepped by hand.
 #include "platform/IntervalTimer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A timer that ticks once every interval while enabled; it stays silent while the timers are stepped by hand.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main-window base class: a Qt main window that carries the task-bar entry itself.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop message boxes: the error report and the yes/no confirmation, centred on the screen;
 // the keyboard goes back to the game when a box or dialog closes.
 #include "platform/ModalUi.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one seam every modal box goes through: real boxes on the desktop, recorded by the driver and tests.
 #pragma once
 

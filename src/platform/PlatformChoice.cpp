@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The choice of Qt's window-system platform, made before the application object exists.
 #include "platform/PlatformChoice.h"
 

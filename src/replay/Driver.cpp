@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scripted driver: starts the program as the game does, runs a script against it, prints lines.
 #include "replay/Driver.h"
 
@@ -50,7 +51,8 @@ would. One command a line; blank lines and lines starting with # are skipped.
 )usage") + scriptCommandHelp() +
            R"usage(
 Printed as it happens:
-  sound NAME       each time PlaySound passes the sound switch, the start-up "Title" included
+  sound NAME       each sound the game plays while the sound switch OptionSound is on, the
+                   start-up "Title" included
   error TEXT       each box of the default error report, as it would show (full stop included)
   confirm TEXT     each confirmation box (answered as `answer` says)
                    Either line ends in " (caption: ...)" when the box's caption is not the

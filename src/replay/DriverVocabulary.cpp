@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tables between the driver's words and the program's parts.
 #include "replay/DriverVocabulary.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scripted driver's words for the program's parts: the names its scripts and its output use.
 #pragma once
 

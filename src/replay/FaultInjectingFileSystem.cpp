@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fault-injecting file system: every call passes to the real one except the armed step.
 #include "replay/FaultInjectingFileSystem.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file system that makes one chosen step fail: the fault seam of the tests and the driver.
 #pragma once
 

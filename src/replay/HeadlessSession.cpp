@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Installing and restoring the seams of a headless run.
 #include "replay/HeadlessSession.h"
 
 #include "platform/Application.h"
 #include "platform/GameClock.h"
-#include "platform/RunTimeRandom.h"
+#include "platform/LetterRandom.h"
 #include "sound/SoundList.h"
 
 namespace vantorel {

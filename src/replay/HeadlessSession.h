@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless session: every seam a run without a user needs, installed for its lifetime.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JSON text for the driver: escaped UTF-8 strings, exact numbers, comma handling.
 #include "replay/JsonWriter.h"
 

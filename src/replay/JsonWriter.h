@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small JSON writer for the driver's output lines: objects, arrays, strings, numbers, booleans.
 #pragma once
 

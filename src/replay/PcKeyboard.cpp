@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver's keyboard: key names, X11 key codes, and the symbols of the US and Russian layouts.
 #include "replay/PcKeyboard.h"
 

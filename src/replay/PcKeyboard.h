@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver's keyboard: the keys of a pc105 keyboard as an X11 server (evdev) reports them.
 #pragma once
 
@@ -14,7 +15,7 @@ enum class KeyboardLayout { Us, Ru };
 struct PcKey {
     const char* name;  // as scripts name it: A-Z, 0-9, Space, Shift, Esc, F1, ...
     uint32_t keycode;  // X11 key code, the native scan code of Qt's key events
-    uint16_t code;     // the virtual-key code the game reads from it on a US layout
+    uint16_t code;     // the key code the game reads from it on a US layout (game/KeyCodes.h)
 };
 
 // Every key, in the order of their X11 key codes.
@@ -26,7 +27,7 @@ const PcKey* pcKeyWithCode(uint16_t code);
 // The layout a script names ("us", "ru"); false for any other name.
 bool keyboardLayoutNamed(std::string_view name, KeyboardLayout& layout);
 
-// What X reports for a key: its keysym (the native virtual key of Qt's key events), the Qt key
+// What X reports for a key: its keysym (nativeVirtualKey() of Qt's key events), the Qt key
 // Qt's X11 platform makes of it, and the text it types (UTF-32; empty for Shift, F1 and the like).
 struct KeySymbols {
     uint32_t keysym = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recording stand-in for the modal boxes.
 #include "replay/RecordingModalUi.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one stand-in for the modal boxes: records what would be shown instead of showing it.
 #pragma once
 

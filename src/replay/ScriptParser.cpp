@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver's script parser: splits lines, checks every argument, reports the first bad line.
 #include "replay/ScriptParser.h"
 
@@ -156,7 +157,7 @@ constexpr CommandEntry commandTable[] = {
     {"answer", ScriptCommandKind::Answer, Group::Program, "answer yes|no", "answer yes|no",
      "how confirmation boxes are answered from now on (default no)"},
     {"key", ScriptCommandKind::Key, Group::Program, "key CODE", "key CODE",
-     "presses and releases the key whose virtual-key code on a US layout is\n"
+     "presses and releases the key whose game key code on a US layout is\n"
      "                       CODE (decimal: letters 65-90, digits 48-57, Space 32, Enter 13, Shift 16,\n"
      "                       Ctrl 17, Alt 18, Esc 27, ...; the left one of a pair)"},
     {"type", ScriptCommandKind::Type, Group::Program, "type TEXT", "type TEXT",
@@ -182,9 +183,11 @@ constexpr CommandEntry commandTable[] = {
     {"focus", ScriptCommandKind::Focus, Group::Program, "focus away|back", "focus away|back",
      "another window takes the keyboard from the main window / gives it back"},
     {"frame", ScriptCommandKind::Frame, Group::Program, "frame [N]", "frame [N]",
-     "N passes of the frame timer DXTimer1 (each runs only while it is enabled)"},
+     "N passes of the frame timer (DXTimer1 in `dump`; each runs only while it\n"
+     "                       is enabled)"},
     {"tick1", ScriptCommandKind::Tick1, Group::Program, "tick1 [N]", "tick1 [N], tick2 [N]",
-     "N ticks of Timer1 / Timer2 (each runs only while that timer is enabled)"},
+     "N ticks of the typing / hitting game's one-second countdown (Timer1 /\n"
+     "                       Timer2 in `dump`; each runs only while that countdown is enabled)"},
     {"tick2", ScriptCommandKind::Tick2, Group::Program, "tick2 [N]", nullptr, nullptr},
     {"dump", ScriptCommandKind::Dump, Group::Program, "dump", "dump",
      "prints `state` and the game state as a JSON object"},

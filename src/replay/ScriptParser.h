@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scripts of the scripted driver: one command a line, parsed in full before anything runs.
 #pragma once
 
@@ -42,7 +43,7 @@ struct ScriptCommand {
     int line = 0;                // 1-based line in the script
     std::string text;            // menu name, file name, echo text, fault step ("off" disarms),
                                  // key name (press, release, repeat), layout, focus
-    std::vector<uint16_t> keys;  // key, type: the virtual-key codes in order
+    std::vector<uint16_t> keys;  // key, type: the game's key codes in order
     std::vector<uint8_t> bytes;  // write: the file's content
     int64_t value = 0;           // clock: ms of the day; wait: ms; frame/tick/repeat: count; chmod: mode;
                                  // fault: errno

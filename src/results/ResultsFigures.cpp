@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figures of the results window: counts over time, and each letter over the recent games.
 #include "results/ResultsFigures.h"
 

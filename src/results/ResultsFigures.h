@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the results window shows, worked out from the stored games: no widgets here.
 #pragma once
 

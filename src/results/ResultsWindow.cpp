@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results window: layout, the three charts, the table of the last games and the status line.
 #include "results/ResultsWindow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results window "Vantorelの成績": the history of games as charts, a table and a status line.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound device over OpenAL Soft.
 #include "sound/SoundDevice.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound device over OpenAL Soft: opened on start, closed on stop, silent while the program is inactive.
 #pragma once
 

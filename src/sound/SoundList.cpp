@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound list and its voices, played through OpenAL Soft.
 #include "sound/SoundList.h"
 

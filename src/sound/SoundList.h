@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list of named sounds and their voices, played through OpenAL on the device it is bound to.
 #pragma once
 

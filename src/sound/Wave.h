@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wave: a sound's wave format and samples, read from RIFF WAVE bytes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sprite layer: sprite tree, draw list, stepping, collisions and drawing.
 #include "sprite/Sprite.h"
 
@@ -177,19 +178,6 @@ void Sprite::collisionWalk(Sprite* visited)
 
 ImageSprite::ImageSprite(Sprite* parent) : Sprite(parent) {}
 
-void ImageSprite::step(int moveCount)
-{
-    // Animation over the item's patterns; with no pattern count the position stays at 0.
-    if (animCount <= 0 || animSpeed == 0.0) return;
-    animPos += animSpeed * moveCount;
-    if (animLooped) {
-        animPos = std::fmod(animPos, static_cast<double>(animCount));
-        if (animPos < 0) animPos += animCount;
-    } else {
-        animPos = std::clamp(animPos, 0.0, static_cast<double>(animCount - 1));
-    }
-}
-
 PixelRect ImageSprite::spriteRect() const { return Sprite::spriteRect(); }
 
 bool ImageSprite::mayCollide(Sprite*) { return true; }
@@ -260,7 +248,7 @@ void SpriteEngine::drawPicture(const Picture& picture, int left, int top)
 {
     if (!target_) return;
     scene_.push_back({&picture, left, top, picture.hasDrawableCopy()});
-    if (!onlyNoting_ && !sceneOnly_) picture.draw(*target_, left, top, 0);
+    if (!onlyNoting_ && !sceneOnly_) picture.draw(*target_, left, top);
 }
 
 void SpriteEngine::removeAll() { freeChildren(); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sprite layer: sprites owned in a tree under the engine, stepped, collided and drawn.
 #pragma once
 
@@ -32,7 +33,7 @@ public:
     Sprite(const Sprite&) = delete;
     Sprite& operator=(const Sprite&) = delete;
 
-    // Virtual operations, in slot order.
+    // What a kind of sprite does its own way: collide, draw, step a frame, its rectangle, whom it may hit.
     virtual void onCollide(Sprite* other, bool& done);
     virtual void drawSelf();
     virtual void step(int moveCount);
@@ -92,7 +93,6 @@ public:
     explicit ImageSprite(Sprite* parent);
 
     void drawSelf() override;
-    void step(int moveCount) override;
     PixelRect spriteRect() const override;
     bool mayCollide(Sprite* other) override;
 
@@ -100,11 +100,6 @@ public:
     PixelRect pictureRect() const;
 
     Picture* picture = nullptr;
-    int animCount = 0;
-    bool animLooped = false;
-    double animPos = 0.0;
-    double animSpeed = 0.0;
-    int animStart = 0;
 };
 
 // The root of the sprite tree and the engine that steps, sweeps and draws it. It draws on a

@@ -1,4 +1,5 @@
-// The drawing surface: back buffer, presented picture, colour tables and the widget showing them.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The drawing surface: back buffer, presented picture and the widget showing them.
 #include "surface/DrawingSurface.h"
 
 #include "platform/Application.h"
@@ -87,7 +88,7 @@ void DrawingSurface::fallBack(const Scene* shown)
     // The back buffer was left alone while the X server drew: draw it again from the scene.
     surface_.fill(fillValue_ | kOpaque);
     for (const PlacedPicture& placed : scene)
-        if (placed.drawable && placed.picture) placed.picture->draw(surface_, placed.left, placed.top, 0);
+        if (placed.drawable && placed.picture) placed.picture->draw(surface_, placed.left, placed.top);
     std::memcpy(presented_.bits(), surface_.constBits(), static_cast<size_t>(surface_.sizeInBytes()));
     scaled_ = QImage();
     ++presentCount_;
@@ -114,15 +115,13 @@ void DrawingSurface::start()
         if (surface_.isNull() || presented_.isNull())
             throw Exception(QStringLiteral("%1 を作成できません").arg(QStringLiteral("サーフェース")));
         started_ = true;
-        // Restore: both surfaces black, the default table, the copies remade, the current table.
+        // Restore: both surfaces black, the copies remade.
         surface_.fill(kOpaque);
         presented_.fill(kOpaque);
         scaled_ = QImage();
-        applyTable(defaultColorTable);
         const auto callbacks = onStarted;  // a callback may register more
         for (const auto& callback : callbacks)
             if (callback) callback();
-        applyTable(colorTable);
     } catch (...) {
         // Whatever had taken the back buffer lets go of it again; the surface stays stopped.
         const auto callbacks = onStopping;
@@ -256,17 +255,6 @@ QRegion copyChangedStrips(const QImage& picture, QImage& shown)
         changed += QRect(left, first, stripWidth, last - first + 1);
     }
     return changed;
-}
-
-void DrawingSurface::applyPalette()
-{
-    if (started_) applyTable(colorTable);
-}
-
-void DrawingSurface::applyTable(const ColorTable& table)
-{
-    // A 32-bit surface has no palette to set; the table is kept for what asks after it.
-    palette_ = table;
 }
 
 void followBackBuffer(DrawingSurface& surface, const std::function<void(QImage*)>& target)

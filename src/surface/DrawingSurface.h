@@ -1,7 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing surface: a 288 x 98 back buffer shown in its widget, pixel-exact at whole scale factors.
 #pragma once
 
-#include "pictures/ColorTable.h"
 #include "pictures/PlacedPicture.h"
 
 #include <QImage>
@@ -26,12 +26,11 @@ public:
     explicit DrawingSurface(QWidget* parent = nullptr);
     ~DrawingSurface() override;
 
-    // Started: back buffer and palette exist. Starts by itself when first shown (errors go to
-    // the default error report and leave it stopped).
+    // Started: the back buffer exists. Starts by itself when first shown (errors go to the
+    // default error report and leave it stopped).
     bool isStarted() const { return started_; }
-    // Starts and restores: both surfaces filled with 0, defaultColorTable applied, every
-    // onStarted callback run, colorTable applied; what the callbacks drew on the back buffer
-    // is then the picture on show.
+    // Starts and restores: both surfaces filled with 0, every onStarted callback run; what the
+    // callbacks drew on the back buffer is then the picture on show.
     void start();
     // Runs onStopping and drops the surfaces. The destructor drops them without the callbacks,
     // as the components they reach may already be gone.
@@ -48,8 +47,6 @@ public:
     // the scene from its own copies, and the back buffer's pixels are not used (the sprite
     // engine need not draw them: onPresenting tells it). Else, as present().
     void present(const Scene& scene);
-    // Applies colorTable as the palette when started; nothing before.
-    void applyPalette();
 
     QImage* backBuffer() { return started_ ? &surface_ : nullptr; }
     // The last presented picture (what the widget shows).
@@ -59,11 +56,6 @@ public:
     // Presents that changed a picture on screen, over all surfaces of the program (the frame
     // timer wakes less often while this stands still).
     static uint64_t presentSerial();
-
-    ColorTable colorTable{};
-    ColorTable defaultColorTable{};
-    // The table last applied as the palette (a 32-bit surface shows no difference).
-    const ColorTable& palette() const { return palette_; }
 
     // The pictures the X server may hold copies of; none, and the X server draws nothing.
     const PictureList* pictures = nullptr;
@@ -89,7 +81,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void applyTable(const ColorTable& table);
     void dropSurfaces();
     void startPresenter();
     // Back to the back buffer at once: drawn again from `shown` (by default the scene the X
@@ -107,7 +98,6 @@ private:
     QImage presented_;
     QImage scaled_;  // presented_ as shown on a scaled screen, made once per picture
     uint64_t presentCount_ = 0;
-    ColorTable palette_{};
 };
 
 // Hands `target` the back buffer whenever the surface has started (at once when it has started

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drift-free frame deadlines for the frame timer.
 #include "surface/FramePacer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drift-free frame deadlines: frame n is due at base + n * period of a monotonic clock.
 #pragma once
 

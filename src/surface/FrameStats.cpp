@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame statistics for the measurement scripts.
 #include "surface/FrameStats.h"
 

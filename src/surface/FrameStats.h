@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame statistics for the measurement scripts, written to the file named by VANTOREL_FRAME_STATS.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame timer: a single-shot precise timer re-armed to absolute 60 fps deadlines.
 #include "surface/FrameTimer.h"
 
@@ -57,8 +58,7 @@ void FrameTimer::setEnabled(bool enabled)
 void FrameTimer::restartSchedule()
 {
     // Starting resets the time base: the first frame comes one period from now.
-    lastFrame_ = std::chrono::steady_clock::now();
-    pacer_.reset(toNs(lastFrame_));
+    pacer_.reset(toNs(std::chrono::steady_clock::now()));
     if (FrameStats* stats = FrameStats::instance()) stats->timerRestarted();
     scheduleNext();
 }
@@ -122,14 +122,11 @@ void FrameTimer::trigger()
 {
     if (!enabled_) return;
     const auto now = std::chrono::steady_clock::now();
-    const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastFrame_).count();
-    lastFrame_ = now;
-    const int lagCount = static_cast<int>(std::clamp<long long>(elapsedMs / std::max(interval_, 1), 1, 0x7FFFFFFF));
     if (FrameStats* stats = FrameStats::instance()) {
         stats->frameFired(toNs(now));
         if (application().steppedByHand) stats->writeIfDue(toNs(now));
     }
-    if (onFrame) application().guard([&] { onFrame(lagCount); });
+    if (onFrame) application().guard([&] { onFrame(); });
 }
 
 }  // namespace vantorel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame timer: fires onFrame at 60 frames per second from a drift-free deadline schedule.
 #pragma once
 
@@ -17,15 +18,14 @@ class FrameTimer : public QObject {
 public:
     explicit FrameTimer(QObject* owner = nullptr);
 
-    // onFrame(lagCount): lagCount is the milliseconds since the previous frame, at least 1.
-    std::function<void(int lagCount)> onFrame;
+    // Runs one frame; motion is counted in frames, so it needs no time since the last one.
+    std::function<void()> onFrame;
 
     bool isEnabled() const { return enabled_; }
     // Enabling resets the time base; disabling stops frames at once.
     void setEnabled(bool enabled);
     int interval() const { return interval_; }
     void setInterval(int milliseconds) { interval_ = milliseconds; }
-    bool activeOnly = false;
 
     // One frame as the timer would fire it (through the error report), if enabled. While
     // application().steppedByHand is set the timer never fires by itself; this is the only way.
@@ -57,7 +57,6 @@ private:
     bool enabled_ = false;
     int interval_ = 0;
     FramePacer pacer_;
-    std::chrono::steady_clock::time_point lastFrame_;
     // Bumped by every start and stop, so a wake-up running frames notices that a frame
     // handler restarted or stopped the timer.
     uint64_t generation_ = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: the program icon, the product name with its version, one line of ours.
 #pragma once
 

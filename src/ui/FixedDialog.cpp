@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help dialogs' window: border, size, position and font.
 #include "ui/FixedDialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help dialogs' window: fixed size, dialog border with a close box only, centred, the dialog font.
 #pragma once
 

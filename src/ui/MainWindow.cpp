@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: layout, menu, the key path, the sound switch, the help dialogs and the game's host.
 #include "ui/MainWindow.h"
 
@@ -182,8 +183,7 @@ MainWindow::MainWindow(QWidget* parent) : MainWindowBase(parent), rules_(*this)
     frameTimer_ = new FrameTimer(this);
     frameTimer_->setObjectName(QStringLiteral("frameTimer"));
     frameTimer_->setInterval(0);
-    frameTimer_->activeOnly = false;
-    frameTimer_->onFrame = [this](int /*lagCount: motion is counted in frames*/) { rules_.runFrame(); };
+    frameTimer_->onFrame = [this] { rules_.runFrame(); };
 
     typingCountdown_ = new IntervalTimer(this);
     typingCountdown_->setObjectName(QStringLiteral("typingCountdown"));
@@ -348,14 +348,6 @@ void MainWindow::enableRecordResets(bool enabled)
 }
 
 bool MainWindow::playfieldReady() { return surface_->isReady(); }
-
-// Both of the surface's tables take the pictures' table; it shows once the surface has started.
-void MainWindow::usePalette(const ColorTable& colors)
-{
-    surface_->colorTable = colors;
-    surface_->defaultColorTable = colors;
-    surface_->applyPalette();
-}
 
 void MainWindow::clearPlayfield() { surface_->fill(0); }
 void MainWindow::presentPlayfield() { surface_->present(rules_.playfield().drawnScene()); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: layout, menu, the keys for the game, and the host of the game rules.
 #pragma once
 
@@ -81,7 +82,6 @@ public:
     void repaintNow() override;
     void enableRecordResets(bool enabled) override;
     bool playfieldReady() override;
-    void usePalette(const ColorTable& colors) override;
     void clearPlayfield() override;
     void presentPlayfield() override;
     void setFrameTimerEnabled(bool enabled) override;

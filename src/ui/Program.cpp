@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shut-down: the application object, the main window, the hidden dialogs, signals.
 #include "ui/Program.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shut-down of the program, shared by the game and the scripted driver.
 #pragma once
 

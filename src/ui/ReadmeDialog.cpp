@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Readme viewer: layout, and reading "Readme.txt" into its text view.
 #include "ui/ReadmeDialog.h"
 

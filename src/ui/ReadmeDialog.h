@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Readme viewer: shows "Readme.txt" of the current directory for reading.
 #pragma once
 

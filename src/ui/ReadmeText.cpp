@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text-file lines read through the file seam, and their code page 932 decoding.
 #include "ui/ReadmeText.h"
 
@@ -22,7 +23,7 @@ constexpr char textEnd = 26;  // Ctrl-Z: the text stops here
 
 [[noreturn]] void raiseInOut(long negativeErrno) { throw InOutError(inOutCodeFromErrno(int(-negativeErrno))); }
 
-// A text file open for reading, with the run time's end-of-text test and line reading.
+// A text file open for reading: the end-of-text test (end of file or Ctrl-Z) and line reading.
 class TextFile {
 public:
     TextFile(const std::string& path, size_t capacity) : capacity_(capacity)

@@ -1,4 +1,5 @@
-// Reading "Readme.txt": the run time's text-line rules and the code page 932 decoding for display.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading "Readme.txt": its lines (CR breaks, Ctrl-Z ends the text) and the code page 932 decoding for display.
 #pragma once
 
 #include <QString>
@@ -40,7 +41,7 @@ QString textCapacityMessage();
 // - a line ends at a CR; an LF right after it belongs to the break; any other LF stays in the line;
 // - the text ends at the end of the file or at its first byte 26, whichever comes first;
 // - lines are read whole, whatever their length, up to `capacity` bytes of text in all.
-// Every file step that fails raises InOutError with the run time's code (a missing file is 2);
+// Every file step that fails raises InOutError with the game's I/O code (a missing file is 2);
 // text beyond the capacity raises Exception with textCapacityMessage(). The lines handed out
 // before the failure stay handed out, and the file is closed either way.
 void readTextFileLines(const std::string& path, const std::function<void(std::string_view)>& takeLine,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The read-only text view: row wrapping, painting and scrolling.
 #include "ui/ReadmeView.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A read-only text view for big plain texts: paragraphs wrapped at the view's width, a vertical scroll bar.
 #pragma once
 

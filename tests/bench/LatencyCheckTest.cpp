@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The latency probe times a key only when the drawing it saw is that key's own change.
 #include "latency_check.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A script with a bad line: the driver runs none of it, names the line on standard error, exits 2.
 set -uo pipefail
 driver=$1

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one driver scenario in a fresh working folder and compares what it prints with the expected file.
 #
 #   run-scenario.sh [--unprivileged] DRIVER SCENARIO.replay EXPECTED   compare (diff -u on a difference)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Best.dat": reading and storing the two records, and what a failure at each step leaves behind.
 #include "game/BestRecords.h"
 #include "platform/Exception.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The collector turns the events of a scripted game into exact figures.
 #include "game/GameRecorder.h"
 

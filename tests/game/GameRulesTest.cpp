@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game rules without a window: a recording host stands in for it, and the cases are tables.
 #include "game/GameRules.h"
 #include "game/Banner.h"
@@ -40,7 +41,6 @@ public:
     void repaintNow() override {}
     void enableRecordResets(bool enabled) override { resets = enabled; }
     bool playfieldReady() override { return true; }
-    void usePalette(const ColorTable&) override {}
     void clearPlayfield() override {}
     void presentPlayfield() override {}
     void setFrameTimerEnabled(bool enabled) override { frameTimer = enabled; }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt keys map onto the codes the game judges; no key maps to 0 or to a letter it is not.
 #include "game/KeyCodes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stores killed at random moments and stores of two copies at once: "Best.dat" always holds one
 // whole pair, and no copy undoes another's record.
 #include "game/BestRecords.h"

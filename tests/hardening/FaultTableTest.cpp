@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File faults at every step of loading and storing "Best.dat", and the failures of the history
 // of games, through the game's own handlers.
 #include "game/Ball.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Special and endless files in place of "Best.dat", "Readme.txt" and "vantorel.ini", met by the
 // real program (the scripted driver, started as the game starts) in a process of its own.
 #include <QDir>

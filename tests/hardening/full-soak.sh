@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The full soak run: at least 2,000 whole games under the sanitizer build, with its figures
 # (games, frames, keys, peak memory, heap growth over the last 1,000 games, time).
 # Usage: tests/hardening/full-soak.sh [GAMES [SEED]]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up without a usable display: one clear line on standard error, exit status 1, no core
 # dump and no abort trace. Usage: no-display.sh VANTOREL
 set -uo pipefail

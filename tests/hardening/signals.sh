@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Signals end the real program, whatever it is doing, with exit status 0:
 #   boxes   (under Xvfb) SIGTERM, SIGINT or SIGHUP while the reset's confirmation box is open
 #           closes the box as if cancelled (nothing stored) and ends the program, as SIGTERM

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Soak run: thousands of whole games with random keys, menus and clocks, invariants after every frame.
 //
 // vantorel-soak [--games N] [--seed S] [--window W] [--max-growth BYTES] [--max-frames F]
@@ -326,9 +327,9 @@ void Soak::check(const char* after)
     if (state_.typingArmed > 1 || state_.hittingArmed > 1 || state_.typingArmed + state_.hittingArmed > 1)
         broken("armed flags");
     if (window_.countdown(GameKind::Typing)->isEnabled() && !state_.typingArmed)
-        broken("Timer1 runs without a typing game");
+        broken("the typing countdown runs without a typing game");
     if (window_.countdown(GameKind::Hitting)->isEnabled() && !state_.hittingArmed)
-        broken("Timer2 runs without a hitting game");
+        broken("the hitting countdown runs without a hitting game");
     if (window_.countdown(GameKind::Typing)->isEnabled() && window_.countdown(GameKind::Hitting)->isEnabled())
         broken("both countdowns run");
     if (state_.typingSecondsLeft < 0 || state_.typingSecondsLeft > 60 || state_.hittingSecondsLeft < 0 ||

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hardening helper: one copy of the game storing one game's record over and over.
 // Usage: hardening_store_loop FILE typing|hitting START [ROUNDS]
 // Stores that game's record n = START + 1, START + 2, ... and prints each n once its store has

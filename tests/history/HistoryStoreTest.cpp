@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "History.sqlite": what is stored comes back, and no failure loses or overwrites anything.
 #include "history/HistoryStore.h"
 

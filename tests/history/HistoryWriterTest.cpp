@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The writer stores every game handed over, in order, on its own thread, and reports each store
 // back on the thread the writer belongs to.
 #include "history/HistoryWriter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Another copy of the game, as far as the history can tell:
 //   history_other_copy lock FILE    holds FILE locked (BEGIN EXCLUSIVE) from "locked" on standard
 //                                   output until its standard input closes

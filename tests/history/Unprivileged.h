@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lets file permissions bind the calling thread even when the tests run as root.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The include-direction check finds what it is there for: a folder including one above it, and
 # a game header reaching a Qt Widgets header through a header of a lower layer.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # An installed tree (cmake --install) has every file where the desktop expects it, and its
 # launcher starts the real game, which keeps Best.dat, Readme.txt and vantorel.ini in the
 # player's game folder and closes cleanly on SIGTERM.

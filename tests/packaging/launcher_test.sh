@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The launcher (tools/launch.sh, installed as bin/vantorel): game folder under the XDG data home,
 # Readme.txt refreshed, Best.dat seeded only when missing, the program started from the folder
 # through a link named vantorel, so that the program's own path (and its INI file) lies there.

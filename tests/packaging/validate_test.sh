@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop entry and the AppStream metainfo pass their validators and agree with each other.
 # Usage: validate_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our bitmap reader and writer: what they accept, and the faults they name instead of crashing.
 #include "pictures/Bitmap.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture generator is deterministic: run again, it writes exactly the committed files.
 #include "pictures/Bitmap.h"
 #include "support/RunGenerator.h"

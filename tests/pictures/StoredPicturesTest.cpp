@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures stored with the program: format, sizes, colour tables and the colours they use.
 #include "assets/StoredAssets.h"
 #include "pictures/Bitmap.h"

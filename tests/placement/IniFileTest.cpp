@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI file: profile-function lookups, and writes that change only the one key's line.
 #include "placement/IniFile.h"
 
@@ -213,8 +214,8 @@ public:
 };
 }  // namespace
 
-// A read-only file in a folder that may be written is refused, as the profile functions refuse
-// it: it is read as before, never replaced, and keeps its mode.
+// A read-only file in a folder that may be written is refused: it is read as before, never
+// replaced, and keeps its mode (a file the user made read-only is not written behind their back).
 TEST_F(IniFileOnDisk, ReadOnlyFileIsRefused)
 {
     const std::string before = "[Bounds]\r\nForm1.Bounds=old\r\n";

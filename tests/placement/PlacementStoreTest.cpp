@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The placement store on a real form: the hook, the after-load restore and the save as the
 // window is destroyed, with the frame counted into the stored rectangle.
 #include "placement/PlacementStore.h"

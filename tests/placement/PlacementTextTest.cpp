@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The placement text: how a stored value splits into items and which items are integers.
 #include "placement/PlacementText.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the INI file lies: the program path as started, its ".ini" name, and the X11 choice
 // on Wayland that lets the window be placed at all.
 #include "platform/ProgramPath.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in main window for placement_xvfb.sh: a fixed-size MainWindowBase "Form1" with its
 // IniPlacementStore, started at (390, 130) and closed by SIGTERM, as the game's main window is.
 #include "placement/PlacementStore.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end check under Xvfb: the main window comes back where it was closed, and the INI file
 # beside the program keeps its placement as section "Bounds", key "Form1.Bounds". A window
 # stored off every screen comes back on the screen, and at a scale factor of 2 the start

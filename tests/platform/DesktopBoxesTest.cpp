@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's boxes: where they open, one button style in all of them, and the keyboard back
 // with the game once a box or dialog has closed.
 #include "platform/FramePlacement.h"

@@ -1,4 +1,5 @@
-// The default error report's text and the run time's I/O messages.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The default error report's text and the messages of the I/O codes.
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "replay/HeadlessSession.h"

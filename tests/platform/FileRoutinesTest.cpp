@@ -1,4 +1,5 @@
-// The file seam: errno values become the run time's codes, and only regular files are opened.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The file seam: errno values become the game's I/O codes, and only regular files are opened.
 #include "platform/FileRoutines.h"
 
 #include <QTemporaryDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver's words: every menu word a script may use names an item of the main window, each
 // a different one, and the words for the menus, sprites and dialogs are the ones scripts print.
 #include "replay/DriverVocabulary.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fault injector: it fails exactly the armed call of the armed step, once, and passes the rest.
 #include "replay/FaultInjectingFileSystem.h"
 

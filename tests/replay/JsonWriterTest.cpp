@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver's JSON: escaping that any reader accepts, valid UTF-8 out, numbers as the dump shows them.
 #include "replay/JsonWriter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver's keyboard: what each key sends, and that the game reads every key as the code the
 // driver files it under, so `key CODE` presses the key the game calls CODE.
 #include "replay/PcKeyboard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver's script parser: what each command accepts, and the line number of the first bad line.
 #include "replay/ScriptParser.h"
 

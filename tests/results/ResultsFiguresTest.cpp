@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figures behind the results window: counts in order, letters over the recent games only.
 #include "results/ResultsFigures.h"
 

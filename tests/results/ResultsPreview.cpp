@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the results window over sample games, for looking at it (and taking its screenshot).
 //   results_preview [--games N] [--history FILE] [--ending-now yes] [--shot FILE.png | --store-only yes]
 // --games: how many sample games to store first (default 30) in a fresh history, or in FILE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results window renders the history off screen, follows the writer, and says in one line
 // why the history could not be read or written.
 #include "results/ResultsWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the sound list on a machine where no sound device can be opened.
 #include "sound/SoundDevice.h"
 #include "sound/SoundList.h"

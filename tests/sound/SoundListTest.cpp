@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the sound list and the device's start and stop, on OpenAL's silent null device.
 #include "sound/SoundList.h"
 #include "sound/SoundDevice.h"

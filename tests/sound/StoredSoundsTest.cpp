@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the seven stored sounds and of the generator that makes them.
 #include "assets/StoredAssets.h"
 #include "sound/Wave.h"

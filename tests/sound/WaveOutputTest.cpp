@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of playback through OpenAL's real mixer, captured by its wave-file writer.
 #include "sound/SoundDevice.h"
 #include "sound/SoundList.h"

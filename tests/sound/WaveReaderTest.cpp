@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the RIFF WAVE reader: what it takes, what it skips, what it rejects.
 #include "platform/Exception.h"
 #include "sound/Wave.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing: the surface's start and present, picture placement, clipping and the colour key.
 #include "pictures/PictureList.h"
 #include "sprite/Sprite.h"
@@ -106,9 +107,9 @@ Covered covered(const QImage& image, QRgb background = rgbBlack)
 
 }  // namespace
 
-// Starting the surface: both surfaces black, the default table applied, the callbacks run in
-// order (the picture list, then the engine), and the root draws on the back buffer; what the
-// callbacks drew is the first picture shown.
+// Starting the surface: both surfaces black, the callbacks run in order (the picture list, then
+// the engine), and the root draws on the back buffer; what the callbacks drew is the first
+// picture shown.
 TEST_F(Playfield, StartBindsTheRootAndFillsBlack)
 {
     EXPECT_FALSE(draw.isReady());
@@ -117,15 +118,7 @@ TEST_F(Playfield, StartBindsTheRootAndFillsBlack)
     draw.present();
     EXPECT_EQ(draw.presentCount(), 0u);
 
-    draw.defaultColorTable[5] = {1, 2, 3, 0};
-    draw.colorTable[5] = {9, 9, 9, 0};
-    draw.applyPalette();  // before the start: nothing
-    EXPECT_EQ(draw.palette()[5], RgbQuad{});
-    RgbQuad seenDuringStart;
-    draw.onStarted.push_back([&] { seenDuringStart = draw.palette()[5]; });
     start();
-    EXPECT_EQ(seenDuringStart, (RgbQuad{1, 2, 3, 0}));
-    EXPECT_EQ(draw.palette()[5], (RgbQuad{9, 9, 9, 0}));
     EXPECT_EQ(engine.target(), draw.backBuffer());
     EXPECT_EQ(engine.viewRect(), (PixelRect{0, 0, 288, 98}));
     EXPECT_EQ(draw.backBuffer()->size(), QSize(288, 98));
@@ -425,7 +418,7 @@ TEST_F(Playfield, NothingWithoutSurfaceOrCopy)
     engine.drawAll();  // stopped: no target, nothing drawn
     QImage target(20, 20, QImage::Format_RGB32);
     target.fill(0xFF000000u);
-    tile->draw(target, 0, 0, 0);
+    tile->draw(target, 0, 0);
     EXPECT_EQ(covered(target).count, 0);
 }
 

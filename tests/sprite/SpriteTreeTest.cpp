@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sprite tree: overlap, rectangles, draw-list order, stepping, collisions and ownership.
 #include "sprite/Sprite.h"
 

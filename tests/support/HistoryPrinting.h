@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How GoogleTest shows a game record and a text when a comparison fails: fields, not bytes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main window for tests: in an empty working folder, in a headless session (timers stepped by
 // hand, the letter clock fixed, boxes recorded).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs one of the asset generators into a folder, for the tests that check its output.
 #pragma once
 

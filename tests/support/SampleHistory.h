@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plausible finished games for tests and previews, played by a simulated player through the recorder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test main: no display and no sound card unless the environment chose otherwise, then a QApplication.
 #include <QApplication>
 #include <gtest/gtest.h>

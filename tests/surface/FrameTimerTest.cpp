@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame timer: its deadline schedule, the stepped mode and the frame statistics.
 #include "surface/FrameTimer.h"
 #include "platform/Application.h"
@@ -203,23 +204,22 @@ TEST(FrameTimer, SteppedByHand)
 {
     HeadlessSession session;
     FrameTimer timer;
-    std::vector<int> lags;
-    timer.onFrame = [&](int lagCount) { lags.push_back(lagCount); };
+    int frames = 0;
+    timer.onFrame = [&] { ++frames; };
     timer.trigger();
-    EXPECT_TRUE(lags.empty()) << "not enabled";
+    EXPECT_EQ(frames, 0) << "not enabled";
 
     timer.setEnabled(true);
     int spins = 0;
     runEventsUntil([&] { return ++spins > 8; });  // a few passes of the event loop
-    EXPECT_TRUE(lags.empty()) << "fired by itself";
+    EXPECT_EQ(frames, 0) << "fired by itself";
 
     timer.trigger();
     timer.trigger();
-    ASSERT_EQ(lags.size(), 2u);
-    for (int lag : lags) EXPECT_GE(lag, 1);
+    EXPECT_EQ(frames, 2);
     timer.setEnabled(false);
     timer.trigger();
-    EXPECT_EQ(lags.size(), 2u);
+    EXPECT_EQ(frames, 2);
 }
 
 // An error escaping a frame goes to the default error report; the next frame runs again.
@@ -230,7 +230,7 @@ TEST(FrameTimer, FrameErrorGoesToTheErrorReport)
     application().title = "Vantorel";
     FrameTimer timer;
     int frames = 0;
-    timer.onFrame = [&](int) {
+    timer.onFrame = [&] {
         if (++frames == 1) throw std::runtime_error("frame failed");
     };
     timer.setEnabled(true);
@@ -245,7 +245,7 @@ TEST(FrameTimer, RunsFromTheEventLoopAndStopsAtOnce)
 {
     FrameTimer timer;
     int frames = 0;
-    timer.onFrame = [&](int) {
+    timer.onFrame = [&] {
         if (++frames == 3) timer.setEnabled(false);
     };
     timer.setEnabled(true);
@@ -263,7 +263,7 @@ TEST(FrameTimer, IdleBatchingEndsOnInput)
 {
     FrameTimer timer;
     int frames = 0;
-    timer.onFrame = [&](int) { ++frames; };
+    timer.onFrame = [&] { ++frames; };
     timer.setEnabled(true);
     runEventsUntil([&] { return timer.isBatching(); }, 5000);
     ASSERT_TRUE(timer.isBatching());

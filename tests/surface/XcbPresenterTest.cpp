@@ -50,7 +50,7 @@ QImage cpuPicture(SpriteEngine& engine, int factor)
     QImage picture(DrawingSurface::kWidth, DrawingSurface::kHeight, QImage::Format_RGB32);
     picture.fill(0xFF000000u);
     for (const PlacedPicture& placed : engine.drawnScene())
-        if (placed.drawable) placed.picture->draw(picture, placed.left, placed.top, 0);
+        if (placed.drawable) placed.picture->draw(picture, placed.left, placed.top);
     return factor == 1 ? picture : scaledForScreen(picture, factor);
 }
 

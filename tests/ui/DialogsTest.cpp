@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Readme viewer and the About box: what they show, their layout, their keys and their errors.
 #include "Version.h"
 #include "ui/AboutBox.h"

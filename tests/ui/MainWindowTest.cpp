@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as it comes up: its menu tree, layout, the game state's start values, and the
 // hidden dialogs made with it.
 #include "ui/MainWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Readme loader: the text-line rules, the code page 932 decoding and the file errors.
 #include "ui/ReadmeText.h"
 
@@ -115,7 +116,7 @@ TEST_F(ReadmeFile, AppendsAfterExistingLines)
     EXPECT_EQ(lines, QStringList({"", "a", "b"}));
 }
 
-// Every failing step raises the run time's I/O error; nothing is appended by a failed open.
+// Every failing step raises InOutError with the step's I/O code; nothing is appended by a failed open.
 TEST_F(ReadmeFile, OpenErrors)
 {
     QStringList lines{"kept"};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Readme text view: paragraphs become rows that fit the width, kept LFs break rows, scrolling.
 #include "ui/ReadmeView.h"
 

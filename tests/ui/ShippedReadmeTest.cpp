@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Readme.txt shipped with the game: code page 932 text with CR LF line ends that the viewer reads whole.
 #include "Version.h"
 #include "ui/ReadmeText.h"

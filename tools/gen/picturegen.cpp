@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the thirty stored pictures and the program icon: picturegen <output folder>.
 //
 // Everything is drawn from our own stroke shapes sampled on a fixed grid, so the output is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // soundgen: synthesises the seven stored sound effects as 8-bit mono RIFF WAVE files.
 //
 // Usage: soundgen OUTPUT_FOLDER   (the committed files live in src/assets)

@@ -1,14 +1,15 @@
-// The run time's generator, pinned against values worked out by hand from its formula.
-#include "platform/RunTimeRandom.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The letters' generator, pinned against values worked out by hand from its formula.
+#include "platform/LetterRandom.h"
 
 #include <gtest/gtest.h>
 
 using namespace vantorel;
 
 // seed' = seed * 134775813 + 1 mod 2^32; a draw below n is (seed' * n) >> 32.
-TEST(RunTimeRandom, DrawsFollowTheFormula)
+TEST(LetterRandom, DrawsFollowTheFormula)
 {
-    RunTimeRandom r;
+    LetterRandom r;
     r.seed = 0;
     EXPECT_EQ(r.random(26), 0);  // seed 1: 26 >> 32 = 0
     EXPECT_EQ(r.seed, 1u);
@@ -22,10 +23,10 @@ TEST(RunTimeRandom, DrawsFollowTheFormula)
     EXPECT_EQ(r.seed, 4160191484u);
 }
 
-TEST(RunTimeRandom, RandomizeReadsTheClockSeam)
+TEST(LetterRandom, RandomizeReadsTheClockSeam)
 {
     setTimeOfDaySource([] { return uint32_t(((1 * 60 + 2) * 60 + 3) * 1000 + 4); });
-    RunTimeRandom r;
+    LetterRandom r;
     r.randomize();
     setTimeOfDaySource({});
     EXPECT_EQ(r.seed, 3723004u);

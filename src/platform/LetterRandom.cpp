@@ -1,5 +1,6 @@
-// The run time's generator and the UTC time-of-day clock behind a seam.
-#include "platform/RunTimeRandom.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The letters' generator and the UTC time-of-day clock behind a seam.
+#include "platform/LetterRandom.h"
 
 #include <chrono>
 
@@ -19,17 +20,17 @@ uint32_t systemTimeOfDayMs()
 }
 }  // namespace
 
-void RunTimeRandom::randomize() { seed = timeOfDayMs(); }
+void LetterRandom::randomize() { seed = timeOfDayMs(); }
 
-int RunTimeRandom::random(int n)
+int LetterRandom::random(int n)
 {
     seed = seed * 134775813u + 1u;
     return static_cast<int>((static_cast<uint64_t>(seed) * static_cast<uint32_t>(n)) >> 32);
 }
 
-RunTimeRandom& runTimeRandom()
+LetterRandom& letterRandom()
 {
-    static RunTimeRandom generator;
+    static LetterRandom generator;
     return generator;
 }
 

@@ -1,4 +1,5 @@
-// The run time's pseudo-random generator and the clock it is reseeded from.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The pseudo-random generator that picks the falling letters, and the clock it is reseeded from.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@ namespace vantorel {
 
 // 32-bit linear congruential generator: each draw sets seed = seed * 134775813 + 1 (mod 2^32),
 // and a draw below n is the upper 32 bits of seed * n.
-class RunTimeRandom {
+class LetterRandom {
 public:
     uint32_t seed = 0;
 
@@ -17,7 +18,7 @@ public:
     int random(int n);
 };
 
-RunTimeRandom& runTimeRandom();
+LetterRandom& letterRandom();
 
 // Milliseconds since midnight UTC: ((h * 60 + m) * 60 + s) * 1000 + ms.
 using TimeOfDaySource = std::function<uint32_t()>;
