@@ -100,8 +100,11 @@ QPaintEngine* DrawingSurface::paintEngine() const { return presenter_ ? nullptr 
 
 bool DrawingSurface::event(QEvent* event)
 {
-    // Another screen or scale: the copies in the server are of the wrong size.
-    if (event->type() == QEvent::ScreenChangeInternal && presenter_) fallBack();
+    // Another screen, or another size (a new zoom): the copies in the server may be of the
+    // wrong size. The next present makes them anew.
+    if (presenter_ && (event->type() == QEvent::ScreenChangeInternal ||
+                       (event->type() == QEvent::Resize && presenter_->factor() != wholeScale())))
+        fallBack();
     return QWidget::event(event);
 }
 
