@@ -14,6 +14,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QShowEvent>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -273,7 +274,6 @@ void DrawingSurface::showEvent(QShowEvent* event)
     if (shownOnce_) return;
     shownOnce_ = true;
     application().guard([this] { start(); });
-    startPresenter();
 }
 
 void DrawingSurface::paintEvent(QPaintEvent* event)
@@ -281,6 +281,15 @@ void DrawingSurface::paintEvent(QPaintEvent* event)
     if (presenter_) {
         presenter_->repaint();
         return;
+    }
+    // The X server takes over once the first picture is on screen: its uploads keep out of the
+    // way of the start-up.
+    if (!presenterScheduled_ && !presenterRefused_ && started_ && pictures && xcbPresenterWanted()) {
+        presenterScheduled_ = true;
+        QTimer::singleShot(0, this, [this] {
+            presenterScheduled_ = false;
+            startPresenter();
+        });
     }
     QPainter painter(this);
     if (presented_.isNull()) {

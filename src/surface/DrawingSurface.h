@@ -89,6 +89,7 @@ private:
 
     std::unique_ptr<XcbPresenter> presenter_;
     bool presenterRefused_ = false;  // refused or failed: not tried again
+    bool presenterScheduled_ = false;
     uint32_t fillValue_ = 0;
 
     bool started_ = false;

@@ -167,7 +167,7 @@ std::unique_ptr<XcbPresenter> XcbPresenter::create(uint32_t window, int factor, 
         made.pixmap = self->newId();
         checks.push_back(xcb_create_pixmap_checked(connection, static_cast<uint8_t>(depth), made.pixmap, window,
                                                    static_cast<uint16_t>(big.width()), static_cast<uint16_t>(big.height())));
-        if (!self->upload(big, made.pixmap, self->plainGc_, depth, whyNot)) return nullptr;
+        self->upload(big, made.pixmap, self->plainGc_, depth, checks);
         bool keyShows = false;
         if (picture.transparent) {
             for (int y = 0; y < copy.height() && !keyShows; ++y) {
@@ -184,13 +184,13 @@ std::unique_ptr<XcbPresenter> XcbPresenter::create(uint32_t window, int factor, 
                 checks.push_back(
                     xcb_create_gc_checked(connection, self->maskGc_, made.mask, XCB_GC_GRAPHICS_EXPOSURES, noExposures));
             }
-            if (!self->uploadMask(big, picture.drawableKey(), made.mask, whyNot)) return nullptr;
+            self->uploadMask(big, picture.drawableKey(), made.mask, checks);
         }
         self->copies_[&picture] = made;
     }
     // What the window shows to begin with: the picture on show.
     if (!shown.isNull() && shown.width() == kWidth && shown.height() == kHeight) {
-        if (!self->upload(enlarged(shown, factor), self->back_, self->plainGc_, depth, whyNot)) return nullptr;
+        self->upload(enlarged(shown, factor), self->back_, self->plainGc_, depth, checks);
     }
     // One round trip for all of it: every request is checked.
     bool refused = false;
@@ -207,13 +207,13 @@ std::unique_ptr<XcbPresenter> XcbPresenter::create(uint32_t window, int factor, 
     return self;
 }
 
-bool XcbPresenter::upload(const QImage& picture, uint32_t drawable, uint32_t gc, int depth, QString* whyNot)
+void XcbPresenter::upload(const QImage& picture, uint32_t drawable, uint32_t gc, int depth,
+                          std::vector<xcb_void_cookie_t>& checks)
 {
     // In bands of rows that keep each request well inside the server's limit.
     const uint32_t rowBytes = static_cast<uint32_t>(picture.width()) * 4;
     const int rowsPerBand = std::max(1, static_cast<int>(60000 / std::max<uint32_t>(rowBytes, 1)));
     std::vector<uint32_t> pixels(static_cast<size_t>(picture.width()) * static_cast<size_t>(rowsPerBand));
-    std::vector<xcb_void_cookie_t> checks;
     for (int top = 0; top < picture.height(); top += rowsPerBand) {
         const int rows = std::min(rowsPerBand, picture.height() - top);
         for (int y = 0; y < rows; ++y) {
@@ -227,17 +227,9 @@ bool XcbPresenter::upload(const QImage& picture, uint32_t drawable, uint32_t gc,
                                                rowBytes * static_cast<uint32_t>(rows),
                                                reinterpret_cast<const uint8_t*>(pixels.data())));
     }
-    for (const auto& cookie : checks) {
-        if (xcb_generic_error_t* error = xcb_request_check(connection_, cookie)) {
-            std::free(error);
-            if (whyNot) *whyNot = QStringLiteral("the X server refused a picture");
-            return false;
-        }
-    }
-    return true;
 }
 
-bool XcbPresenter::uploadMask(const QImage& picture, uint32_t key, uint32_t mask, QString* whyNot)
+void XcbPresenter::uploadMask(const QImage& picture, uint32_t key, uint32_t mask, std::vector<xcb_void_cookie_t>& checks)
 {
     const xcb_setup_t* setup = xcb_get_setup(connection_);
     const int padBits = std::max<int>(setup->bitmap_format_scanline_pad, 8);
@@ -249,15 +241,9 @@ bool XcbPresenter::uploadMask(const QImage& picture, uint32_t key, uint32_t mask
         for (int x = 0; x < picture.width(); ++x)
             if (in[x] != key) out[x / 8] |= static_cast<uint8_t>(1u << (x % 8));  // least significant bit first
     }
-    const xcb_void_cookie_t cookie = xcb_put_image_checked(
-        connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, mask, maskGc_, static_cast<uint16_t>(picture.width()),
-        static_cast<uint16_t>(picture.height()), 0, 0, 0, 1, static_cast<uint32_t>(bits.size()), bits.data());
-    if (xcb_generic_error_t* error = xcb_request_check(connection_, cookie)) {
-        std::free(error);
-        if (whyNot) *whyNot = QStringLiteral("the X server refused a mask");
-        return false;
-    }
-    return true;
+    checks.push_back(xcb_put_image_checked(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, mask, maskGc_,
+                                           static_cast<uint16_t>(picture.width()), static_cast<uint16_t>(picture.height()),
+                                           0, 0, 0, 1, static_cast<uint32_t>(bits.size()), bits.data()));
 }
 
 XcbPresenter::~XcbPresenter()

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-struct xcb_connection_t;
+#include <xcb/xcb.h>
 
 namespace vantorel {
 
@@ -70,8 +70,9 @@ private:
     class ErrorFilter;
 
     XcbPresenter() = default;
-    bool upload(const QImage& picture, uint32_t drawable, uint32_t gc, int depth, QString* whyNot);
-    bool uploadMask(const QImage& picture, uint32_t key, uint32_t mask, QString* whyNot);
+    // Send the pixels of a picture or its mask; the checks go to `checks`, looked at together.
+    void upload(const QImage& picture, uint32_t drawable, uint32_t gc, int depth, std::vector<xcb_void_cookie_t>& checks);
+    void uploadMask(const QImage& picture, uint32_t key, uint32_t mask, std::vector<xcb_void_cookie_t>& checks);
     void drawRect(const Scene& scene, int left, int top, int right, int bottom, uint32_t fill);
     uint32_t newId();
     void noteError(uint32_t resource);
