@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // On a real X server: the window's pixels, read back from the server, are the CPU picture.
 // Run by xcb_present_xvfb.sh on an Xvfb of its own, at the scale factor QT_SCALE_FACTOR gives.
+#include "game/GameRules.h"
 #include "pictures/PictureList.h"
+#include "support/MainWindowFixture.h"
 #include "sprite/Sprite.h"
 #include "surface/DrawingSurface.h"
 #include "surface/XcbPresenter.h"
@@ -59,14 +61,15 @@ xcb_connection_t* connection()
     return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
 }
 
-// The window's pixels as the X server holds them.
-QImage readBack(const QWidget& widget, int factor)
+// A rectangle of a window's pixels as the X server holds them (its child windows' included).
+QImage readBack(const QWidget& widget, const QRect& area)
 {
-    const int width = DrawingSurface::kWidth * factor, height = DrawingSurface::kHeight * factor;
+    const int width = area.width(), height = area.height();
     xcb_get_image_reply_t* reply = xcb_get_image_reply(
         connection(),
-        xcb_get_image(connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_drawable_t>(widget.winId()), 0, 0,
-                      static_cast<uint16_t>(width), static_cast<uint16_t>(height), ~0u),
+        xcb_get_image(connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_drawable_t>(widget.winId()),
+                      static_cast<int16_t>(area.x()), static_cast<int16_t>(area.y()), static_cast<uint16_t>(width),
+                      static_cast<uint16_t>(height), ~0u),
         nullptr);
     if (!reply) return {};
     QImage image(width, height, QImage::Format_RGB32);
@@ -77,6 +80,12 @@ QImage readBack(const QWidget& widget, int factor)
     }
     std::free(reply);
     return image;
+}
+
+// The playfield's window whole.
+QImage readBack(const QWidget& widget, int factor)
+{
+    return readBack(widget, QRect(0, 0, DrawingSurface::kWidth * factor, DrawingSurface::kHeight * factor));
 }
 
 // Where two pictures first differ, for the failure message.
@@ -220,6 +229,59 @@ TEST_F(XcbPresent, AnXErrorFallsBackWithThePictureRight)
     QTest::qWait(20);
     expectShown("a frame after the fallback");
     EXPECT_FALSE(surface.presentingInServer()) << "the presenter came back after an error";
+}
+
+namespace {
+class XcbWindow : public vantorel::testing_support::MainWindowFixture {
+protected:
+    void TearDown() override
+    {
+        // On X the window's placement is saved as its native window goes, as the program does it.
+        application().guard([this] { window->destroyWindowHandle(); });
+        MainWindowFixture::TearDown();
+    }
+};
+}  // namespace
+
+// The whole game window during a typing game with a letter falling, after the countdown has
+// written its line on the strip: the strip is what Qt paints, the playfield the CPU picture.
+TEST_F(XcbWindow, TheCountdownStripAndThePlayfieldBothShowRight)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // All of it on the screen, where the X server can read it back.
+    window->move(0, 0);
+    QTest::qWait(50);
+    DrawingSurface& surface = *window->playfieldSurface();
+    const int factor = surface.wholeScale();
+    if (factor <= 0) GTEST_SKIP() << "fractional factor";
+    GameRules& rules = window->rules();
+    putBestFile(vantorel::testing_support::bestRecordBytes(35, 25));
+    rules.armTypingGame();
+    rules.judgeKey(32);
+    for (int i = 0; i < 3; ++i) rules.runFrame();
+    rules.judgeKey(rules.state().columnLetter[4]);
+    for (int i = 0; i < 20; ++i) rules.runFrame();
+    rules.countdownTick(GameKind::Typing);
+    QTest::qWait(100);
+    std::free(xcb_get_input_focus_reply(connection(), xcb_get_input_focus(connection()), nullptr));
+    EXPECT_EQ(surface.presentingInServer(), qgetenv("VANTOREL_XCB_PRESENT") != "0");
+    EXPECT_FALSE(window->countdownLine().isEmpty());
+
+    // The playfield, read from the top-level window where it lies in it.
+    const qreal ratio = window->devicePixelRatioF();
+    const QPoint at = surface.mapTo(window.get(), QPoint(0, 0)) * ratio;
+    const QImage field = readBack(*window, QRect(at, QSize(DrawingSurface::kWidth, DrawingSurface::kHeight) * factor));
+    const QImage want = cpuPicture(rules.playfield(), factor);
+    EXPECT_TRUE(field == want) << "playfield: " << qPrintable(firstDifference(field, want));
+
+    // The strip above it, as Qt renders the window's widgets.
+    const QRect strip(surface.mapTo(window.get(), QPoint(0, -32)), QSize(DrawingSurface::kWidth, 32));
+    const QImage shownStrip = readBack(*window, QRect(strip.topLeft() * ratio, strip.size() * ratio));
+    QImage rendered = window->grab(strip).toImage().convertToFormat(QImage::Format_RGB32);
+    rendered.setDevicePixelRatio(1);
+    EXPECT_TRUE(shownStrip == rendered) << "strip: " << qPrintable(firstDifference(shownStrip, rendered));
 }
 
 int main(int argc, char** argv)
