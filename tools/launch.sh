@@ -4,6 +4,7 @@
 # tools/run-game from the source tree.
 #
 # Usage: vantorel [--folder DIR] [--program FILE] [--readme FILE] [--] [program arguments]
+#        vantorel --help | --version
 #
 # The program finds "Best.dat" and "Readme.txt" in its current directory and writes its INI file
 # beside the program file as it was started. So the game folder (by default
@@ -14,12 +15,15 @@
 # and the program is started through that link from inside the folder, which puts
 # vantorel.ini in the folder too.
 #
-# Installed, this file is <prefix>/bin/vantorel with the program in <prefix>/lib/vantorel/ and
-# the Readme in <prefix>/share/vantorel/; those are the defaults of --program and --readme.
-#
 # Start-up time counts: once the folder is set up, this script runs no other command before it
 # turns into the game (shell built-ins only; the links are checked with -ef).
 set -euo pipefail
+
+# Where the installed program and Readme lie, from the folder of this script. The install step
+# writes the folders the build chose into these two lines of the installed copy
+# (cmake/Install.cmake); these are the defaults of --program and --readme.
+program_from_here=../lib/vantorel/vantorel
+readme_from_here=../share/vantorel/Readme.txt
 
 fail() {
   echo "vantorel: $*" >&2
@@ -31,9 +35,10 @@ absolute() {
   if [[ $1 == /* ]]; then REPLY=$1; else REPLY=$PWD/$1; fi
 }
 
-folder= program= readme=
+folder= program= readme= asked=
 while [[ $# -gt 0 ]]; do
   case $1 in
+    -h | --help | -v | --version) asked=$1; break ;;
     --folder) [[ $# -ge 2 ]] || fail "$1 needs a value"; absolute "$2"; folder=$REPLY; shift 2 ;;
     --program) [[ $# -ge 2 ]] || fail "$1 needs a value"; absolute "$2"; program=$REPLY; shift 2 ;;
     --readme) [[ $# -ge 2 ]] || fail "$1 needs a value"; absolute "$2"; readme=$REPLY; shift 2 ;;
@@ -49,9 +54,44 @@ if [[ -z $program || -z $readme ]]; then
   [[ -L $self ]] && self=$(readlink -f "$self")
   [[ $self == */* ]] || self=./$self
   cd -P "${self%/*}" || fail "cannot find the folder of $self"
-  prefix=${PWD%/*}
-  : "${program:=$prefix/lib/vantorel/vantorel}" "${readme:=$prefix/share/vantorel/Readme.txt}"
+  here=$PWD
+  # Each default as a plain path, without "..": its folder entered physically.
+  if [[ -z $program ]]; then
+    program=$here/$program_from_here
+    cd -P "${program%/*}" 2>/dev/null && program=$PWD/${program##*/}
+  fi
+  if [[ -z $readme ]]; then
+    readme=$here/$readme_from_here
+    cd -P "${readme%/*}" 2>/dev/null && readme=$PWD/${readme##*/}
+  fi
 fi
+
+case $asked in
+  -v | --version) exec "$program" --version ;;
+  -h | --help)
+    # The launcher's options, then the program's own from its --help.
+    help=$("$program" --help) || exit
+    nl=$'\n'
+    options=${help#*${nl}Options:${nl}}
+    cat <<HELP
+Usage: vantorel [launcher options] [--] [options]
+Vantorel, a touch-typing arcade game with a Japanese interface: type the letters on show
+before the minute is up. The command prepares the player's game folder and starts the
+game in it; the game keeps Best.dat, History.sqlite and vantorel.ini there. The folder is
+\$XDG_DATA_HOME/vantorel, or ~/.local/share/vantorel when XDG_DATA_HOME is not set.
+Qt's own options (-platform NAME, -style NAME, -display DISPLAY, ...) are passed to Qt.
+
+Launcher options:
+  --folder DIR    Uses DIR as the game folder.
+  --program FILE  Starts FILE as the game program (default: the installed one).
+  --readme FILE   Links FILE as the Readme the game shows (default: the installed one).
+  --              Passes the arguments after it to the game program.
+
+Options:
+$options
+HELP
+    exit 0 ;;
+esac
 
 if [[ -z $folder ]]; then
   # A relative XDG_DATA_HOME is invalid and ignored, as the XDG base directory rules say.

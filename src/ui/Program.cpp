@@ -9,6 +9,7 @@
 #include "platform/ProgramPath.h"
 #include "sound/SoundDevice.h"
 #include "ui/AboutBox.h"
+#include "ui/CommandLine.h"
 #include "ui/MainWindow.h"
 #include "ui/ReadmeDialog.h"
 
@@ -134,6 +135,9 @@ void prepareApplication()
 int runProgram(int argc, char** argv)
 {
     prepareProcess(argc, argv);
+    // --help, --version and a mistyped option end here, without a display.
+    const CommandLine commandLine(argc, argv);
+    if (const auto status = commandLine.exitStatus()) return *status;
     QApplication app(argc, argv);
     // Once Qt's start (which may change the environment the worker reads) is done; the fonts
     // and the main window's first steps go on meanwhile, and its sound start takes the device.

@@ -32,28 +32,41 @@ if ! cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1; 
   exit 1
 fi
 
-check "the launcher is bin/vantorel" test -x "$prefix/bin/vantorel"
-check "the program is lib/vantorel/vantorel" test -x "$prefix/lib/vantorel/vantorel" -a -f "$prefix/lib/vantorel/vantorel"
-check "OpenAL's settings beside the program" cmp -s "$prefix/lib/vantorel/alsoft.conf" "$source_dir/src/sound/alsoft.conf"
-check "the Readme is the stored one" cmp -s "$prefix/share/vantorel/Readme.txt" "$source_dir/data/Readme.txt"
-check "the desktop entry is installed" test -f "$prefix/share/applications/vantorel.desktop"
-check "the metainfo is installed" test -n "$(ls "$prefix"/share/metainfo/*.metainfo.xml 2>/dev/null)"
-icons=$prefix/share/icons/hicolor
+# The folders the build chose (GNUInstallDirs; by default games/, libexec/vantorel/, share/).
+source "$build_dir/packaging/install-layout.sh"
+command=$prefix/$bindir/vantorel
+program=$prefix/$programdir/vantorel
+version=$(sed -n 's/^project(Vantorel VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+check "the launcher is $bindir/vantorel" test -x "$command"
+check "the program is $programdir/vantorel" test -x "$program" -a -f "$program"
+check "OpenAL's settings beside the program" cmp -s "$prefix/$programdir/alsoft.conf" "$source_dir/src/sound/alsoft.conf"
+check "the Readme is the stored one" cmp -s "$prefix/$datadir/vantorel/Readme.txt" "$source_dir/data/Readme.txt"
+check "the desktop entry is installed" test -f "$prefix/$datadir/applications/vantorel.desktop"
+check "the metainfo is installed" test -n "$(ls "$prefix/$datadir"/metainfo/*.metainfo.xml 2>/dev/null)"
+check "the man page is section 6, compressed" cmp -s <(gzip -dc "$prefix/$mandir/man6/vantorel.6.gz") "$source_dir/packaging/vantorel.6"
+check "the copyright file" cmp -s "$prefix/$docdir/copyright" "$source_dir/packaging/copyright"
+check "NEWS" cmp -s "$prefix/$docdir/NEWS" "$source_dir/NEWS"
+check "the changelog names this version" grep -q "^vantorel ($version) " <(gzip -dc "$prefix/$docdir/changelog.gz")
+check "the installed command finds its program for --version" \
+  test "$(env -u DISPLAY -u QT_QPA_PLATFORM "$command" --version | head -n 1)" == "vantorel $version"
+check "... and for --help, which lists both sets of options" \
+  bash -c '[[ $(env -u DISPLAY "$1" --help) == *"--folder DIR"*"--version"* ]]' _ "$command"
+icons=$prefix/$datadir/icons/hicolor
 check "a 32 x 32 theme icon" test "$(png_size "$icons/32x32/apps/vantorel.png" 2>/dev/null)" == 32x32
 check "a 256 x 256 theme icon" test "$(png_size "$icons/256x256/apps/vantorel.png" 2>/dev/null)" == 256x256
 
 # The real game, started as the menu starts it (offscreen: no display needed).
 data_home=$work/data
 HOME=$work/home XDG_DATA_HOME=$data_home QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null \
-  "$prefix/bin/vantorel" >"$work/game.log" 2>&1 &
+  "$command" >"$work/game.log" 2>&1 &
 game=$!
 folder=$data_home/vantorel
 # The window exists once the program answers; give it up to 10 s to get there.
 for _ in $(seq 100); do
-  [[ -L $folder/vantorel ]] && [[ $(readlink "/proc/$game/exe" 2>/dev/null) == "$(readlink -f "$prefix/lib/vantorel/vantorel")" ]] && break
+  [[ -L $folder/vantorel ]] && [[ $(readlink "/proc/$game/exe" 2>/dev/null) == "$(readlink -f "$program")" ]] && break
   sleep 0.1
 done
-check "the launcher execs into the program" test "$(readlink "/proc/$game/exe" 2>/dev/null)" == "$(readlink -f "$prefix/lib/vantorel/vantorel")"
+check "the launcher execs into the program" test "$(readlink "/proc/$game/exe" 2>/dev/null)" == "$(readlink -f "$program")"
 sleep 1
 kill -TERM "$game" 2>/dev/null
 status=0
@@ -64,7 +77,7 @@ check "SIGTERM closes the game with status 0" test "$status" == 0
 check "Readme.txt is in the game folder" cmp -s "$folder/Readme.txt" "$source_dir/data/Readme.txt"
 check "Best.dat is in the game folder" test "$(od -An -tx1 "$folder/Best.dat" | tr -d ' \n')" == 2300000019000000
 check "vantorel.ini is written beside the link" grep -q '^Form1.Bounds=' "$folder/vantorel.ini"
-check "... and not beside the installed program" test ! -e "$prefix/lib/vantorel/vantorel.ini"
+check "... and not beside the installed program" test ! -e "$prefix/$programdir/vantorel.ini"
 [[ $failures -eq 0 ]] || { echo "--- game output"; cat "$work/game.log"; }
 
 [[ $failures -eq 0 ]] && echo PASS || { echo "$failures failed"; exit 1; }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The desktop entry and the AppStream metainfo pass their validators and agree with each other.
+# The desktop entry and the AppStream metainfo pass their validators (pedantic) and agree with
+# each other.
 # Usage: validate_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=$1
@@ -18,9 +19,10 @@ metainfo=$(ls "$build_dir"/packaging/*.metainfo.xml)
 version=$(sed -n 's/^project(Vantorel VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 grep -q "<release version=\"$version\"" "$metainfo" || { echo "FAIL: the metainfo's release is not $version"; exit 1; }
 
-# desktop-file-validate prints hints (e.g. the two main categories) but fails only on errors.
-desktop-file-validate "$desktop"
-appstreamcli validate --no-net "$metainfo"
+# desktop-file-validate prints hints but fails only on errors: a hint fails here too.
+hints=$(desktop-file-validate "$desktop")
+[[ -z $hints ]] || { echo "FAIL: desktop-file-validate: $hints"; exit 1; }
+appstreamcli validate --pedantic --no-net "$metainfo"
 
 # The metainfo is named after its id and launches this desktop entry; the entry runs the
 # launcher and names the icon that the install rules put into the theme.
@@ -32,7 +34,13 @@ grep -q '<content_rating type="oars-1.1"' "$metainfo" || { echo "FAIL: no conten
 for line in 'Exec=vantorel' 'Icon=vantorel' 'Name[ja]=' 'Comment[ja]=' 'Categories=Game;'; do
   grep -q "^${line//[/\\[}" "$desktop" || { echo "FAIL: $desktop lacks $line"; exit 1; }
 done
-grep -q '^Categories=.*Education;' "$desktop" || { echo "FAIL: $desktop is not in Education"; exit 1; }
+# One main category, so that the game shows once in a menu.
+main='AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility'
+count=$(sed -n 's/^Categories=//p' "$desktop" | tr ';' '\n' | grep -cxE "$main")
+[[ $count -eq 1 ]] || { echo "FAIL: $desktop has $count main categories, not one"; exit 1; }
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || { echo "FAIL: no project_license"; exit 1; }
+grep -q '<url type="homepage">' "$metainfo" || { echo "FAIL: no homepage"; exit 1; }
+grep -q '<developer id=' "$metainfo" || { echo "FAIL: no developer"; exit 1; }
 
 # Each screenshot the metainfo names is committed under packaging/screenshots/.
 for url in $(sed -n 's:.*<image[^>]*>\(.*\)</image>.*:\1:p' "$metainfo"); do
