@@ -146,13 +146,13 @@ std::unique_ptr<XcbPresenter> XcbPresenter::create(uint32_t window, int factor, 
 
     std::vector<xcb_void_cookie_t> checks;
     const uint32_t noExposures[] = {0};
-    self->back_ = self->newId();
-    checks.push_back(xcb_create_pixmap_checked(connection, static_cast<uint8_t>(depth), self->back_, window,
+    self->start_ = self->newId();
+    checks.push_back(xcb_create_pixmap_checked(connection, static_cast<uint8_t>(depth), self->start_, window,
                                                static_cast<uint16_t>(kWidth * factor), static_cast<uint16_t>(kHeight * factor)));
     self->plainGc_ = self->newId();
-    checks.push_back(xcb_create_gc_checked(connection, self->plainGc_, self->back_, XCB_GC_GRAPHICS_EXPOSURES, noExposures));
+    checks.push_back(xcb_create_gc_checked(connection, self->plainGc_, self->start_, XCB_GC_GRAPHICS_EXPOSURES, noExposures));
     self->maskedGc_ = self->newId();
-    checks.push_back(xcb_create_gc_checked(connection, self->maskedGc_, self->back_, XCB_GC_GRAPHICS_EXPOSURES, noExposures));
+    checks.push_back(xcb_create_gc_checked(connection, self->maskedGc_, self->start_, XCB_GC_GRAPHICS_EXPOSURES, noExposures));
 
     // The pictures, each enlarged, with a mask where its key shows the playfield through.
     for (int i = 0; i < pictures.count(); ++i) {
@@ -190,7 +190,7 @@ std::unique_ptr<XcbPresenter> XcbPresenter::create(uint32_t window, int factor, 
     }
     // What the window shows to begin with: the picture on show.
     if (!shown.isNull() && shown.width() == kWidth && shown.height() == kHeight) {
-        self->upload(enlarged(shown, factor), self->back_, self->plainGc_, depth, checks);
+        self->upload(enlarged(shown, factor), self->start_, self->plainGc_, depth, checks);
     }
     // One round trip for all of it: every request is checked.
     bool refused = false;
@@ -258,7 +258,7 @@ XcbPresenter::~XcbPresenter()
     if (maskGc_) xcb_free_gc(connection_, maskGc_);
     if (maskedGc_) xcb_free_gc(connection_, maskedGc_);
     if (plainGc_) xcb_free_gc(connection_, plainGc_);
-    if (back_) xcb_free_pixmap(connection_, back_);
+    if (start_) xcb_free_pixmap(connection_, start_);
     xcb_flush(connection_);
 }
 
@@ -309,32 +309,36 @@ bool XcbPresenter::present(const Scene& scene, uint32_t fill)
         fillSet_ = fill;
         fillKnown_ = true;
     }
-    for (const QRect& part : changed) drawRect(scene, part.left(), part.top(), part.right() + 1, part.bottom() + 1, fill);
-    const int f = factor_;
-    for (const QRect& part : changed) {
-        xcb_copy_area(connection_, back_, window_, plainGc_, static_cast<int16_t>(part.x() * f),
-                      static_cast<int16_t>(part.y() * f), static_cast<int16_t>(part.x() * f),
-                      static_cast<int16_t>(part.y() * f), static_cast<uint16_t>(part.width() * f),
-                      static_cast<uint16_t>(part.height() * f));
-    }
+    for (const QRect& part : changed) drawRect(scene, part);
     xcb_flush(connection_);
     return true;
 }
 
-void XcbPresenter::drawRect(const Scene& scene, int left, int top, int right, int bottom, uint32_t)
+void XcbPresenter::drawRect(const Scene& scene, const QRect& area)
 {
+    // Straight into the window: the key colour's fill only where no opaque picture lies (so a
+    // pixel under opaque pictures alone is written once, by its picture), then every picture
+    // over the rectangle in draw order, cut to it by the copy's own source area.
     const int f = factor_;
-    const Rect area{left, top, right, bottom};
-    const xcb_rectangle_t box{static_cast<int16_t>(left * f), static_cast<int16_t>(top * f),
-                              static_cast<uint16_t>((right - left) * f), static_cast<uint16_t>((bottom - top) * f)};
-    xcb_poly_fill_rectangle(connection_, back_, plainGc_, 1, &box);
-    // Every picture over this rectangle, in draw order, cut to it by the copy's own source area.
+    QRegion bare(area);
+    for (const PlacedPicture& placed : scene) {
+        if (!placed.drawable) continue;
+        const auto it = copies_.find(placed.picture);
+        if (it != copies_.end() && it->second.mask == 0)
+            bare -= QRect(placed.left, placed.top, it->second.width, it->second.height);
+    }
+    for (const QRect& part : bare) {
+        const xcb_rectangle_t box{static_cast<int16_t>(part.x() * f), static_cast<int16_t>(part.y() * f),
+                                  static_cast<uint16_t>(part.width() * f), static_cast<uint16_t>(part.height() * f)};
+        xcb_poly_fill_rectangle(connection_, window_, plainGc_, 1, &box);
+    }
+    const Rect cut{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
     for (const PlacedPicture& placed : scene) {
         if (!placed.drawable) continue;
         const auto it = copies_.find(placed.picture);
         if (it == copies_.end()) continue;
         const Copy& copy = it->second;
-        const Rect part = intersect(area, {placed.left, placed.top, placed.left + copy.width, placed.top + copy.height});
+        const Rect part = intersect(cut, {placed.left, placed.top, placed.left + copy.width, placed.top + copy.height});
         if (part.empty()) continue;
         uint32_t gc = plainGc_;
         if (copy.mask) {
@@ -349,7 +353,7 @@ void XcbPresenter::drawRect(const Scene& scene, int left, int top, int right, in
                 maskY_ = placed.top * f;
             }
         }
-        xcb_copy_area(connection_, copy.pixmap, back_, gc, static_cast<int16_t>((part.left - placed.left) * f),
+        xcb_copy_area(connection_, copy.pixmap, window_, gc, static_cast<int16_t>((part.left - placed.left) * f),
                       static_cast<int16_t>((part.top - placed.top) * f), static_cast<int16_t>(part.left * f),
                       static_cast<int16_t>(part.top * f), static_cast<uint16_t>((part.right - part.left) * f),
                       static_cast<uint16_t>((part.bottom - part.top) * f));
@@ -359,8 +363,13 @@ void XcbPresenter::drawRect(const Scene& scene, int left, int top, int right, in
 void XcbPresenter::repaint()
 {
     if (failed_) return;
-    xcb_copy_area(connection_, back_, window_, plainGc_, 0, 0, 0, 0, static_cast<uint16_t>(kWidth * factor_),
-                  static_cast<uint16_t>(kHeight * factor_));
+    if (drawnKnown_) {
+        drawRect(drawn_, QRect(0, 0, kWidth, kHeight));
+    } else {
+        // Before the first scene: the picture on show when the presenter was made.
+        xcb_copy_area(connection_, start_, window_, plainGc_, 0, 0, 0, 0, static_cast<uint16_t>(kWidth * factor_),
+                      static_cast<uint16_t>(kHeight * factor_));
+    }
     xcb_flush(connection_);
 }
 

@@ -5,6 +5,7 @@
 #include "pictures/PlacedPicture.h"
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -20,9 +21,8 @@ class PictureList;
 
 // Each picture lives in the X server as a pixmap enlarged by the whole factor (device pixel
 // ratio times zoom), with a 1-bit mask where it has a colour key, uploaded once with checked
-// requests. A frame then sends only fills and copies for the part of the playfield whose
-// pictures changed since the scene drawn last: into a back pixmap of the playfield, whose
-// changed rectangles are copied to the window. It uses Qt's own X connection, so its requests
+// requests. A frame then sends only fills and copies, straight into the window, for the part
+// of the playfield whose pictures changed since the scene drawn last. It uses Qt's own X connection, so its requests
 // keep their order with Qt's.
 class XcbPresenter {
 public:
@@ -73,7 +73,7 @@ private:
     // Send the pixels of a picture or its mask; the checks go to `checks`, looked at together.
     void upload(const QImage& picture, uint32_t drawable, uint32_t gc, int depth, std::vector<xcb_void_cookie_t>& checks);
     void uploadMask(const QImage& picture, uint32_t key, uint32_t mask, std::vector<xcb_void_cookie_t>& checks);
-    void drawRect(const Scene& scene, int left, int top, int right, int bottom, uint32_t fill);
+    void drawRect(const Scene& scene, const QRect& area);
     uint32_t newId();
     void noteError(uint32_t resource);
 
@@ -81,7 +81,7 @@ private:
     uint32_t window_ = 0;
     int factor_ = 1;
     int depth_ = 24;
-    uint32_t back_ = 0;      // the playfield as it is on show, at the factor
+    uint32_t start_ = 0;     // the picture on show when the presenter was made, at the factor
     uint32_t plainGc_ = 0;   // copies without a mask, the fill
     uint32_t maskedGc_ = 0;  // copies through a picture's mask
     uint32_t maskGc_ = 0;    // drawing the masks (depth 1)
