@@ -7,10 +7,10 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <QPointer>
 #include <QRegion>
 #include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -129,7 +129,8 @@ std::unique_ptr<XcbPresenter> XcbPresenter::create(uint32_t window, int factor, 
     std::free(geometry);
     if (depth != 24 && depth != 32) return refuse("window depth is neither 24 nor 32");
     const xcb_setup_t* setup = xcb_get_setup(connection);
-    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST || setup->bitmap_format_bit_order != XCB_IMAGE_ORDER_LSB_FIRST)
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST ||
+        setup->bitmap_format_bit_order != XCB_IMAGE_ORDER_LSB_FIRST)
         return refuse("pixel order is not least significant first");
     bool format = false;
     for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
@@ -148,11 +149,14 @@ std::unique_ptr<XcbPresenter> XcbPresenter::create(uint32_t window, int factor, 
     const uint32_t noExposures[] = {0};
     self->start_ = self->newId();
     checks.push_back(xcb_create_pixmap_checked(connection, static_cast<uint8_t>(depth), self->start_, window,
-                                               static_cast<uint16_t>(kWidth * factor), static_cast<uint16_t>(kHeight * factor)));
+                                               static_cast<uint16_t>(kWidth * factor),
+                                               static_cast<uint16_t>(kHeight * factor)));
     self->plainGc_ = self->newId();
-    checks.push_back(xcb_create_gc_checked(connection, self->plainGc_, self->start_, XCB_GC_GRAPHICS_EXPOSURES, noExposures));
+    checks.push_back(
+        xcb_create_gc_checked(connection, self->plainGc_, self->start_, XCB_GC_GRAPHICS_EXPOSURES, noExposures));
     self->maskedGc_ = self->newId();
-    checks.push_back(xcb_create_gc_checked(connection, self->maskedGc_, self->start_, XCB_GC_GRAPHICS_EXPOSURES, noExposures));
+    checks.push_back(
+        xcb_create_gc_checked(connection, self->maskedGc_, self->start_, XCB_GC_GRAPHICS_EXPOSURES, noExposures));
 
     // The pictures, each enlarged, with a mask where its key shows the playfield through.
     for (int i = 0; i < pictures.count(); ++i) {
@@ -166,7 +170,8 @@ std::unique_ptr<XcbPresenter> XcbPresenter::create(uint32_t window, int factor, 
         if (big.isNull()) return refuse("out of memory");
         made.pixmap = self->newId();
         checks.push_back(xcb_create_pixmap_checked(connection, static_cast<uint8_t>(depth), made.pixmap, window,
-                                                   static_cast<uint16_t>(big.width()), static_cast<uint16_t>(big.height())));
+                                                   static_cast<uint16_t>(big.width()),
+                                                   static_cast<uint16_t>(big.height())));
         self->upload(big, made.pixmap, self->plainGc_, depth, checks);
         bool keyShows = false;
         if (picture.transparent) {
@@ -177,12 +182,13 @@ std::unique_ptr<XcbPresenter> XcbPresenter::create(uint32_t window, int factor, 
         }
         if (keyShows) {
             made.mask = self->newId();
-            checks.push_back(xcb_create_pixmap_checked(connection, 1, made.mask, window, static_cast<uint16_t>(big.width()),
+            checks.push_back(xcb_create_pixmap_checked(connection, 1, made.mask, window,
+                                                       static_cast<uint16_t>(big.width()),
                                                        static_cast<uint16_t>(big.height())));
             if (self->maskGc_ == 0) {
                 self->maskGc_ = self->newId();
-                checks.push_back(
-                    xcb_create_gc_checked(connection, self->maskGc_, made.mask, XCB_GC_GRAPHICS_EXPOSURES, noExposures));
+                checks.push_back(xcb_create_gc_checked(connection, self->maskGc_, made.mask, XCB_GC_GRAPHICS_EXPOSURES,
+                                                       noExposures));
             }
             self->uploadMask(big, picture.drawableKey(), made.mask, checks);
         }
@@ -221,15 +227,15 @@ void XcbPresenter::upload(const QImage& picture, uint32_t drawable, uint32_t gc,
             uint32_t* out = pixels.data() + static_cast<size_t>(y) * picture.width();
             for (int x = 0; x < picture.width(); ++x) out[x] = depth == 32 ? in[x] | kOpaque : in[x] & 0xFFFFFFu;
         }
-        checks.push_back(xcb_put_image_checked(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, gc,
-                                               static_cast<uint16_t>(picture.width()), static_cast<uint16_t>(rows), 0,
-                                               static_cast<int16_t>(top), 0, static_cast<uint8_t>(depth),
-                                               rowBytes * static_cast<uint32_t>(rows),
-                                               reinterpret_cast<const uint8_t*>(pixels.data())));
+        checks.push_back(xcb_put_image_checked(
+            connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, gc, static_cast<uint16_t>(picture.width()),
+            static_cast<uint16_t>(rows), 0, static_cast<int16_t>(top), 0, static_cast<uint8_t>(depth),
+            rowBytes * static_cast<uint32_t>(rows), reinterpret_cast<const uint8_t*>(pixels.data())));
     }
 }
 
-void XcbPresenter::uploadMask(const QImage& picture, uint32_t key, uint32_t mask, std::vector<xcb_void_cookie_t>& checks)
+void XcbPresenter::uploadMask(const QImage& picture, uint32_t key, uint32_t mask,
+                              std::vector<xcb_void_cookie_t>& checks)
 {
     const xcb_setup_t* setup = xcb_get_setup(connection_);
     const int padBits = std::max<int>(setup->bitmap_format_scanline_pad, 8);
@@ -241,9 +247,9 @@ void XcbPresenter::uploadMask(const QImage& picture, uint32_t key, uint32_t mask
         for (int x = 0; x < picture.width(); ++x)
             if (in[x] != key) out[x / 8] |= static_cast<uint8_t>(1u << (x % 8));  // least significant bit first
     }
-    checks.push_back(xcb_put_image_checked(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, mask, maskGc_,
-                                           static_cast<uint16_t>(picture.width()), static_cast<uint16_t>(picture.height()),
-                                           0, 0, 0, 1, static_cast<uint32_t>(bits.size()), bits.data()));
+    checks.push_back(xcb_put_image_checked(
+        connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, mask, maskGc_, static_cast<uint16_t>(picture.width()),
+        static_cast<uint16_t>(picture.height()), 0, 0, 0, 1, static_cast<uint32_t>(bits.size()), bits.data()));
 }
 
 XcbPresenter::~XcbPresenter()
@@ -344,8 +350,8 @@ void XcbPresenter::drawRect(const Scene& scene, const QRect& area)
         if (copy.mask) {
             gc = maskedGc_;
             if (maskSet_ != copy.mask || maskX_ != placed.left * f || maskY_ != placed.top * f) {
-                const uint32_t values[] = {static_cast<uint32_t>(placed.left * f), static_cast<uint32_t>(placed.top * f),
-                                           copy.mask};
+                const uint32_t values[] = {static_cast<uint32_t>(placed.left * f),
+                                           static_cast<uint32_t>(placed.top * f), copy.mask};
                 xcb_change_gc(connection_, maskedGc_, XCB_GC_CLIP_ORIGIN_X | XCB_GC_CLIP_ORIGIN_Y | XCB_GC_CLIP_MASK,
                               values);
                 maskSet_ = copy.mask;

@@ -71,7 +71,8 @@ private:
 
     XcbPresenter() = default;
     // Send the pixels of a picture or its mask; the checks go to `checks`, looked at together.
-    void upload(const QImage& picture, uint32_t drawable, uint32_t gc, int depth, std::vector<xcb_void_cookie_t>& checks);
+    void upload(const QImage& picture, uint32_t drawable, uint32_t gc, int depth,
+                std::vector<xcb_void_cookie_t>& checks);
     void uploadMask(const QImage& picture, uint32_t key, uint32_t mask, std::vector<xcb_void_cookie_t>& checks);
     void drawRect(const Scene& scene, const QRect& area);
     uint32_t newId();

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // On a real X server: the window's pixels, read back from the server, are the CPU picture.
 // Run by xcb_present_xvfb.sh on an Xvfb of its own, at the scale factor QT_SCALE_FACTOR gives.
+#include "surface/XcbPresenter.h"
 #include "game/GameRules.h"
 #include "pictures/PictureList.h"
-#include "support/MainWindowFixture.h"
 #include "sprite/Sprite.h"
+#include "support/MainWindowFixture.h"
 #include "surface/DrawingSurface.h"
-#include "surface/XcbPresenter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -56,10 +56,7 @@ QImage cpuPicture(SpriteEngine& engine, int factor)
     return factor == 1 ? picture : scaledForScreen(picture, factor);
 }
 
-xcb_connection_t* connection()
-{
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
+xcb_connection_t* connection() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
 
 // A rectangle of a window's pixels as the X server holds them (its child windows' included).
 QImage readBack(const QWidget& widget, const QRect& area)
@@ -91,11 +88,20 @@ QImage readBack(const QWidget& widget, int factor)
 // Where two pictures first differ, for the failure message.
 QString firstDifference(const QImage& got, const QImage& want)
 {
-    if (got.size() != want.size()) return QStringLiteral("size %1x%2, want %3x%4").arg(got.width()).arg(got.height()).arg(want.width()).arg(want.height());
+    if (got.size() != want.size())
+        return QStringLiteral("size %1x%2, want %3x%4")
+            .arg(got.width())
+            .arg(got.height())
+            .arg(want.width())
+            .arg(want.height());
     for (int y = 0; y < got.height(); ++y)
         for (int x = 0; x < got.width(); ++x)
             if (got.pixel(x, y) != want.pixel(x, y))
-                return QStringLiteral("(%1, %2): %3, want %4").arg(x).arg(y).arg(got.pixel(x, y), 8, 16).arg(want.pixel(x, y), 8, 16);
+                return QStringLiteral("(%1, %2): %3, want %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(got.pixel(x, y), 8, 16)
+                    .arg(want.pixel(x, y), 8, 16);
     return {};
 }
 
@@ -149,8 +155,15 @@ const std::vector<SceneCase>& sceneTable()
     static const std::vector<SceneCase> table = {
         {"the title banner", {{"Title", 144, 49, 0}}},
         {"nine standing letters",
-         {{"A", 0, 0, 2}, {"S", 32, 0, 2}, {"D", 64, 0, 2}, {"F", 96, 0, 2}, {"G", 128, 0, 2},
-          {"H", 160, 0, 2}, {"J", 192, 0, 2}, {"K", 224, 0, 2}, {"L", 256, 0, 2}}},
+         {{"A", 0, 0, 2},
+          {"S", 32, 0, 2},
+          {"D", 64, 0, 2},
+          {"F", 96, 0, 2},
+          {"G", 128, 0, 2},
+          {"H", 160, 0, 2},
+          {"J", 192, 0, 2},
+          {"K", 224, 0, 2},
+          {"L", 256, 0, 2}}},
         {"a letter falling at y 40", {{"A", 0, 0, 2}, {"S", 32, 40, 2}, {"D", 64, 0, 2}}},
         {"the same letter two rows lower", {{"A", 0, 0, 2}, {"S", 32, 42, 2}, {"D", 64, 0, 2}}},
         {"a letter at y 66, its last rows cut", {{"A", 0, 0, 2}, {"S", 32, 66, 2}, {"D", 64, 0, 2}}},
@@ -158,13 +171,13 @@ const std::vector<SceneCase>& sceneTable()
         {"a letter at y 97, one row on show", {{"A", 0, 0, 2}, {"S", 32, 97, 2}, {"D", 64, 0, 2}}},
         {"a letter below the playfield", {{"A", 0, 0, 2}, {"S", 32, 98, 2}, {"D", 64, 0, 2}}},
         {"a new letter in the column", {{"A", 0, 0, 2}, {"Q", 32, 0, 2}, {"D", 64, 0, 2}}},
-        {"the ball over a falling letter",
-         {{"A", 0, 0, 2}, {"S", 32, 50, 2}, {"D", 64, 0, 2}, {"Tama", 40, 60, 3}}},
+        {"the ball over a falling letter", {{"A", 0, 0, 2}, {"S", 32, 50, 2}, {"D", 64, 0, 2}, {"Tama", 40, 60, 3}}},
         {"the ball one pixel on", {{"A", 0, 0, 2}, {"S", 32, 52, 2}, {"D", 64, 0, 2}, {"Tama", 41, 60, 3}}},
         {"the ball at the left edge", {{"A", 0, 0, 2}, {"Tama", -16, 66, 3}}},
         {"the ball at the right edge", {{"L", 256, 30, 2}, {"Tama", 271, 66, 3}}},
         {"the new-best banner over letters", {{"A", 0, 10, 2}, {"K", 224, 50, 2}, {"New", 144, 49, 0}}},
-        {"the new-best banner above letters, its key showing them", {{"A", 0, 10, 2}, {"K", 224, 50, 2}, {"New", 144, 49, 5}}},
+        {"the new-best banner above letters, its key showing them",
+         {{"A", 0, 10, 2}, {"K", 224, 50, 2}, {"New", 144, 49, 5}}},
         {"the title banner above the ball", {{"Tama", 100, 40, 3}, {"Title", 144, 49, 5}}},
         {"the end banner", {{"End", 144, 49, 0}}},
         {"the end banner beneath the ball", {{"End", 144, 49, 0}, {"Tama", 120, 40, 3}}},
