@@ -24,7 +24,8 @@ inline const char* notTheKeysChange(const Picture& before, const Picture& after,
 {
     if (after == before) return "nothing_changed";
     if (verify != "fall") return nullptr;
-    constexpr int kColumn = 32;
+    // Nine letter columns across the playfield, 32 pixels each at factor 1, wider when zoomed.
+    const int kColumn = std::max(1, before.width / 9);
     int changed = -1;
     for (int c = 0; c * kColumn < before.width; ++c) {
         bool differs = false;

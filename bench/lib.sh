@@ -8,40 +8,40 @@
 #                   game folder, so your records are not touched
 #   TUXTYPE         Tux Typing (default /usr/games/tuxtype; install it with tools/deps.sh bench)
 #   VANTOREL_ENV    extra environment for every start of Vantorel ("NAME=VALUE ...")
+#   VANTOREL_ZOOM   the window's zoom factor (1 to 4; see below)
 #   BENCH_SERVER    the X server: xvfb (default), xorg or xwayland (see bench_start_display)
 #   ALSOFT_DRIVERS  OpenAL's output for Vantorel (default: null: OpenAL Soft's null output mixes
 #                   as a sound card would and throws the result away; there is no sound card)
-# Needs Xvfb, g++ with the X11, Xdamage and XTest headers, and Qt's: tools/deps.sh bench.
+# Needs Xvfb and the X11, Xdamage, XTest and xcb headers for the probe: tools/deps.sh bench.
 
 bench_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VANTOREL=${VANTOREL:-$bench_top/build/vantorel}
 TUXTYPE=${TUXTYPE:-/usr/games/tuxtype}
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+# VANTOREL_ZOOM: the window's factor (設定 > 画面の大きさ, 1 to 4) for every start, kept in the
+# scratch game folder's vantorel.ini before the first; unset, the game chooses as on a first start.
+VANTOREL_ZOOM=${VANTOREL_ZOOM:-}
 # Vantorel's playfield, at the bottom left of its window: its presents land there.
-VANTOREL_PLAYFIELD=bottom:288x98
+VANTOREL_PLAYFIELD=${VANTOREL_PLAYFIELD:-bottom:$((288 * ${VANTOREL_ZOOM:-1}))x$((98 * ${VANTOREL_ZOOM:-1}))}
 
 bench_scratch=$(mktemp -d)
 bench_xvfb=
 bench_compositor=
-bench_host=
 bench_pids=()
 
 bench_cleanup() {
   set +e  # a program that has already gone must not stop the clean-up
   local pid
   for pid in "${bench_pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+  # Weston ends its Xwayland; the X servers started by xvfb.sh end after this.
   if [[ -n $bench_compositor ]]; then
     kill "$bench_compositor" 2>/dev/null
     wait "$bench_compositor" 2>/dev/null
-    kill "$bench_host" 2>/dev/null
-    wait "$bench_host" 2>/dev/null
-  elif [[ -n $bench_xvfb ]]; then
-    kill "$bench_xvfb" 2>/dev/null
-    wait "$bench_xvfb" 2>/dev/null
   fi
   rm -rf "$bench_scratch"
 }
 trap bench_cleanup EXIT
+source "$bench_top/tests/support/xvfb.sh"
 
 bench_fail() {
   echo "$(basename "$0"): $*" >&2
@@ -60,35 +60,20 @@ bench_start_display() {
   local number=
   case ${BENCH_SERVER:-xvfb} in
     xvfb|xorg)
-      exec 3<>"$bench_scratch/displayfd"
       if [[ ${BENCH_SERVER:-xvfb} == xorg ]]; then
         bench_xorg_conf >"$bench_scratch/xorg.conf"
-        Xorg -noreset -nolisten tcp -config "$bench_scratch/xorg.conf" -logfile "$bench_scratch/xorg.log" \
-          -displayfd 3 -novtswitch -sharevts >"$bench_scratch/xvfb.log" 2>&1 &
+        x_server_start "$bench_scratch/xvfb.log" Xorg -config "$bench_scratch/xorg.conf" \
+          -logfile "$bench_scratch/xorg.log" -novtswitch -sharevts || bench_fail "Xorg did not start"
       else
-        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$bench_scratch/xvfb.log" 2>&1 &
+        x_server_start "$bench_scratch/xvfb.log" Xvfb -screen 0 1024x768x24 || bench_fail "Xvfb did not start"
       fi
-      bench_xvfb=$!
-      for _ in $(seq 200); do
-        number=$(head -n1 "$bench_scratch/displayfd" 2>/dev/null || true)
-        [[ -n $number ]] && break
-        sleep 0.05
-      done
-      exec 3>&- ;;
+      bench_xvfb=$XVFB_PID
+      number=${XVFB_DISPLAY#:} ;;
     xwayland)
       # Weston draws into a window of a private Xvfb (its X11 back end gives it a keyboard and a
       # pointer, which XTest on Xwayland needs); the programs run on Weston's Xwayland.
-      exec 3<>"$bench_scratch/displayfd"
-      Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$bench_scratch/host.log" 2>&1 &
-      bench_host=$!
-      local host=
-      for _ in $(seq 200); do
-        host=$(head -n1 "$bench_scratch/displayfd" 2>/dev/null || true)
-        [[ -n $host ]] && break
-        sleep 0.05
-      done
-      exec 3>&-
-      [[ -n $host ]] || bench_fail "Xvfb did not start"
+      x_server_start "$bench_scratch/host.log" Xvfb -screen 0 1280x1024x24 || bench_fail "Xvfb did not start"
+      local host=${XVFB_DISPLAY#:}
       mkdir -p -m 700 "$bench_scratch/runtime"
       DISPLAY=:$host XDG_RUNTIME_DIR=$bench_scratch/runtime weston --backend=x11-backend.so --use-pixman \
         --xwayland --socket=wayland-bench --width=1024 --height=768 --idle-time=0 \
@@ -147,16 +132,18 @@ EndSection
 CONF
 }
 
-# Compiles the probe (and the bare Qt windows) into the scratch folder.
+# Builds the probe and the bare Qt windows (bench/CMakeLists.txt) in the build folder of
+# $VANTOREL (default build/) and sets XPROBE and BARE_WINDOW.
 bench_build_tools() {
   [[ -x $VANTOREL ]] || bench_fail "no program at $VANTOREL (build it first: cmake --build build)"
-  XPROBE=$bench_scratch/xprobe
-  g++ -std=c++20 -O2 -o "$XPROBE" "$bench_top/bench/xprobe.cpp" -lX11 -lXdamage -lXtst \
-    || bench_fail "cannot build the X probe (tools/deps.sh bench installs its headers)"
-  BARE_WINDOW=$bench_scratch/bare_window
-  # shellcheck disable=SC2046
-  g++ -std=c++20 -O2 -fPIC -o "$BARE_WINDOW" "$bench_top/bench/bare_window.cpp" \
-    $(pkg-config --cflags --libs Qt6Widgets xcb) || bench_fail "cannot build the bare Qt window"
+  local build
+  build=$(dirname "$(realpath "$VANTOREL")")
+  [[ -f $build/CMakeCache.txt ]] || build=$bench_top/build
+  cmake --build "$build" --target xprobe bare_window >"$bench_scratch/tools.log" 2>&1 \
+    || { cat "$bench_scratch/tools.log" >&2
+         bench_fail "cannot build the X probe in $build (tools/deps.sh bench installs its headers; configure with -DVANTOREL_BENCH=ON)"; }
+  XPROBE=$build/bench/xprobe
+  BARE_WINDOW=$build/bench/bare_window
 }
 
 # bench_start NAME [probe options]: starts a program under the probe and waits for its first
@@ -176,6 +163,10 @@ bench_start() {
   local command region=all
   case $name in
     vantorel)
+      if [[ -n $VANTOREL_ZOOM && ! -e $bench_scratch/game/vantorel.ini ]]; then
+        mkdir -p "$bench_scratch/game"
+        printf '[Window]\nZoom=%s\n' "$VANTOREL_ZOOM" >"$bench_scratch/game/vantorel.ini"
+      fi
       command=("$bench_top/tools/launch.sh" --folder "$bench_scratch/game" --program "$VANTOREL"
                --readme "$bench_top/data/Readme.txt")
       region=$VANTOREL_PLAYFIELD ;;

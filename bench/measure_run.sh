@@ -25,7 +25,6 @@ fi
 program=$(realpath "$program")
 scratch=$(mktemp -d)
 stats=$scratch/frame-stats.txt
-xvfb_pid=""
 app_pid=""
 
 stop() {  # SIGTERM closes the window; a program stuck in a modal box gets SIGKILL
@@ -43,30 +42,20 @@ stop() {  # SIGTERM closes the window; a program stuck in a modal box gets SIGKI
 cleanup() {
     set +e
     stop "$app_pid"
-    stop "$xvfb_pid"
     rm -rf "$scratch"
 }
 trap cleanup EXIT
+source "$(dirname "$(realpath "$0")")/../tests/support/xvfb.sh"
 
 here=$(dirname "$(realpath "$0")")
 [[ -f $here/../data/Readme.txt ]] && cp "$here/../data/Readme.txt" "$scratch/"
 # Arming a game reads "Best.dat": two best counts of 0.
 head -c 8 /dev/zero >"$scratch/Best.dat"
 
-# A display of our own; Xvfb tells us its number.
-exec 3<> "$scratch/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=""
-for _ in $(seq 100); do
-    display=$(head -n1 "$scratch/displayfd" 2>/dev/null || true)
-    [[ -n $display ]] && break
-    sleep 0.05
-done
-exec 3>&-
-[[ -n $display ]] || { echo "measure_run: Xvfb did not start" >&2; exit 1; }
+# A display of our own, numbered by the X server.
+xvfb_start 1024x768x24 || { echo "measure_run: Xvfb did not start" >&2; exit 1; }
 
-(cd "$scratch" && DISPLAY=:$display QT_QPA_PLATFORM=xcb VANTOREL_FRAME_STATS=$stats \
+(cd "$scratch" && DISPLAY=$XVFB_DISPLAY QT_QPA_PLATFORM=xcb VANTOREL_FRAME_STATS=$stats \
     ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null} exec "$program" >"$scratch/app.log" 2>&1) &
 app_pid=$!
 
@@ -78,13 +67,13 @@ for _ in $(seq 200); do
 done
 [[ -s $stats ]] || { echo "measure_run: no frame statistics from the program" >&2; exit 1; }
 if [[ ${MODE:-title} == hit ]]; then
-    window=$(DISPLAY=:$display xdotool search --name '^Vantorel' | head -n1)
+    window=$(DISPLAY=$XVFB_DISPLAY xdotool search --name '^Vantorel' | head -n1)
     [[ -n $window ]] || { echo "measure_run: no main window" >&2; exit 1; }
-    DISPLAY=:$display xdotool windowfocus --sync "$window"
+    DISPLAY=$XVFB_DISPLAY xdotool windowfocus --sync "$window"
     # Game menu, hitting game, start; then Space starts the 61-second game.
-    DISPLAY=:$display xdotool key --delay 200 alt+g a s
+    DISPLAY=$XVFB_DISPLAY xdotool key --delay 200 alt+g a s
     sleep 0.5
-    DISPLAY=:$display xdotool key space
+    DISPLAY=$XVFB_DISPLAY xdotool key space
 fi
 sleep "$warmup"
 

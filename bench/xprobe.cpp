@@ -24,10 +24,11 @@
 //       until N samples are taken or S seconds have passed; prints the percentiles and appends
 //       each sample (ms) to FILE.
 //       Each sample is checked against the picture of R just before the key: with "changed"
-//       (the default) the drawing must have changed a pixel; with "fall" exactly one 32-pixel
-//       column must have changed, and only by moving its picture straight down (a letter that
-//       starts to fall), so a letter appearing at the top, a repaint that changes nothing or a
-//       change elsewhere is rejected and counted, never timed. --avoid-ticks keeps the release
+//       (the default) the drawing must have changed a pixel; with "fall" exactly one letter
+//       column (a ninth of the region's width: 32 pixels at factor 1) must have changed, and
+//       only by moving its picture straight down (a letter that starts to fall), so a letter
+//       appearing at the top, a repaint that changes nothing or a change elsewhere is rejected
+//       and counted, never timed. --avoid-ticks keeps the release
 //       clear of a once-a-second drawing above R (a countdown that repaints the whole window):
 //       it releases only between 150 and 780 ms after the last such drawing.
 //   xprobe usage --pid P [--pid P...] --seconds S [--threads]
@@ -35,8 +36,9 @@
 //       and per second. Threads are read every 20 ms, so the time of a thread that ends
 //       meanwhile (a sound mixer that stops while idle) still counts. --threads adds a line for
 //       each thread.
-//   xprobe type --window W --seconds S [--rate PER_S] [--keys LETTERS]
-//       Taps random keys of LETTERS at the given rate (default 4 a second) for S seconds.
+//   xprobe type --window W --seconds S [--rate PER_S] [--keys LETTERS] [--raw FILE]
+//       Taps random keys of LETTERS at the given rate (default 4 a second) for S seconds. --raw
+//       writes the moment each release reached the X server (CLOCK_MONOTONIC, ns), one a line.
 //   xprobe key --window W KEYSYM...
 //       Focuses W and taps each key; "Alt+g" holds Alt around g.
 //
@@ -648,6 +650,8 @@ int type(const Options& options)
     probe.focus(options.window);
     std::mt19937 random(static_cast<unsigned>(nowNs()));
     const auto period = static_cast<int64_t>(1e9 / options.rate);
+    FILE* raw = options.raw.empty() ? nullptr : std::fopen(options.raw.c_str(), "w");
+    if (!options.raw.empty() && !raw) fail("cannot write " + options.raw);
     const int64_t started = nowNs();
     long taps = 0;
     for (int64_t next = started; next < started + static_cast<int64_t>(options.seconds * 1e9); next += period) {
@@ -657,8 +661,14 @@ int type(const Options& options)
         probe.keyEvent(keysym, true);
         ::usleep(std::min<int64_t>(40'000, period / 2000));
         probe.keyEvent(keysym, false);
+        if (raw) {
+            // The round trip: the server has taken the release when it answers.
+            XSync(probe.display(), False);
+            std::fprintf(raw, "%lld\n", static_cast<long long>(nowNs()));
+        }
         ++taps;
     }
+    if (raw) std::fclose(raw);
     std::printf("keys_tapped %ld\n", taps);
     return 0;
 }

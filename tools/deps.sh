@@ -4,10 +4,11 @@
 # Usage: tools/deps.sh run|test|bench
 set -euo pipefail
 
-# Qt SQL's SQLite driver keeps the history of games; Qt Charts draws the results window (its CMake
-# package needs Qt OpenGL's, which Debian ships apart).
+# Qt SQL's SQLite driver keeps the history of games (the history opens its files through SQLite's
+# own interface too: libsqlite3-dev); Qt Charts draws the results window (its CMake package needs
+# Qt OpenGL's, which Debian ships apart); xkbcommon reads the X keyboard's layout.
 run_packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libopenal-dev libopenal1 fonts-ipafont-gothic
-              libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev libxcb1-dev)
+              libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libqt6opengl6-dev libxkbcommon-x11-dev libxcb1-dev)
 # The packaging checks: the validators, help2man and man for the man page, dpkg-dev (cpack's
 # dpkg-shlibdeps, dpkg-buildflags) and lintian for the .deb.
 test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox
@@ -15,9 +16,12 @@ test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdo
 # The measurement scripts in bench/: X11 headers for their probe, process statistics, perf and
 # Python for the profile (bench/profile.sh), the X servers of a desktop (X.Org with its dummy
 # driver; Xwayland under a headless Weston) for bench/measure_servers.sh, and the peer game Tux
-# Typing to measure side by side.
+# Typing to measure side by side; the sqlite3 tool (and bc) for the large histories of
+# bench/measure_history_copies.sh; for bench/measure_sound.sh a private PulseAudio with its
+# recorder (parec), and stress-ng to keep the machine busy.
 bench_packages=("${test_packages[@]}" libx11-dev libxdamage-dev libxtst-dev libxcb1-dev procps linux-perf python3
-                xserver-xorg-core xserver-xorg-video-dummy xwayland weston tuxtype)
+                xserver-xorg-core xserver-xorg-video-dummy xwayland weston tuxtype sqlite3 bc
+                pulseaudio pulseaudio-utils stress-ng)
 
 case "${1:-}" in
   run) wanted=("${run_packages[@]}") ;;

@@ -6,11 +6,14 @@
 #include "platform/FileRoutines.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace vantorel {
 namespace {
@@ -46,18 +49,6 @@ public:
 private:
     int fd_;
 };
-
-// Opens the file for reading and writing, creating it when missing. The create is exclusive, so
-// it never follows a symbolic link to a place that does not exist; when it finds the name taken
-// (another copy made the file just now, or such a link) the plain open is tried once more.
-int openForStore(const std::string& path)
-{
-    const int fd = fileSystem().open(path, O_RDWR, 0);
-    if (fd != -ENOENT) return fd;
-    const int created = fileSystem().open(path, O_RDWR | O_CREAT | O_EXCL, 0666);
-    if (created != -EEXIST) return created;
-    return fileSystem().open(path, O_RDWR, 0);
-}
 
 // Takes the advisory lock that copies of the game share the file by. A copy holds it only for
 // one store, so waiting is short; a lock still held after kLockPatience is reported instead of
@@ -129,20 +120,83 @@ void readBestRecords(const std::string& path, int32_t& typingBest, int32_t& hitt
     file.close();
 }
 
-void writeBestRecords(const std::string& path, GameKind game, int32_t& typingBest, int32_t& hittingBest)
+namespace {
+// The bytes of a pair, typing record first.
+void encodePair(int32_t typingBest, int32_t hittingBest, unsigned char* pair)
 {
-    OpenFile file(openForStore(path));
+    encode(typingBest, pair);
+    encode(hittingBest, pair + kRecordSize);
+}
+
+// Makes a missing file whole under its name: the pair goes into a new file of a unique name in
+// the same folder, is flushed, and the file is linked to `path`. False when another copy made
+// the file first (the name is then taken, and left as it is). The new name is removed whatever
+// happens; a process killed before that leaves it beside the records, never in their place.
+bool createWhole(const std::string& path, const unsigned char* pair)
+{
+    static std::atomic<unsigned> made{0};
+    std::string temporary;
+    int fd = -EEXIST;
+    // O_EXCL never follows a link or opens what is there already: a name taken is tried again.
+    for (int attempt = 0; fd == -EEXIST && attempt < 100; ++attempt) {
+        temporary = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(made++);
+        fd = fileSystem().open(temporary, O_RDWR | O_CREAT | O_EXCL, 0666);
+    }
+    OpenFile file(fd);
+    bool linked = false;
+    try {
+        const ssize_t n = fileSystem().pwrite(file.fd(), pair, kPairSize, 0);
+        if (n < 0) raiseSystem(n);
+        if (static_cast<size_t>(n) < kPairSize) throw InOutError(101);
+        if (const int r = fileSystem().fsync(file.fd()); r < 0) raiseSystem(r);
+        file.close();
+        const int r = fileSystem().link(temporary, path);
+        if (r < 0 && r != -EEXIST) raiseSystem(r);
+        linked = r == 0;
+    } catch (...) {
+        fileSystem().unlink(temporary);
+        throw;
+    }
+    fileSystem().unlink(temporary);
+    return linked;
+}
+
+// The store of `game`'s record `value`; with `onlyIfBetter`, only when `value` beats the record
+// the file holds (a file too short to hold it holds none).
+bool store(const std::string& path, GameKind game, int32_t value, bool onlyIfBetter, int32_t& typingBest,
+           int32_t& hittingBest)
+{
+    const bool typing = game == GameKind::Typing;
+    int fd = fileSystem().open(path, O_RDWR, 0);
+    if (fd == -ENOENT) {
+        unsigned char pair[kPairSize];
+        encodePair(typing ? value : typingBest, typing ? hittingBest : value, pair);
+        if (createWhole(path, pair)) {
+            (typing ? typingBest : hittingBest) = value;
+            return true;
+        }
+        // Another copy was quicker (or the name is a link that points nowhere, which fails here).
+        fd = fileSystem().open(path, O_RDWR, 0);
+    }
+    OpenFile file(fd);
     lock(file.fd(), LOCK_EX);
 
     // The pair as stored now; a ninth byte tells a longer file.
     unsigned char old[kPairSize + 1];
     const size_t had = readUpTo(file.fd(), old, sizeof old);
-    if (game == GameKind::Hitting && had >= kRecordSize) typingBest = decode(old);
-    if (game == GameKind::Typing && had >= kPairSize) hittingBest = decode(old + kRecordSize);
+    const size_t ownOffset = typing ? 0 : kRecordSize;
+    if (onlyIfBetter && had >= ownOffset + kRecordSize && decode(old + ownOffset) >= value) {
+        if (had >= kRecordSize) typingBest = decode(old);
+        if (had >= kPairSize) hittingBest = decode(old + kRecordSize);
+        // Nothing was written: a close that fails now loses nothing, so it is not reported.
+        return false;
+    }
+    (typing ? typingBest : hittingBest) = value;
+    if (!typing && had >= kRecordSize) typingBest = decode(old);
+    if (typing && had >= kPairSize) hittingBest = decode(old + kRecordSize);
 
     unsigned char pair[kPairSize];
-    encode(typingBest, pair);
-    encode(hittingBest, pair + kRecordSize);
+    encodePair(typingBest, hittingBest, pair);
     // Cut a longer file before writing, so a store killed in between leaves the old pair whole.
     if (had > kPairSize)
         if (const int r = fileSystem().ftruncate(file.fd(), kPairSize); r < 0) raiseSystem(r);
@@ -156,6 +210,18 @@ void writeBestRecords(const std::string& path, GameKind game, int32_t& typingBes
         throw;
     }
     file.close();  // also lets go of the lock
+    return true;
+}
+}  // namespace
+
+void writeBestRecords(const std::string& path, GameKind game, int32_t& typingBest, int32_t& hittingBest)
+{
+    store(path, game, game == GameKind::Typing ? typingBest : hittingBest, false, typingBest, hittingBest);
+}
+
+bool storeIfNewBest(const std::string& path, GameKind game, int32_t count, int32_t& typingBest, int32_t& hittingBest)
+{
+    return store(path, game, count, true, typingBest, hittingBest);
 }
 
 }  // namespace vantorel

@@ -20,16 +20,27 @@ void readBestRecords(const std::string& path, int32_t& typingBest, int32_t& hitt
 
 // Stores `game`'s record (typingBest or hittingBest) and keeps the other game's record as the file
 // holds it, so copies of the game sharing the file never undo each other's records. The file
-// itself is rewritten in place: opened for reading and writing (created when missing, never
-// through a link that points nowhere), locked exclusively, its pair read again, the new pair
-// written with one 8-byte write at its start, a longer file cut to 8 bytes, flushed. One write
-// of 8 bytes is never torn by a killed process, and the file keeps its inode, so links, mode
-// and owner stay. The other game's field takes the value read from the file; when the file is
-// too short to hold that record, the field's own value is stored.
+// itself is rewritten in place: opened for reading and writing (never through a link that points
+// nowhere), locked exclusively, its pair read again, the new pair written with one 8-byte write
+// at its start, a longer file cut to 8 bytes, flushed. One write of 8 bytes is never torn by a
+// killed process, and the file keeps its inode, so links, mode and owner stay. The other game's
+// field takes the value read from the file; when the file is too short to hold that record, the
+// field's own value is stored.
+//
+// A missing file is made whole before it takes the name: the pair is written into a new file
+// of a unique name beside it, flushed and linked to the name, which fails rather than replaces
+// a file another copy made meanwhile (that file is then stored into as above). So "Best.dat",
+// once it exists, holds a whole pair.
 //
 // Every failing step raises InOutError (5 for a file or folder that may not be written, 101
 // for a short write or a full disk, the system's code otherwise) and leaves the old bytes: a
 // write that went wrong after the pair was read is undone.
 void writeBestRecords(const std::string& path, GameKind game, int32_t& typingBest, int32_t& hittingBest);
+
+// The store at the end of a game that beat the best read at arming: `count` becomes `game`'s
+// record only if it also beats the record the file holds now, under the lock (another copy may
+// have stored a better one since). True when stored, as writeBestRecords stores; otherwise
+// nothing is written and both fields take the records the file holds. Fails as writeBestRecords.
+bool storeIfNewBest(const std::string& path, GameKind game, int32_t count, int32_t& typingBest, int32_t& hittingBest);
 
 }  // namespace vantorel

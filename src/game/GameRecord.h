@@ -30,7 +30,8 @@ struct GameRecord {
     GameKind game = GameKind::Typing;
     int32_t count = 0;                        // the final count
     int32_t bestBefore = 0;                   // the game's best count before this game
-    bool newBest = false;                     // the count beat it and became the best
+    bool newBest = false;                     // the count beat it and became the best, stored in "Best.dat"
+    bool bestNotStored = false;               // the count beat it, but "Best.dat" could not store it
     std::array<LetterFigures, 26> letters{};  // "A" to "Z"
     std::map<uint16_t, int32_t> wrongKeys;    // key code -> times it was a wrong key
 

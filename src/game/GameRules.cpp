@@ -177,26 +177,34 @@ void GameRules::countdownTick(GameKind game)
     playfield_.removeAll();
     const int32_t bestBefore = best;
     std::exception_ptr storeFailure;
-    if (best >= state_.score) {
-        playSound(QStringLiteral("Wrong"));
-        newBanner(QStringLiteral("End"));
-    } else {
-        playSound(QStringLiteral("Best"));
-        best = state_.score;
-        // A failed store still ends the game; its error is reported once the game has ended.
+    bool newBest = false;
+    if (best < state_.score) {
+        // A new best only if it also beats the record in the file now: another copy of the game
+        // may have stored a better one since the arming. If not, the fields take the file's.
         try {
-            writeBestRecords(kBestRecordsFile, game, state_.typingBest, state_.hittingBest);
+            newBest = storeIfNewBest(kBestRecordsFile, game, state_.score, state_.typingBest, state_.hittingBest);
         } catch (...) {
+            // A failed store still ends the game; its error is reported once the game has ended.
+            best = state_.score;
+            newBest = true;
             storeFailure = std::current_exception();
         }
+    }
+    if (newBest) {
+        playSound(QStringLiteral("Best"));
         newBanner(QStringLiteral("New"));
+    } else {
+        playSound(QStringLiteral("Wrong"));
+        newBanner(QStringLiteral("End"));
     }
     host_.setCountdownEnabled(game, false);
     // The record goes out whether or not "Best.dat" could be stored; the history is written
     // later, away from the frames.
     if (recorder_ && recorder_->game() == game) {
-        host_.recordFinishedGame(
-            recorder_->finish(state_.score, bestBefore, state_.score > bestBefore, wallClockNow()));
+        // A best that "Best.dat" could not take is no new best in the history, and says so.
+        GameRecord record = recorder_->finish(state_.score, bestBefore, newBest && !storeFailure, wallClockNow());
+        record.bestNotStored = newBest && storeFailure;
+        host_.recordFinishedGame(record);
         dropRecording();
     }
     state_.score = 0;

@@ -114,7 +114,7 @@ uint16_t usLetterAt(uint32_t scanCode)
 }
 }  // namespace
 
-uint16_t KeyCodeReader::read(int qtKey, uint32_t nativeScanCode)
+uint16_t KeyCodeReader::read(int qtKey, uint32_t nativeScanCode, LetterScript layout)
 {
     if (const uint16_t digit = digitFromScanCode(nativeScanCode)) return digit;
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) {
@@ -123,7 +123,8 @@ uint16_t KeyCodeReader::read(int qtKey, uint32_t nativeScanCode)
     }
     const Script script = scriptOf(qtKey);
     if (script != Script::None) otherScript_ = script == Script::Other;
-    if (otherScript_)
+    const bool otherScript = layout == LetterScript::Unknown ? otherScript_ : layout == LetterScript::Other;
+    if (otherScript)
         if (const uint16_t letter = usLetterAt(nativeScanCode)) return letter;
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<uint16_t>(qtKey);
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return static_cast<uint16_t>(112 + (qtKey - Qt::Key_F1));

@@ -3,7 +3,14 @@
 #include "history/HistoryConnection.h"
 
 #include <QAtomicInteger>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <sqlite3.h>
+#include <thread>
 #include <utility>
 
 namespace vantorel::history {
@@ -11,17 +18,20 @@ namespace {
 
 const QString kDriver = QStringLiteral("QSQLITE");
 
-// The schema of version 1: a row per game, a row per letter that stood in it, a row per wrong key.
+// The schema of the present version (2): a row per game, a row per letter that stood in it, a
+// row per wrong key. Version 1 had no best_not_stored. Made inside the write transaction of the
+// first game; IF NOT EXISTS for a copy of the game that made it first all the same.
 const char* const kCreateSchema[] = {
-    "CREATE TABLE games ("
+    "CREATE TABLE IF NOT EXISTS games ("
     " id INTEGER PRIMARY KEY,"
     " ended_utc TEXT NOT NULL,"
     " utc_offset_minutes INTEGER NOT NULL,"
     " game TEXT NOT NULL CHECK (game IN ('typing', 'hitting')),"
     " count INTEGER NOT NULL,"
     " best_before INTEGER NOT NULL,"
-    " new_best INTEGER NOT NULL CHECK (new_best IN (0, 1)))",
-    "CREATE TABLE letters ("
+    " new_best INTEGER NOT NULL CHECK (new_best IN (0, 1)),"
+    " best_not_stored INTEGER NOT NULL DEFAULT 0 CHECK (best_not_stored IN (0, 1)))",
+    "CREATE TABLE IF NOT EXISTS letters ("
     " game_id INTEGER NOT NULL REFERENCES games (id),"
     " letter TEXT NOT NULL CHECK (length(letter) = 1 AND letter BETWEEN 'A' AND 'Z'),"
     " stood INTEGER NOT NULL,"
@@ -30,19 +40,99 @@ const char* const kCreateSchema[] = {
     " scored INTEGER NOT NULL,"
     " mean_ms REAL,"
     " PRIMARY KEY (game_id, letter)) WITHOUT ROWID",
-    "CREATE TABLE wrong_keys ("
+    "CREATE TABLE IF NOT EXISTS wrong_keys ("
     " game_id INTEGER NOT NULL REFERENCES games (id),"
     " key_code INTEGER NOT NULL,"
     " times INTEGER NOT NULL,"
     " PRIMARY KEY (game_id, key_code)) WITHOUT ROWID",
 };
 
-// The columns each table must have, in order, for the file to be this history.
-const std::pair<const char*, QStringList> kTables[] = {
-    {"games", {"id", "ended_utc", "utc_offset_minutes", "game", "count", "best_before", "new_best"}},
-    {"letters", {"game_id", "letter", "stood", "typed", "dropped", "scored", "mean_ms"}},
-    {"wrong_keys", {"game_id", "key_code", "times"}},
+// Version 1 to 2: whether a best the game set was stored in "Best.dat" (0 for every older game,
+// whose best was counted as stored).
+const char* const kAddBestNotStored =
+    "ALTER TABLE games ADD COLUMN best_not_stored INTEGER NOT NULL DEFAULT 0 CHECK (best_not_stored IN (0, 1))";
+
+// The columns each table must have, in order, for the file to be this history, by version.
+const QStringList kGamesV1 = {"id", "ended_utc", "utc_offset_minutes", "game", "count", "best_before", "new_best"};
+const QStringList kLetters = {"game_id", "letter", "stood", "typed", "dropped", "scored", "mean_ms"};
+const QStringList kWrongKeys = {"game_id", "key_code", "times"};
+
+QStringList gamesColumns(int version)
+{
+    return version >= 2 ? kGamesV1 + QStringList{QStringLiteral("best_not_stored")} : kGamesV1;
+}
+
+// The files this process has checked whole and found sound (by device and inode): the full
+// check reads every page, seconds at a million games, and is made once per file and run.
+std::mutex healthyLock;
+std::set<FileIdentity> healthy;
+
+bool knownHealthy(const std::optional<FileIdentity>& file)
+{
+    if (!file) return false;
+    std::lock_guard lock(healthyLock);
+    return healthy.count(*file) > 0;
+}
+
+void markHealthy(const std::optional<FileIdentity>& file)
+{
+    if (!file) return;
+    std::lock_guard lock(healthyLock);
+    healthy.insert(*file);
+}
+
+// The checks of isOurs, in the caller's transaction.
+bool checked(const Connection& c, bool wholeFile)
+{
+    const int version = schemaVersion(c);
+    if (version > HistoryStore::kSchemaVersion) throw MustSetAside{Stranger::Newer};
+    if (version < 0) throw MustSetAside{Stranger::Damaged};
+    if (wholeFile && !knownHealthy(c.identity())) {
+        if (c.column(QStringLiteral("PRAGMA quick_check(1)")) != QStringList{QStringLiteral("ok")})
+            throw MustSetAside{Stranger::Damaged};
+        markHealthy(c.identity());
+    }
+    if (version == 0) {
+        // A database of something else, which this program never made.
+        if (c.value(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt() > 0)
+            throw MustSetAside{Stranger::Damaged};
+        return false;
+    }
+    const std::pair<const char*, QStringList> tables[] = {
+        {"games", gamesColumns(version)}, {"letters", kLetters}, {"wrong_keys", kWrongKeys}};
+    for (const auto& [table, columns] : tables)
+        if (c.column(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(QLatin1String(table))) != columns)
+            throw MustSetAside{Stranger::Damaged};
+    return true;
+}
+
+// How a connection waits while another copy of the game holds the file: in short steps, up to
+// its timeout, and not at all once the program is ending.
+}  // namespace
+
+struct Connection::Waiting {
+    std::chrono::milliseconds timeout;
+    std::shared_ptr<const std::atomic<bool>> stop;
+    std::chrono::steady_clock::time_point since;
+
+    bool stopped() const { return stop && stop->load(); }
 };
+
+namespace {
+
+int waitWhileBusy(void* context, int tries)
+{
+    auto& waiting = *static_cast<Connection::Waiting*>(context);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0) waiting.since = now;
+    if (waiting.stopped()) return 0;
+    const auto left = waiting.timeout - std::chrono::duration_cast<std::chrono::milliseconds>(now - waiting.since);
+    if (left <= std::chrono::milliseconds(0)) return 0;
+    std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(tries < 10 ? 1 : 5)));
+    return 1;
+}
+
+int stopWhenEnding(void* context) { return static_cast<Connection::Waiting*>(context)->stopped() ? 1 : 0; }
 
 }  // namespace
 
@@ -63,10 +153,21 @@ Connection::~Connection()
 void Connection::open(const QString& path, const HistoryStore::Options& options)
 {
     if (!QSqlDatabase::isDriverAvailable(kDriver)) throw StoreFailure{Trouble::NoDriver};
+    guardSqliteOpens();
+    clearRefusedName();
     db_ = QSqlDatabase::addDatabase(kDriver, name_);
     db_.setDatabaseName(path);
     db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options.busyTimeoutMs));
     if (!db_.open()) raise(db_.lastError());
+    identity_ = lastOpenedDatabase();
+    const QVariant handle = db_.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        handle_ = *static_cast<sqlite3* const*>(handle.constData());
+    if (handle_) {
+        waiting_ = std::make_unique<Waiting>(Waiting{std::chrono::milliseconds(options.busyTimeoutMs), options.stop, {}});
+        sqlite3_busy_handler(handle_, waitWhileBusy, waiting_.get());
+        sqlite3_progress_handler(handle_, 10000, stopWhenEnding, waiting_.get());
+    }
     if (options.maxPageCount > 0) run(QStringLiteral("PRAGMA max_page_count = %1").arg(options.maxPageCount));
 }
 
@@ -77,62 +178,92 @@ QSqlQuery Connection::query() const
     return q;
 }
 
+void Connection::fail(const QSqlError& error) const
+{
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    if (!numeric) throw StoreFailure{Trouble::Other, 0};
+    raise(code, handle_ ? sqlite3_system_errno(handle_) : 0);
+}
+
+void Connection::exec(QSqlQuery& q) const
+{
+    if (!q.exec()) fail(q.lastError());
+}
+
 void Connection::run(const QString& statement) const
 {
     QSqlQuery q = query();
-    if (!q.exec(statement)) raise(q.lastError());
+    if (!q.exec(statement)) fail(q.lastError());
 }
 
 QVariant Connection::value(const QString& statement) const
 {
     QSqlQuery q = query();
-    if (!q.exec(statement)) raise(q.lastError());
+    if (!q.exec(statement)) fail(q.lastError());
     if (q.next()) return q.value(0);
-    if (q.lastError().isValid()) raise(q.lastError());
+    if (q.lastError().isValid()) fail(q.lastError());
     return QVariant();
 }
 
 QStringList Connection::column(const QString& statement) const
 {
     QSqlQuery q = query();
-    if (!q.exec(statement)) raise(q.lastError());
+    if (!q.exec(statement)) fail(q.lastError());
     QStringList values;
     while (q.next()) values << q.value(0).toString();
-    if (q.lastError().isValid()) raise(q.lastError());
+    if (q.lastError().isValid()) fail(q.lastError());
     return values;
 }
 
+bool Connection::autocommit() const { return !handle_ || sqlite3_get_autocommit(handle_) != 0; }
+
 void exec(QSqlQuery& q)
 {
-    if (!q.exec()) raise(q.lastError());
+    if (q.exec()) return;
+    const QVariant handle = q.driver() ? q.driver()->handle() : QVariant();
+    sqlite3* db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                      ? *static_cast<sqlite3* const*>(handle.constData())
+                      : nullptr;
+    bool numeric = false;
+    const int code = q.lastError().nativeErrorCode().toInt(&numeric);
+    if (!numeric) throw StoreFailure{Trouble::Other, 0};
+    raise(code, db ? sqlite3_system_errno(db) : 0);
 }
+
+int schemaVersion(const Connection& c) { return c.value(QStringLiteral("PRAGMA user_version")).toInt(); }
 
 bool isOurs(const Connection& c, bool wholeFile)
 {
-    const int version = c.value(QStringLiteral("PRAGMA user_version")).toInt();
-    if (version > HistoryStore::kSchemaVersion) throw MustSetAside{Stranger::Newer};
-    if (version < 0) throw MustSetAside{Stranger::Damaged};
-    if (wholeFile && c.column(QStringLiteral("PRAGMA quick_check(1)")) != QStringList{QStringLiteral("ok")})
-        throw MustSetAside{Stranger::Damaged};
-    if (version == 0) {
-        // A database of something else, which this program never made.
-        if (c.value(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt() > 0)
-            throw MustSetAside{Stranger::Damaged};
-        return false;
+    if (!c.autocommit()) return checked(c, wholeFile);
+    bool ours = false;
+    try {
+        inTransaction(c, QStringLiteral("BEGIN"), [&] { ours = checked(c, wholeFile); });
+    } catch (const MustSetAside& first) {
+        // Once more holding the write lock: no copy of the game is writing now.
+        try {
+            inTransaction(c, QStringLiteral("BEGIN IMMEDIATE"), [&] { ours = checked(c, wholeFile); });
+        } catch (const StoreFailure& failure) {
+            if (failure.trouble == Trouble::Busy || failure.trouble == Trouble::Stopped) throw;
+            throw first;  // no write lock to be had (a read-only file): the consistent read stands
+        }
     }
-    for (const auto& [table, columns] : kTables)
-        if (c.column(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(QLatin1String(table))) != columns)
-            throw MustSetAside{Stranger::Damaged};
     // A copy of the file that a tool switched to write-ahead logging goes back to one file.
     const QString mode = c.value(QStringLiteral("PRAGMA journal_mode")).toString();
     if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
         c.run(QStringLiteral("PRAGMA journal_mode = DELETE"));
-    return true;
+    return ours;
 }
 
 void createSchema(const Connection& c)
 {
     for (const char* statement : kCreateSchema) c.run(QString::fromLatin1(statement));
+    c.run(QStringLiteral("PRAGMA user_version = %1").arg(HistoryStore::kSchemaVersion));
+}
+
+void upgradeSchema(const Connection& c, int from)
+{
+    if (from < 2) c.run(QString::fromLatin1(kAddBestNotStored));
     c.run(QStringLiteral("PRAGMA user_version = %1").arg(HistoryStore::kSchemaVersion));
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "history/HistoryFailure.h"
+#include "history/HistoryFilePlace.h"
 #include "history/HistoryStore.h"
 
 #include <QSqlDatabase>
@@ -10,11 +11,20 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
+#include <optional>
+
+struct sqlite3;
 
 namespace vantorel::history {
 
 // One SQLite connection of the calling thread (Qt SQL's QSQLITE driver), removed again when it
-// goes. Every statement that fails raises its failure (HistoryFailure.h).
+// goes. Every file it opens passes the file guard (guardSqliteOpens). Every statement that fails
+// raises its failure (HistoryFailure.h), with the system's error behind it.
+//
+// While another copy of the game holds the file, a statement waits up to the options' busy
+// timeout, in steps of a few milliseconds, and gives up at once (Trouble::Stopped) when the
+// options' stop flag is set; a long statement (the check of a large file) stops too.
 class Connection {
 public:
     Connection();
@@ -30,10 +40,27 @@ public:
     QVariant value(const QString& statement) const;
     // The first column of every row.
     QStringList column(const QString& statement) const;
+    // Runs one prepared query of this connection.
+    void exec(QSqlQuery& query) const;
+    // Raises a failure of this connection's, with the system's error SQLite kept for it.
+    [[noreturn]] void fail(const QSqlError& error) const;
+
+    // Whether no transaction is open.
+    bool autocommit() const;
+    // The database file SQLite opened (its device and inode), when it could tell.
+    const std::optional<FileIdentity>& identity() const { return identity_; }
 
 private:
     QString name_;
     QSqlDatabase db_;
+    sqlite3* handle_ = nullptr;
+    std::optional<FileIdentity> identity_;
+
+public:
+    struct Waiting;  // how SQLite's handle waits (HistoryConnection.cpp)
+
+private:
+    std::unique_ptr<Waiting> waiting_;
 };
 
 // Runs one prepared query, raising its failure.
@@ -54,12 +81,27 @@ template <typename Work> void inTransaction(const Connection& c, const QString& 
     }
 }
 
-// Whether the opened file is this history (true), or a new, empty database (false); raises
-// MustSetAside when it is neither. `wholeFile` checks every page, as before a write, so that no
-// game is added to a file already damaged; a read finds damage in the pages it reads.
+// Whether the opened file is this history, of this version or an older one (true), or a new,
+// empty database (false); raises MustSetAside when it is neither. The checks read the file in
+// one transaction (the caller's, or a read transaction of their own), so a copy of the game
+// creating the history meanwhile is seen before or after, never half; a check that fails in a
+// read transaction of its own is made once more while holding the file's write lock (no copy
+// of the game writing) before it counts. `wholeFile` checks every page as well (PRAGMA
+// quick_check), once per process and file: a store adds no game to a file already damaged; a
+// read finds damage in the pages it reads. Outside a transaction, a file a tool switched to
+// write-ahead logging goes back to one file.
 bool isOurs(const Connection& c, bool wholeFile);
 
-// Creates the tables of an empty file and stamps it with the schema's version.
+// The schema version in the file (PRAGMA user_version).
+int schemaVersion(const Connection& c);
+
+// Creates the tables of an empty file, at the present version; to be run in a write
+// transaction (BEGIN IMMEDIATE) with the game it is made for, so that two copies making it at
+// once both end with one history.
 void createSchema(const Connection& c);
+
+// Brings a file of an older version (`from`) to the present one, in place and in the caller's
+// write transaction: every game in it stays.
+void upgradeSchema(const Connection& c, int from);
 
 }  // namespace vantorel::history

@@ -38,15 +38,16 @@ int64_t utcMsFromText(const QString& text)
 int64_t insertGame(const Connection& c, const GameRecord& record)
 {
     QSqlQuery game = c.query();
-    game.prepare(QStringLiteral("INSERT INTO games (ended_utc, utc_offset_minutes, game, count, best_before, new_best)"
-                                " VALUES (?, ?, ?, ?, ?, ?)"));
+    game.prepare(QStringLiteral("INSERT INTO games (ended_utc, utc_offset_minutes, game, count, best_before, new_best,"
+                                " best_not_stored) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     game.addBindValue(utcTimeText(record.playedAt.utcMs));
     game.addBindValue(record.playedAt.utcOffsetMinutes);
     game.addBindValue(gameName(record.game));
     game.addBindValue(record.count);
     game.addBindValue(record.bestBefore);
     game.addBindValue(record.newBest ? 1 : 0);
-    exec(game);
+    game.addBindValue(record.bestNotStored ? 1 : 0);
+    c.exec(game);
     const int64_t id = game.lastInsertId().toLongLong();
 
     QSqlQuery letter = c.query();
@@ -63,7 +64,7 @@ int64_t insertGame(const Connection& c, const GameRecord& record)
         letter.addBindValue(f.dropped);
         letter.addBindValue(f.scored);
         letter.addBindValue(f.meanTypeMs ? QVariant(*f.meanTypeMs) : QVariant(QMetaType::fromType<double>()));
-        exec(letter);
+        c.exec(letter);
     }
 
     QSqlQuery wrong = c.query();
@@ -72,7 +73,7 @@ int64_t insertGame(const Connection& c, const GameRecord& record)
         wrong.addBindValue(qint64(id));
         wrong.addBindValue(int(code));
         wrong.addBindValue(times);
-        exec(wrong);
+        c.exec(wrong);
     }
     return id;
 }
@@ -158,24 +159,34 @@ HistoryStatus HistoryStore::append(GameRecord& record) const
 {
     QString notice;
     try {
-        // The second round writes into the new file that replaced a file set aside.
-        for (int round = 0; round < 2; ++round) {
+        // A later round writes into the new file that replaced a file set aside (by this copy
+        // of the game or by another one meanwhile).
+        for (int round = 0; round < 3; ++round) {
+            std::optional<FileIdentity> file;
             try {
                 checkPlace(path_);
                 Connection c;
                 c.open(path_, options_);
+                file = c.identity();
+                // The whole file's check, once per run, under a read lock only.
                 isOurs(c, true);
                 int64_t id = 0;
                 inTransaction(c, QStringLiteral("BEGIN IMMEDIATE"), [&] {
-                    // Another copy of the game may have made the file meanwhile.
-                    if (c.value(QStringLiteral("PRAGMA user_version")).toInt() == 0) createSchema(c);
+                    // Holding the write lock now: another copy may have made or changed the file
+                    // since, and nothing changes it from here on.
+                    const int version = isOurs(c, false) ? schemaVersion(c) : 0;
+                    if (version == 0)
+                        createSchema(c);
+                    else if (version < kSchemaVersion)
+                        upgradeSchema(c, version);
                     id = insertGame(c, record);
                 });
                 record.id = id;
                 return {true, notice};
             } catch (const MustSetAside& stranger) {
-                if (round > 0) throw StoreFailure{Trouble::Other};
-                notice = setAsideNotice(path_, stranger.what, setAside(path_, stranger.what, record.playedAt));
+                if (!notice.isEmpty()) throw StoreFailure{Trouble::Other};
+                const QString aside = setAside(path_, stranger.what, record.playedAt, file);
+                if (!aside.isEmpty()) notice = setAsideNotice(path_, stranger.what, aside);
             }
         }
     } catch (const StoreFailure& failure) {
@@ -193,17 +204,22 @@ HistoryStatus HistoryStore::append(GameRecord& record) const
 HistoryRead HistoryStore::read(int lastGames, int figuresOfLast) const
 {
     HistoryRead result;
+    // The file the check found strange: only that very file is set aside, not one another copy
+    // has put in its place meanwhile.
+    std::optional<FileIdentity> file;
     try {
         try {
             if (!checkPlace(path_)) return result;
             Connection c;
             c.open(path_, options_);
+            file = c.identity();
             if (!isOurs(c, false)) return result;
             inTransaction(c, QStringLiteral("BEGIN"), [&] { result.games = selectGames(c, lastGames, figuresOfLast); });
         } catch (const MustSetAside& stranger) {
             result.games.clear();
-            result.status.message =
-                setAsideNotice(path_, stranger.what, setAside(path_, stranger.what, wallClockNow()));
+            // Empty when another copy has already put a new file in its place.
+            const QString aside = setAside(path_, stranger.what, wallClockNow(), file);
+            if (!aside.isEmpty()) result.status.message = setAsideNotice(path_, stranger.what, aside);
         }
     } catch (const StoreFailure& failure) {
         result.games.clear();

@@ -5,6 +5,8 @@
 #include "game/GameRecord.h"
 
 #include <QString>
+#include <atomic>
+#include <memory>
 #include <vector>
 
 namespace vantorel {
@@ -42,7 +44,8 @@ struct HistoryRead {
 class HistoryStore {
 public:
     // The schema this program writes, kept in PRAGMA user_version.
-    static constexpr int kSchemaVersion = 1;
+    // 2: games.best_not_stored (a file of version 1 is upgraded in place by its next store).
+    static constexpr int kSchemaVersion = 2;
 
     struct Options {
         // How long an operation waits for another copy of the game that holds the file locked.
@@ -50,6 +53,9 @@ public:
         // Test seam: caps the file at this many pages (PRAGMA max_page_count), so a write runs
         // into SQLite's "database or disk is full" as on a full disk. 0 leaves it unbounded.
         int maxPageCount = 0;
+        // Once set, nothing waits any more for another copy of the game and a long check stops:
+        // the operation fails at once (the program is ending).
+        std::shared_ptr<const std::atomic<bool>> stop;
     };
 
     explicit HistoryStore(QString path);
@@ -58,7 +64,10 @@ public:
     const QString& path() const { return path_; }
 
     // Adds one finished game in one transaction: all of it is stored or none. Sets record.id.
-    // A missing file is created. Never reads the wall clock, so any thread may call it.
+    // A missing file is created, an older version's upgraded in the same transaction. The
+    // transaction holds the file's write lock for a few milliseconds at any size; the first
+    // store of a run into a file also checks all of it beforehand (about 4 s at a million games),
+    // holding only a read lock. Never reads the wall clock, so any thread may call it.
     HistoryStatus append(GameRecord& record) const;
 
     // All stored games, or the last `lastGames` of them when it is above 0, oldest first, with

@@ -5,8 +5,10 @@
 #include "history/HistoryStore.h"
 
 #include <QObject>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -20,12 +22,19 @@ class HistoryWriter final : public QObject {
     Q_OBJECT
 public:
     // Busy timeout for writes: the game does not wait for them, so a copy of the game holding
-    // the file for a moment is waited out longer than a read would.
-    static constexpr int kWriteBusyTimeoutMs = 2000;
+    // the file is waited out long enough for its own store, and for the check it makes of the
+    // whole file when it first opens it (about 4 s at a million games).
+    static constexpr int kWriteBusyTimeoutMs = 15000;
+    // While the program ends by a signal: how long the writer's end waits for a store that is
+    // under way (it stops waiting for other copies at once), before it leaves the thread behind.
+    static constexpr int kEndingBySignalWaitMs = 2000;
 
     explicit HistoryWriter(const QString& path, QObject* parent = nullptr);
     HistoryWriter(const QString& path, HistoryStore::Options options, QObject* parent = nullptr);
-    // Stores what has been handed over and not yet stored, then ends the thread.
+    // Stores what has been handed over and not yet stored, then ends the thread. While the
+    // program ends by a signal (Application::endingBySignal), no store waits for another copy
+    // of the game, and a store that still has not finished after kEndingBySignalWaitMs (a disk
+    // that does not answer) is left behind: the program's exit is never held.
     ~HistoryWriter() override;
 
     const QString& path() const { return path_; }
@@ -51,19 +60,26 @@ signals:
     void written(qint64 id, const vantorel::HistoryStatus& status);
 
 private:
-    void work();
+    // What the writer's thread uses, shared with it: a thread left behind keeps it.
+    struct Shared {
+        Shared(HistoryStore store, HistoryWriter* owner) : store(std::move(store)), owner(owner) {}
+        std::mutex mutex;
+        HistoryStore store;             // replaced under the lock, copied by the worker for each record
+        std::condition_variable wake;   // the worker: a record is queued, or it is time to stop
+        std::condition_variable idle;   // waitUntilWritten: the queue has run dry
+        std::deque<GameRecord> queue;
+        bool storing = false;
+        bool stopping = false;
+        HistoryWriter* owner;           // null once the writer is gone: nothing more is reported
+        std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+    };
+    static void work(std::shared_ptr<Shared> shared);
     void finished(qint64 id, const HistoryStatus& status);
+    HistoryStore::Options withStop(HistoryStore::Options options) const;
 
     const QString path_;
     HistoryStatus lastStatus_;
-
-    std::mutex mutex_;
-    HistoryStore store_;            // replaced under the lock, copied by the worker for each record
-    std::condition_variable wake_;  // the worker: a record is queued, or it is time to stop
-    std::condition_variable idle_;  // waitUntilWritten: the queue has run dry
-    std::deque<GameRecord> queue_;
-    bool storing_ = false;
-    bool stopping_ = false;
+    std::shared_ptr<Shared> shared_;
     std::thread worker_;
 };
 

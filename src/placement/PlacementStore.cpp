@@ -258,16 +258,20 @@ void PlacementStore::restorePlacement()
 
     // A rectangle off every screen (stored before a change of monitors) would open where it
     // cannot be seen: it comes onto the primary screen instead, its size kept.
-    const QRect outer(coordinateWithin(p.left), coordinateWithin(p.top), sizeWithin(p.left, p.right),
-                      sizeWithin(p.top, p.bottom));
+    // A window of fixed size (the main window at its zoom factor) opens at its own size, which
+    // may be larger than the stored one: the test is made with the larger of the two.
+    const QSize stored(sizeWithin(p.left, p.right), sizeWithin(p.top, p.bottom));
+    const bool fixedSize = f->minimumSize() == f->maximumSize();
+    const QRect outer(QPoint(coordinateWithin(p.left), coordinateWithin(p.top)),
+                      fixedSize ? stored.expandedTo(f->size().grownBy(knownFrame())) : stored);
     QList<QRect> areas;
     for (const QScreen* screen : QGuiApplication::screens()) areas << screen->availableGeometry();
     if (const QScreen* primary = QGuiApplication::primaryScreen(); primary && !meetsAnyArea(outer, areas)) {
         const QPoint shown = nearestWholePosition(outer, primary->availableGeometry());
         p.left = shown.x();
         p.top = shown.y();
-        p.right = shown.x() + outer.width();
-        p.bottom = shown.y() + outer.height();
+        p.right = shown.x() + stored.width();
+        p.bottom = shown.y() + stored.height();
     }
     applyPlacement(p);
     restored_ = true;

@@ -84,6 +84,10 @@ int FileSystem::rename(const std::string& from, const std::string& to)
 {
     return orErrno(std::rename(from.c_str(), to.c_str()));
 }
+int FileSystem::link(const std::string& from, const std::string& to)
+{
+    return orErrno(::link(from.c_str(), to.c_str()));
+}
 int FileSystem::unlink(const std::string& path) { return orErrno(::unlink(path.c_str())); }
 
 FileSystem& fileSystem() { return current ? *current : realFileSystem(); }

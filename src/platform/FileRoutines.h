@@ -25,6 +25,8 @@ public:
     virtual int fsync(int fd);
     virtual int close(int fd);
     virtual int rename(const std::string& from, const std::string& to);
+    // A second name for a file; fails with -EEXIST rather than replace what has the new name.
+    virtual int link(const std::string& from, const std::string& to);
     virtual int unlink(const std::string& path);
 };
 

@@ -5,6 +5,7 @@
 #include "history/HistoryStore.h"
 #include "history/HistoryWriter.h"
 #include "platform/IntervalTimer.h"
+#include "platform/KeyboardLayout.h"
 #include "replay/DriverVocabulary.h"
 #include "replay/HeadlessSession.h"
 #include "replay/PcKeyboard.h"
@@ -61,6 +62,9 @@ Printed as it happens:
   dialog CLASS     each dialog shown modally (TAboutBox, TOKBottomDlg1), closed at once with OK
   menu NAME open   each menu of the menu bar as it opens (G1, U2, A2, S1, Help1), and
   menu NAME closed   as it closes
+  window {...}     after zoom and fullscreen: the factor chosen and the one shown, full
+                   screen or not, the client area's rectangle in the area below the menu bar
+                   and that area's size, the playfield's rectangle, the factors enabled
   results {...}    what the results window shows, each time it reads the history (when it
                    opens, and when a game is stored while it is open): its status line, the
                    rows of its table of the last games, its letter charts' titles and legends
@@ -327,7 +331,11 @@ void printHistory()
 
 class Driver {
 public:
-    explicit Driver(HeadlessSession& session) : session_(session) {}
+    // The keyboard starts on the US layout, and the judging is told so.
+    explicit Driver(HeadlessSession& session) : session_(session) { setLetterScriptOverride(LetterScript::Latin); }
+    ~Driver() { setLetterScriptOverride(LetterScript::Unknown); }
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
 
     void run(MainWindow& form, const ScriptCommand& c)
     {
@@ -351,6 +359,8 @@ public:
             KeyboardLayout layout;
             keyboardLayoutNamed(c.text, layout);  // checked by the parser
             keyboard_.setLayout(layout);
+            // The judging asks the keyboard which layout is in force; here the driver tells it.
+            setLetterScriptOverride(layout == KeyboardLayout::Ru ? LetterScript::Other : LetterScript::Latin);
             break;
         }
         case ScriptCommandKind::Focus:
@@ -365,6 +375,16 @@ public:
                 if (otherWindow_) otherWindow_->hide();
                 form.activateWindow();
             }
+            break;
+        case ScriptCommandKind::Zoom:
+            // A disabled factor ignores the trigger, as a click on it would be ignored.
+            form.menu().zooms[c.value - 1]->trigger();
+            printLine(windowLine(form));
+            break;
+        case ScriptCommandKind::FullScreen:
+            if (form.fullScreen() != c.yes) form.menu().fullScreen->trigger();
+            QCoreApplication::processEvents();  // the window takes its new geometry
+            printLine(windowLine(form));
             break;
         case ScriptCommandKind::Frame:
             for (int64_t i = 0; i < c.value; ++i) form.frameTimer()->trigger();
@@ -471,6 +491,9 @@ int runReplay(int argc, char** argv)
                     driver.run(form, commands[next]);
                     QCoreApplication::processEvents();
                     form.historyWriter().waitUntilWritten();
+                    // The results window reads on a thread of its own: what it read is printed
+                    // before the next command.
+                    if (ResultsWindow* results = form.resultsWindow()) results->waitUntilRead();
                 }
             } catch (const DriverFailure& failure) {
                 std::fprintf(stderr, "vantorel-replay: %s\n", failure.message.c_str());

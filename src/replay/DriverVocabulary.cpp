@@ -11,6 +11,7 @@
 #include "platform/IntervalTimer.h"
 #include "replay/JsonWriter.h"
 #include "results/ResultsWindow.h"
+#include "surface/DrawingSurface.h"
 #include "surface/FrameTimer.h"
 #include "ui/AboutBox.h"
 #include "ui/MainWindow.h"
@@ -88,6 +89,34 @@ std::string dialogWord(const QDialog& dialog)
     if (dynamic_cast<const AboutBox*>(&dialog)) return "TAboutBox";
     if (dynamic_cast<const ReadmeDialog*>(&dialog)) return "TOKBottomDlg1";
     return "QDialog";
+}
+
+std::string windowLine(const MainWindow& window)
+{
+    auto rect = [](JsonWriter& w, const QRect& r) {
+        w.beginArray();
+        for (const int v : {r.x(), r.y(), r.width(), r.height()}) w.value(int64_t(v));
+        w.endArray();
+    };
+    JsonWriter w;
+    w.beginObject();
+    w.key("zoom").value(int64_t(window.zoom()));
+    w.key("shown").value(int64_t(window.shownZoom()));
+    w.key("fullScreen").value(window.fullScreen());
+    w.key("client");
+    rect(w, window.client()->geometry());
+    w.key("area");
+    w.beginArray().value(int64_t(window.centralWidget()->width())).value(int64_t(window.centralWidget()->height()));
+    w.endArray();
+    w.key("playfield");
+    rect(w, window.playfieldSurface()->geometry());
+    w.key("enabled");
+    w.beginArray();
+    for (QAction* zoom : window.menu().zooms)
+        if (zoom->isEnabled()) w.value(int64_t(zoom->objectName().mid(4).toInt()));
+    w.endArray();
+    w.endObject();
+    return "window " + w.text();
 }
 
 std::string stateLine(const MainWindow& window)

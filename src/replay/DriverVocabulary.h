@@ -33,6 +33,10 @@ std::string dialogWord(const QDialog& dialog);
 // state and the sprites as one JSON object.
 std::string stateLine(const MainWindow& window);
 
+// The `window` line: the window's zoom factor, the factor shown, full screen or not, where the
+// client area stands in the area below the menu bar, the playfield, the factors enabled.
+std::string windowLine(const MainWindow& window);
+
 // A line of `history`: one stored game as a JSON object, its keys the columns of the file's
 // tables (the letters that stood, by letter; the wrong keys, by key code).
 std::string historyLine(const GameRecord& record);

@@ -15,7 +15,7 @@ constexpr StepName stepNames[] = {
     {FileStep::Open, "open"},     {FileStep::Create, "create"},         {FileStep::Read, "read"},
     {FileStep::Write, "write"},   {FileStep::ShortWrite, "shortwrite"}, {FileStep::Fsync, "fsync"},
     {FileStep::Rename, "rename"}, {FileStep::Close, "close"},           {FileStep::Unlink, "unlink"},
-    {FileStep::Lock, "lock"},     {FileStep::Truncate, "truncate"},
+    {FileStep::Lock, "lock"},     {FileStep::Truncate, "truncate"},     {FileStep::Link, "link"},
 };
 }  // namespace
 
@@ -94,6 +94,10 @@ int FaultInjectingFileSystem::close(int fd)
 int FaultInjectingFileSystem::rename(const std::string& from, const std::string& to)
 {
     return hit(FileStep::Rename) ? -error_ : real_.rename(from, to);
+}
+int FaultInjectingFileSystem::link(const std::string& from, const std::string& to)
+{
+    return hit(FileStep::Link) ? -error_ : real_.link(from, to);
 }
 int FaultInjectingFileSystem::unlink(const std::string& path)
 {

@@ -182,6 +182,12 @@ constexpr CommandEntry commandTable[] = {
      "                       letter keys type Cyrillic letters, the key named A types \"ф\""},
     {"focus", ScriptCommandKind::Focus, Group::Program, "focus away|back", "focus away|back",
      "another window takes the keyboard from the main window / gives it back"},
+    {"zoom", ScriptCommandKind::Zoom, Group::Program, "zoom 1|2|3|4", "zoom N",
+     "chooses 設定 > 画面の大きさ > N倍 (a factor whose window does not fit the screen\n"
+     "                       is disabled and ignores it), then prints `window` and the window's size"},
+    {"fullscreen", ScriptCommandKind::FullScreen, Group::Program, "fullscreen on|off", "fullscreen on|off",
+     "switches 全画面表示 on or off as F11 does (nothing when it is so already), then\n"
+     "                       prints `window` and the window's size"},
     {"frame", ScriptCommandKind::Frame, Group::Program, "frame [N]", "frame [N]",
      "N passes of the frame timer (DXTimer1 in `dump`; each runs only while it\n"
      "                       is enabled)"},
@@ -220,7 +226,7 @@ constexpr CommandEntry commandTable[] = {
      "makes the NTH (default 1st) call of a file step from now on fail with\n"
      "                       ERRNO (a number or EACCES, EIO, ENOSPC, EROFS, EPERM, ENOENT, EISDIR,\n"
      "                       EDQUOT, ...). STEP: open, create, read, write, fsync, rename, close, unlink,\n"
-     "                       lock (flock), truncate (ftruncate); write counts pwrite too\n"
+     "                       lock (flock), truncate (ftruncate), link; write counts pwrite too\n"
      "  fault shortwrite [NTH]  makes the NTH write write one byte less than asked\n"
      "  fault off            disarms the fault\n"
      "                       A fault counts the calls of every file routine of the program (\"Best.dat\",\n"
@@ -314,6 +320,15 @@ ScriptCommand parseLine(std::string_view raw)
         if (w[1] != "away" && w[1] != "back") throw ParseError{std::string("usage: ") + usage};
         c.text = std::string(w[1]);
         break;
+    case ScriptCommandKind::Zoom:
+        expectArgs(w, 1, 1, usage);
+        c.value = decimal(w[1], 1, 4, "factor");
+        break;
+    case ScriptCommandKind::FullScreen:
+        expectArgs(w, 1, 1, usage);
+        if (w[1] != "on" && w[1] != "off") throw ParseError{std::string("usage: ") + usage};
+        c.yes = w[1] == "on";
+        break;
     case ScriptCommandKind::Type: {
         // The text is everything after "type " up to the last non-blank; each blank is Space.
         const std::string_view text = restAfterCommand(line, name);
@@ -380,7 +395,7 @@ ScriptCommand parseLine(std::string_view raw)
         FileStep step;
         if (!fileStepFromName(c.text, step)) {
             throw ParseError{"fault: no step " + c.text +
-                             " (open, create, read, write, shortwrite, fsync, rename, close, unlink, lock, truncate)"};
+                             " (open, create, read, write, shortwrite, fsync, rename, close, unlink, lock, truncate, link)"};
         }
         if (step == FileStep::ShortWrite) {
             expectArgs(w, 1, 2, "fault shortwrite [NTH]");

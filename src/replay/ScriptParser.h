@@ -21,6 +21,8 @@ enum class ScriptCommandKind {
     Repeat,   // repeat NAME [N]
     Layout,   // layout us|ru
     Focus,    // focus away|back
+    Zoom,     // zoom N
+    FullScreen,  // fullscreen on|off
     Frame,    // frame [N]
     Tick1,    // tick1 [N]
     Tick2,    // tick2 [N]
@@ -48,7 +50,7 @@ struct ScriptCommand {
     int64_t value = 0;           // clock: ms of the day; wait: ms; frame/tick/repeat: count; chmod: mode;
                                  // fault: errno
     int nth = 1;                 // fault: which call of the step fails
-    bool yes = false;            // answer
+    bool yes = false;            // answer; fullscreen: on
 };
 
 struct ScriptParseResult {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the results window shows, worked out from the stored games: no widgets here.
+// What the results window shows, worked out from the history's summary: no widgets here.
 #pragma once
 
-#include "game/GameRecord.h"
+#include "history/HistoryReader.h"
 
 #include <array>
 #include <optional>
@@ -10,35 +10,42 @@
 
 namespace vantorel {
 
-// One finished game on the chart of counts: its place among all games shown, its count and the
-// game's best count after it.
-struct CountPoint {
-    int gameNumber = 0;  // 1 for the oldest game shown, over both games
-    int32_t count = 0;
-    int32_t best = 0;
-};
-
-// One letter's bar: empty when the letter gave nothing to measure in those games.
+// One letter's bar over the recent games of one game.
 struct LetterBar {
+    // The figure: mean milliseconds to type it, or percent of its drops the ball met; empty when
+    // there is nothing to measure.
     std::optional<double> value;
-    bool weak = false;  // one of the five slowest (typing) or least often scored (hitting)
+    // It stood, but was never typed (typing game) or never met by the ball (hitting game): the
+    // weakest a letter can be. Such a letter has no value in the typing game and 0 % (or, never
+    // dropped, none) in the hitting game.
+    bool never = false;
+    bool weak = false;  // named under 苦手
+    int64_t stood = 0;
+    int64_t measured = 0;  // times typed (typing game) or dropped (hitting game)
+    int64_t scored = 0;    // hitting game: times the ball met it
 };
 
 struct ResultsFigures {
     static constexpr int kRecentGames = 20;
+    static constexpr int kTableRows = 8;
     static constexpr int kWeakLetters = 5;
+    // A measured letter is weak only when it is this much weaker than the median of the measured
+    // letters: 20 % slower (typing game), 10 percentage points less often met (hitting game).
+    static constexpr double kSlowerThanMedian = 1.2;
+    static constexpr double kPointsBelowMedian = 10.0;
 
-    std::vector<CountPoint> typing;
-    std::vector<CountPoint> hitting;
-    // Over the last kRecentGames typing games: mean milliseconds from a letter standing to its key.
+    int64_t games = 0;
+    int64_t gamesPerColumn = 1;
+    std::vector<CountColumn> typing;
+    std::vector<CountColumn> hitting;
     std::array<LetterBar, 26> typingMeanMs{};
-    // Over the last kRecentGames hitting games: percent of the dropped letters the ball met.
     std::array<LetterBar, 26> hittingScoredPercent{};
     int recentTypingGames = 0;
     int recentHittingGames = 0;
+    std::vector<GameRow> lastGames;  // newest first
 };
 
-// `games` oldest first, as the store reads them.
-ResultsFigures summarizeResults(const std::vector<GameRecord>& games);
+// The figures of a summary read with HistoryReader.
+ResultsFigures summarizeResults(const HistorySummary& summary);
 
 }  // namespace vantorel

@@ -2,14 +2,17 @@
 // The results window "Vantorelの成績": the history of games as charts, a table and a status line.
 #pragma once
 
-#include "history/HistoryStore.h"
+#include "history/HistoryReader.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <deque>
+#include <functional>
 #include <memory>
 
 class QLabel;
 class QTableWidget;
+class QTimer;
 class QShowEvent;
 
 namespace vantorel {
@@ -17,13 +20,17 @@ namespace vantorel {
 class CountChart;
 class HistoryWriter;
 class LetterChart;
+class ResultsReading;
+struct ResultsFigures;
 
 // A modeless window over the history file: the count of every game with each game's best count
 // as a line, the 26 letters over the last 20 games of each game (mean time to type, share
-// scored) with the five weakest marked, the last games as a table, and one status line that
-// says why the history could not be read or written. It reads the file each time it is shown
-// and whenever the writer reports a game stored while it is on show; reading never changes a
-// sound history, and a failed read shows an empty history with its reason.
+// scored) with the weakest marked, the last games as a table, and one status line that says why
+// the history could not be read or written. It reads the file each time it is shown and
+// whenever the writer reports a game stored while it is on show; reading never changes a sound
+// history, and a failed read shows an empty history with its reason. The file is read on a
+// thread of the window's own (HistoryReader): the window keeps what it shows until the new
+// figures are ready, so a long history never holds up the game's frames.
 class ResultsWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -32,8 +39,11 @@ public:
     ResultsWindow(const QString& historyPath, HistoryWriter* writer, QWidget* owner = nullptr);
     ~ResultsWindow() override;
 
-    // Reads the history again and shows it.
+    // Reads the history again and shows it once read (on the window's reading thread).
     void refresh();
+    // Blocks until every read asked for has been shown; for the driver and the tests, never the
+    // game's frames.
+    void waitUntilRead();
 
     // The status line as shown (for the driver and the tests).
     QString statusText() const;
@@ -41,6 +51,8 @@ public:
     QStringList tableLines() const;
     // Each letter chart's title and its legend of the weakest letters, one line each.
     QStringList letterChartLines() const;
+    // The tooltip of a letter's bar: `chart` 0 for the typing game's, 1 for the hitting game's.
+    QString letterToolTip(int chart, char letter) const;
 
 signals:
     // The window has read the history again and shows what it read.
@@ -50,8 +62,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void showFigures(const std::vector<GameRecord>& games);
-    void showGames(const std::vector<GameRecord>& games);
+    void showRead(const HistorySummary& summary);
+    void runStep();
+    void showGames(const ResultsFigures& figures);
     void showStatus();
 
     const QString historyPath_;
@@ -63,7 +76,10 @@ private:
     QLabel* status_;
     QString statusText_;
     HistoryStatus readStatus_;  // of the last read
-    size_t gamesRead_ = 0;
+    int64_t gamesRead_ = 0;
+    std::deque<std::function<void()>> steps_;  // of showing what was read
+    QTimer* stepTimer_;
+    std::unique_ptr<ResultsReading> reading_;
 };
 
 }  // namespace vantorel

@@ -12,9 +12,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <mutex>
+#include <sched.h>
+#include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace vantorel {
 
@@ -34,6 +43,82 @@ DeviceOpenedAhead& openedAhead()
 {
     static DeviceOpenedAhead ahead;
     return ahead;
+}
+
+// ALSA's error handler, with the variadic signature of snd_lib_error_handler_t: says nothing.
+extern "C" void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// On a machine without sound, opening the default device makes OpenAL Soft and ALSA print about
+// ten error lines; the game prints its own one line instead (noteNoDevice). Done once, before
+// OpenAL's first call (it reads ALSOFT_LOGLEVEL then). A user who asked for the libraries' logs
+// (ALSOFT_LOGLEVEL for OpenAL Soft's, which brings ALSA's with it, or LIBASOUND_DEBUG) gets them.
+// ALSA is loaded here only to set its handler: OpenAL Soft loads the same library later.
+void quietLibraryLogs()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (std::getenv("ALSOFT_LOGLEVEL")) return;
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+        if (std::getenv("LIBASOUND_DEBUG")) return;
+        using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+        if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+            // Kept loaded for good: ALSA holds the handler.
+            if (auto setHandler = reinterpret_cast<int (*)(ErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+                setHandler(ignoreAlsaError);
+        }
+    });
+}
+
+// ---- The sound threads' priority ----------------------------------------------------------
+// A sound is heard whole only if OpenAL Soft's mixer refills the output before the little it
+// has buffered (alsoft.conf: three periods of 384 frames, 26 ms) runs out. On a busy machine a thread of normal
+// priority can wait longer than that for a core, and the output then plays silence: a crackle.
+// So the sound threads run at the lowest real-time priority where the system allows it
+// (RLIMIT_RTPRIO, as the audio group often has, or CAP_SYS_NICE); elsewhere they stay as they
+// are, and so does every other thread of the game. Those are the mixer (a new one each time the
+// device starts or resumes) and, with the PulseAudio output, libpulse's event loop, which
+// wakes the mixer when the server asks for more: a real-time mixer that waits on a
+// normal-priority event loop drops more periods than two normal threads do.
+
+std::vector<std::string> processThreads()
+{
+    std::vector<std::string> ids;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error))
+        ids.push_back(entry.path().filename().string());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+std::string threadName(const std::string& id)
+{
+    std::ifstream comm("/proc/self/task/" + id + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+// The threads started since `before` (those OpenAL Soft started in the call between, on this
+// thread: its mixer, and an event thread that only sleeps here) and libpulse's event loop at
+// real-time priority; a refusal leaves them as they are.
+void raiseSoundThreads(const std::vector<std::string>& before)
+{
+    sched_param priority{};
+    priority.sched_priority = sched_get_priority_min(SCHED_RR);
+    for (const std::string& id : processThreads()) {
+        if (std::binary_search(before.begin(), before.end(), id) && threadName(id) != "threaded-ml") continue;
+        sched_setscheduler(static_cast<pid_t>(std::stol(id)), SCHED_RR | SCHED_RESET_ON_FORK, &priority);
+    }
+}
+
+// The one line a start without a sound device prints, once per run.
+void noteNoDevice()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::fputs("Vantorel: no sound device; sounds are off\n", stderr);
+        std::fflush(stderr);
+    });
 }
 
 }  // namespace
@@ -60,6 +145,7 @@ void SoundDevice::openDefaultDeviceAhead()
 {
     DeviceOpenedAhead& ahead = openedAhead();
     if (ahead.opening.valid()) return;
+    quietLibraryLogs();
     try {
         ahead.opening = std::async(std::launch::async, [] { return alcOpenDevice(nullptr); });
     } catch (const std::system_error&) {
@@ -74,14 +160,20 @@ void SoundDevice::start()
     if (isStarted()) stop();
     // The default device, shared with other programs. The output period (how soon a play is
     // heard) comes from OpenAL's configuration; alsoft.conf beside the program keeps it short.
+    quietLibraryLogs();
     ALCdevice* device = openedAhead().opening.valid() ? openedAhead().opening.get() : alcOpenDevice(nullptr);
-    if (!device) throw Exception(QStringLiteral("sound: the sound device cannot be opened"));
+    if (!device) {
+        noteNoDevice();
+        throw Exception(QStringLiteral("sound: the sound device cannot be opened"));
+    }
+    const std::vector<std::string> threadsBefore = processThreads();
     ALCcontext* context = alcCreateContext(device, nullptr);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
         throw Exception(QStringLiteral("sound: the sound device cannot be set up"));
     }
+    raiseSoundThreads(threadsBefore);
     device_ = std::make_unique<Device>(Device{device, context});
     if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
         device_->pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
@@ -138,7 +230,9 @@ void SoundDevice::wake(double seconds)
 {
     if (!device_) return;
     if (device_->paused && device_->resume) {
+        const std::vector<std::string> threadsBefore = processThreads();
         device_->resume(device_->device);
+        raiseSoundThreads(threadsBefore);
         device_->paused = false;
     }
     if (!device_->pause) return;

@@ -57,7 +57,7 @@ DrawingSurface::~DrawingSurface()
     dropSurfaces();
 }
 
-int DrawingSurface::wholeScale() const { return wholeFactor(devicePixelRatioF()); }
+int DrawingSurface::wholeScale() const { return wholeFactor(screenFactor()); }
 
 void DrawingSurface::startPresenter()
 {
@@ -142,6 +142,7 @@ void DrawingSurface::start()
     // What the callbacks drew on the back buffer is the first picture shown: the first paint
     // shows it, without waiting for a frame.
     std::memcpy(presented_.bits(), surface_.constBits(), static_cast<size_t>(surface_.sizeInBytes()));
+    scaled_ = QImage();
     busy_ = false;
     update();
 }
@@ -191,14 +192,29 @@ void DrawingSurface::present()
     if (!isReady()) return;
     const QRegion changed = copyChangedStrips(surface_, presented_);
     if (changed.isEmpty()) return;  // an idle title screen then costs next to nothing
-    scaled_ = QImage();
     ++presentCount_;
     ++allPresents;
     if (FrameStats* stats = FrameStats::instance()) stats->presented();
     // Painted and sent now, within the frame, rather than at the event loop's next pass: the
-    // picture reaches the screen without waiting, and a frame costs one paint. The area-mixed
-    // picture of a fractional scale factor blends across strip edges: it is painted whole.
-    repaint(wholeFactor(devicePixelRatioF()) > 0 ? changed : QRegion(rect()));
+    // picture reaches the screen without waiting, and a frame costs one paint. At a whole
+    // factor only the changed strips are enlarged and painted; the area-mixed picture of a
+    // fractional one blends across strip edges and is made and painted whole.
+    const int whole = wholeFactor(screenFactor());
+    if (zoom_ == 1 && whole == 1) {
+        repaint(changed);
+        return;
+    }
+    if (whole > 0 && wholeFactor(devicePixelRatioF()) > 0 && scaled_.width() == kWidth * whole) {
+        QRegion shown;
+        for (const QRect& part : changed) {
+            enlargeInto(presented_, scaled_, whole, part);
+            shown += QRect(part.topLeft() * zoom_, part.size() * zoom_);
+        }
+        repaint(shown);
+        return;
+    }
+    scaled_ = QImage();
+    repaint(rect());
 }
 
 void DrawingSurface::present(const Scene& scene)
@@ -276,6 +292,18 @@ void DrawingSurface::showEvent(QShowEvent* event)
     application().guard([this] { start(); });
 }
 
+void DrawingSurface::setZoom(int zoom)
+{
+    zoom = std::clamp(zoom, 1, kMaxZoom);
+    if (zoom == zoom_) return;
+    zoom_ = zoom;
+    scaled_ = QImage();
+    setFixedSize(kWidth * zoom_, kHeight * zoom_);
+    update();
+}
+
+qreal DrawingSurface::screenFactor() const { return devicePixelRatioF() * zoom_; }
+
 void DrawingSurface::paintEvent(QPaintEvent* event)
 {
     if (presenter_) {
@@ -297,21 +325,40 @@ void DrawingSurface::paintEvent(QPaintEvent* event)
         return;
     }
     // Only the parts asked for are drawn: a present asks for the strips that changed.
-    const qreal ratio = devicePixelRatioF();
-    if (ratio == 1.0) {
+    const qreal screen = devicePixelRatioF();
+    const qreal factor = screen * zoom_;
+    if (factor == 1.0) {
         for (const QRect& part : event->region()) painter.drawImage(part.topLeft(), presented_, part);
         return;
     }
-    if (scaled_.isNull() || scaled_.devicePixelRatio() != ratio) {
-        scaled_ = scaledForScreen(presented_, ratio);
-        scaled_.setDevicePixelRatio(ratio);
-    }
-    if (const int whole = wholeFactor(ratio); whole > 0) {
+    const int whole = wholeFactor(factor);
+    const bool madeFor = whole > 0 ? scaled_.width() == kWidth * whole : scaled_.devicePixelRatio() == screen;
+    if (scaled_.isNull() || !madeFor) scaled_ = scaledForScreen(presented_, factor);
+    // The enlarged picture's pixels are device pixels: at the screen's ratio it covers the widget.
+    scaled_.setDevicePixelRatio(screen);
+    if (const int wholeScreen = wholeFactor(screen); whole > 0 && wholeScreen > 0) {
         for (const QRect& part : event->region())
-            painter.drawImage(part.topLeft(), scaled_, QRect(part.topLeft() * whole, part.size() * whole));
+            painter.drawImage(part.topLeft(), scaled_, QRect(part.topLeft() * wholeScreen, part.size() * wholeScreen));
         return;
     }
     painter.drawImage(QPointF(0, 0), scaled_);
+}
+
+void enlargeInto(const QImage& picture, QImage& enlarged, int factor, const QRect& part)
+{
+    const QRect within = part & picture.rect();
+    if (within.isEmpty()) return;
+    const auto rowBytes = static_cast<size_t>(within.width()) * static_cast<size_t>(factor) * 4;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(picture.constScanLine(y)) + within.left();
+        auto* first = reinterpret_cast<uint32_t*>(enlarged.scanLine(y * factor)) + within.left() * factor;
+        uint32_t* out = first;
+        for (int x = 0; x < within.width(); ++x)
+            for (int i = 0; i < factor; ++i) *out++ = in[x];
+        for (int i = 1; i < factor; ++i)
+            std::memcpy(reinterpret_cast<uint32_t*>(enlarged.scanLine(y * factor + i)) + within.left() * factor, first,
+                        rowBytes);
+    }
 }
 
 namespace {
@@ -354,8 +401,9 @@ QImage scaledForScreen(const QImage& picture, qreal ratio)
 {
     // A whole factor: each pixel becomes a block of factor x factor device pixels, pixel-exact.
     if (const int whole = wholeFactor(ratio); whole > 0) {
-        return picture.scaled(picture.width() * whole, picture.height() * whole, Qt::IgnoreAspectRatio,
-                              Qt::FastTransformation);
+        QImage enlarged(picture.width() * whole, picture.height() * whole, QImage::Format_RGB32);
+        enlargeInto(picture.convertToFormat(QImage::Format_RGB32), enlarged, whole, picture.rect());
+        return enlarged;
     }
     const QImage source = picture.convertToFormat(QImage::Format_RGB32);
     const int width = static_cast<int>(std::ceil(source.width() * ratio - 1e-6));

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The drawing surface: a 288 x 98 back buffer shown in its widget, pixel-exact at whole scale factors.
+// The drawing surface: a 288 x 98 back buffer shown in its widget, pixel-exact at whole scale factors and zooms.
 #pragma once
 
 #include "pictures/PlacedPicture.h"
@@ -48,6 +48,15 @@ public:
     // engine need not draw them: onPresenting tells it). Else, as present().
     void present(const Scene& scene);
 
+    // The whole factor the widget enlarges the back buffer by (1 to kMaxZoom): the widget is
+    // 288 x 98 times it, and each back-buffer pixel a square of zoom x zoom pixels, on top of the
+    // screen's own device pixel ratio.
+    static constexpr int kMaxZoom = 16;
+    void setZoom(int zoom);
+    int zoom() const { return zoom_; }
+    // Device pixels per back-buffer pixel: the screen's device pixel ratio times the zoom.
+    qreal screenFactor() const;
+
     QImage* backBuffer() { return started_ ? &surface_ : nullptr; }
     // The last presented picture (what the widget shows).
     const QImage& presented() const { return presented_; }
@@ -65,7 +74,8 @@ public:
     // The X server draws the scene (for the tests and the bench).
     bool presentingInServer() const { return presenter_ != nullptr; }
     XcbPresenter* serverPresenter() const { return presenter_.get(); }
-    // The whole factor of device pixels per playfield pixel, 0 when it is fractional.
+    // The whole factor of device pixels per playfield pixel (the zoom times the device pixel
+    // ratio), 0 when it is fractional.
     int wholeScale() const;
 
     // Called after the surface has started and restored (sprite engine target, picture copies),
@@ -97,7 +107,10 @@ private:
     bool busy_ = false;  // starting, restoring or stopping
     QImage surface_;
     QImage presented_;
-    QImage scaled_;  // presented_ as shown on a scaled screen, made once per picture
+    // The picture on show at the screen's factor when that is not 1: at a whole factor kept
+    // up to date strip by strip as presents change it, at a fractional one made anew.
+    QImage scaled_;
+    int zoom_ = 1;
     uint64_t presentCount_ = 0;
 };
 
@@ -109,6 +122,10 @@ void followBackBuffer(DrawingSurface& surface, const std::function<void(QImage*)
 // for each 32-pixel column strip that differs, one rectangle from its first to its last
 // changed row. Empty when the two are equal.
 QRegion copyChangedStrips(const QImage& picture, QImage& shown);
+
+// Writes `part` of `picture` into `enlarged` (the picture's size times `factor`), each pixel a
+// factor x factor block: the one place a whole factor's picture is made.
+void enlargeInto(const QImage& picture, QImage& enlarged, int factor, const QRect& part);
 
 // The picture as a screen of the given device pixel ratio shows it: at a whole factor each pixel
 // a square block (nearest neighbour); at a fractional factor covering ceil(size x ratio) device

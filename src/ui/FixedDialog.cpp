@@ -3,9 +3,12 @@
 #include "ui/FixedDialog.h"
 
 #include "platform/FramePlacement.h"
+#include "platform/ScreenFit.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 
 namespace vantorel {
 
@@ -25,9 +28,21 @@ FixedDialog::FixedDialog(QWidget* owner, const QString& caption, const QSize& cl
 {
     setWindowTitle(caption);
     setFont(msPGothicFont(12));
-    setFixedSize(clientSize);
+    setFixedSize(fittedClientSize(owner, clientSize));
     setSizeGripEnabled(false);
     centreByFrame(*this);
+}
+
+QSize FixedDialog::fittedClientSize(const QWidget* owner, const QSize& design)
+{
+    const QWidget* window = owner ? owner->window() : nullptr;
+    const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return design;
+    // The frame is known only once shown: the owner's stands in (a window manager frames its
+    // dialogs much alike), else none.
+    QMargins frame = window ? frameMarginsOf(*window) : QMargins();
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) frame = QMargins();
+    return clientSizeWithin(design, frame, screen->availableGeometry().size());
 }
 
 void FixedDialog::keyPressEvent(QKeyEvent* event)

@@ -18,8 +18,13 @@ class FixedDialog : public QDialog {
     Q_OBJECT
 public:
     // A dialog owned by `owner` with the given caption and client area, centred by its frame on
-    // the owner's screen (the primary screen without an owner) whenever it is shown.
+    // the owner's screen (the primary screen without an owner) whenever it is shown. On a screen
+    // whose available area cannot hold that client area with a frame around it, the client area
+    // is shrunk to what it can hold: the dialog lays its parts out by its size().
     FixedDialog(QWidget* owner, const QString& caption, const QSize& clientSize);
+
+    // The client size a dialog of `design` size gets on the owner's screen.
+    static QSize fittedClientSize(const QWidget* owner, const QSize& design);
 
 protected:
     // Esc does not close these dialogs: only their OK button and the close box do.

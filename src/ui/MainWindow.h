@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QKeyEvent;
@@ -51,12 +52,30 @@ public:
         QAction* results;
         QMenu* settings;
         QAction* soundEffects;  // checked: the sound effects play
+        QMenu* windowSize;
+        QAction* zooms[4];  // 1x to 4x, radio items: the one checked is the window's factor
+        QAction* windowSizeSeparator;
+        QAction* fullScreen;  // checked in full screen; F11 too
         QMenu* help;
         QAction* readme;
         QAction* helpSeparator;
         QAction* about;
     };
     const Menu& menu() const { return menu_; }
+
+    // The client area's whole zoom factor in the window (1 to 4), chosen in the menu and kept in
+    // the INI file; a factor whose window does not fit the screen's available area is refused.
+    // In full screen the client shows at the largest factor that fits the screen instead.
+    int zoom() const { return zoom_; }
+    void setZoom(int zoom);
+    bool fullScreen() const { return fullScreen_; }
+    void setFullScreen(bool on);
+    // The factor the client is drawn at now: zoom() in the window, the full screen's otherwise.
+    int shownZoom() const;
+    // The client area: the strip with its labels and the playfield; centred on black in full screen.
+    QWidget* client() const { return client_; }
+    // The menu bar and the frame around the client area, which keep the desktop's size.
+    QSize chromeSize() const;
 
     GameRules& rules() { return rules_; }
     const GameRules& rules() const { return rules_; }
@@ -91,10 +110,17 @@ public:
     void recordFinishedGame(const GameRecord& record) override;
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenu();
+    // Lays the client area out at the factor: the strip's labels, fonts and line, the playfield.
+    void layOutClient(int zoom);
+    // Checks the current factor's item and enables the factors that fit the screen.
+    void updateWindowSizeItems();
+    void chooseZoom(int zoom);
+    void switchFullScreen();
     void connectItem(QAction* item, void (MainWindow::*handler)());
     void connectItem(QAction* item, void (GameRules::*rule)());
     // The menu commands that are the window's own.
@@ -102,6 +128,9 @@ private:
     void showReadme();
     void showAboutBox();
     void showResults();
+    void fitResultsWindow();
+    QPoint resultsPlace(const QSize& outer) const;
+    void keepResultsGeometry();
     // The key path: presses and releases the window hears, paired by scan code.
     void hearKey(const QKeyEvent& event);
     bool keyboardIsTheGames() const;
@@ -110,6 +139,12 @@ private:
     SoundDevice soundDevice_;
     SoundList sounds_;  // after the device: it lets go of the device first
     Menu menu_{};
+    QWidget* client_;
+    int zoom_ = 1;
+    bool fullScreen_ = false;
+    QPoint windowedPosition_;  // the frame's place before full screen
+    QPoint windowedClient_;    // and the client's
+    bool returningFrame_ = false;  // left full screen: the frame goes back once framed again
     QLabel* promptLabel_;
     QLabel* titleLabel_;
     CountdownLine* countdownLine_;
@@ -120,6 +155,7 @@ private:
     IniPlacementStore* placementStore_;
     std::unique_ptr<HistoryWriter> historyWriter_;
     QPointer<ResultsWindow> resultsWindow_;
+    std::optional<QRect> resultsStored_;  // as read when the results window last opened
     KeyCodeReader keyCodes_;
     // The game's key presses by scan code, with the code read at the press, so a release
     // reports the key that was pressed.

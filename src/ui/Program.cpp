@@ -45,9 +45,11 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 }
 
 int signalPipe[2] = {-1, -1};
+volatile sig_atomic_t quitSignalArrived = 0;
 
 void onQuitSignal(int)
 {
+    quitSignalArrived = 1;
     const char byte = 1;
     // The pipe never blocks: a burst of signals cannot hold the handler once it is full.
     [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
@@ -65,21 +67,18 @@ void endBySignal()
         if (auto* main = qobject_cast<MainWindow*>(window)) main->close();
 }
 
-// SIGTERM, SIGINT and SIGHUP end the program through endBySignal().
+// A quit signal caught before this (even before the QApplication existed) waits in the pipe,
+// so the event loop's first pass ends the program.
 void closeOnQuitSignals(QObject* owner)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0) return;
+    catchQuitSignals();
+    if (signalPipe[0] < 0) return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, owner);
     QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
         char bytes[64];
         while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {}
         endBySignal();
     });
-    struct sigaction action = {};
-    action.sa_handler = onQuitSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
 // Standard input, output and error must be open before anything else is: a closed one would be
@@ -92,6 +91,26 @@ void openStandardStreams()
         if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) ::open("/dev/null", O_RDWR);
 }
 }  // namespace
+
+// Only system calls that are safe before any initialiser has run: the game calls it before its
+// libraries are initialised.
+void catchQuitSignals()
+{
+    if (signalPipe[0] >= 0) return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0) return;
+    struct sigaction action = {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigset_t quitSignals;
+    sigemptyset(&quitSignals);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        ::sigaction(signal, &action, nullptr);
+        sigaddset(&quitSignals, signal);
+    }
+    // A signal that the starting process held back is taken now, by the handler.
+    ::sigprocmask(SIG_UNBLOCK, &quitSignals, nullptr);
+}
 
 void prepareProcess(int argc, char** argv)
 {
@@ -134,7 +153,10 @@ void prepareApplication()
 
 int runProgram(int argc, char** argv)
 {
+    catchQuitSignals();
     prepareProcess(argc, argv);
+    // A signal that came before the window platform was asked for ends the program here.
+    if (quitSignalArrived) return 0;
     // --help, --version and a mistyped option end here, without a display.
     const CommandLine commandLine(argc, argv);
     if (const auto status = commandLine.exitStatus()) return *status;
@@ -146,6 +168,8 @@ int runProgram(int argc, char** argv)
     closeOnQuitSignals(&app);
 
     int status = 0;
+    // A signal before the window was made ends the program before it is made.
+    if (quitSignalArrived) return status;
     {
         ProgramSession session;
         // A signal during start-up (while a start-up error box was open) ends the program here.

@@ -38,8 +38,14 @@ void prepareProcess(int argc, char** argv);
 // The steps right after the QApplication exists: the font stand-in and the program icon.
 void prepareApplication();
 
+// SIGTERM, SIGINT and SIGHUP from now on end the program normally, however early they come: a
+// signal before the QApplication exists is kept for runProgram. Safe to call before main (it
+// only makes system calls); runProgram calls it too.
+void catchQuitSignals();
+
 // The game's main: reads the command line (--help, --version and an unknown option end the
-// program at once with status 0, 0 and 2), then runs until the main window is closed, or SIGTERM, SIGINT or SIGHUP closes
+// program at once with status 0, 0 and 2), then runs until the main window is closed, or SIGTERM,
+// SIGINT or SIGHUP closes
 // every box and then the main window (errors at that close go to standard error); status 0.
 int runProgram(int argc, char** argv);
 

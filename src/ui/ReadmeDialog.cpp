@@ -7,6 +7,7 @@
 #include "ui/ReadmeView.h"
 
 #include <QFrame>
+#include <algorithm>
 #include <QPushButton>
 
 namespace vantorel {
@@ -16,18 +17,22 @@ ReadmeDialog::ReadmeDialog(QWidget* owner, Text text)
 {
     setObjectName(QStringLiteral("readmeDialog"));
 
+    // 531 x 365 where the screen holds it; on a smaller one the text's view takes what is left
+    // above the button strip, and scrolls.
+    const int width = this->width();
+    const int panelTop = std::max(0, height() - 41);
     view = new ReadmeView(this);
     view->setObjectName(QStringLiteral("readmeView"));
-    view->setGeometry(0, 0, 531, 324);
+    view->setGeometry(0, 0, width, panelTop);
 
     buttonPanel = new QFrame(this);
     buttonPanel->setObjectName(QStringLiteral("buttonPanel"));
-    buttonPanel->setGeometry(0, 324, 531, 41);
+    buttonPanel->setGeometry(0, panelTop, width, 41);
     buttonPanel->setFrameShape(QFrame::NoFrame);
 
     okButton = new QPushButton(QStringLiteral("OK"), buttonPanel);
     okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setGeometry(231, 8, 75, 25);
+    okButton->setGeometry(std::max(0, 231 - (531 - width) / 2), 8, 75, 25);
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 

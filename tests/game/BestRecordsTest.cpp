@@ -135,6 +135,49 @@ TEST_F(BestFile, StoreKeepsTheOtherGamesStoredRecord)
     }
 }
 
+// The store at a game's end takes the count only if it beats the record the file holds at that
+// moment (another copy may have stored one since this copy armed); otherwise nothing is written
+// and both fields take the file's records. A file too short to hold the record, or none, holds
+// no record to beat; a missing file is created whole.
+TEST_F(BestFile, GameEndStoresOnlyABetterCount)
+{
+    struct Row {
+        const char* name;
+        std::optional<QByteArray> before;  // none: no file
+        GameKind game;
+        int32_t count;
+        bool stored;
+        QByteArray after;
+        int32_t typeAfter, hitAfter;  // the fields afterwards; they held 7 and 9
+    };
+    const Row rows[] = {
+        {"typing, the file's record is higher", records(40, 30), GameKind::Typing, 2, false, records(40, 30), 40, 30},
+        {"typing, equal to the file's record", records(40, 30), GameKind::Typing, 40, false, records(40, 30), 40, 30},
+        {"typing, above the file's record", records(40, 30), GameKind::Typing, 41, true, records(41, 30), 41, 30},
+        {"hitting, the file's record is higher", records(40, 30), GameKind::Hitting, 12, false, records(40, 30), 40,
+         30},
+        {"hitting, above it", records(40, 30), GameKind::Hitting, 31, true, records(40, 31), 40, 31},
+        {"negative records", records(-5, -8), GameKind::Hitting, -7, true, records(-5, -7), -5, -7},
+        {"4 bytes: no hitting record to beat", QByteArray("\x2a\0\0\0", 4), GameKind::Hitting, 3, true,
+         records(42, 3), 42, 3},
+        {"4 bytes: typing record higher", QByteArray("\x2a\0\0\0", 4), GameKind::Typing, 3, false,
+         QByteArray("\x2a\0\0\0", 4), 42, 9},
+        {"empty", QByteArray(), GameKind::Typing, -100, true, records(-100, 9), -100, 9},
+        {"missing", std::nullopt, GameKind::Hitting, 5, true, records(7, 5), 7, 5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(dir.filePath("Best.dat"));
+        if (row.before) put(*row.before);
+        int32_t type = 7, hit = 9;
+        EXPECT_EQ(storeIfNewBest(path(), row.game, row.count, type, hit), row.stored);
+        EXPECT_EQ(contents(), row.after);
+        EXPECT_EQ(type, row.typeAfter);
+        EXPECT_EQ(hit, row.hitAfter);
+        EXPECT_EQ(entries(), QStringList{"Best.dat"});
+    }
+}
+
 // A failure at any step of a store leaves the old bytes exactly, the other field as it was when
 // the file could not be read, and no stray file.
 TEST_F(BestFile, FailedStoreKeepsTheOldRecords)
@@ -180,33 +223,73 @@ TEST_F(BestFile, FailedStoreKeepsTheOldRecords)
     }
 }
 
-// A missing file is created; when that fails, nothing is left behind. A failing close comes
-// after the flush: the new pair is stored, and the close's error is reported all the same.
+// A missing file is made whole under a name of its own and linked into place: whatever step of
+// that fails, no "Best.dat" is left (never an empty one) and no stray file. When another copy
+// made the file first, the link finds the name taken and the store goes into that file. A
+// failing close comes after the flush: the new pair is stored, and the close's error is
+// reported all the same.
 TEST_F(BestFile, CreateAndCloseFailures)
 {
     int32_t type = 35, hit = 25;
     writeBestRecords(path(), GameKind::Typing, type, hit);
     EXPECT_EQ(contents(), records(35, 25));
+    EXPECT_EQ(entries(), QStringList{"Best.dat"});
 
     struct Row {
         const char* name;
+        FileStep step;
         int error;
         int code;
     };
-    for (const Row& row : {Row{"create refused", EACCES, 5}, Row{"create, disk full", ENOSPC, 101}}) {
+    const Row rows[] = {
+        {"create refused", FileStep::Create, EACCES, 5},
+        {"create, disk full", FileStep::Create, ENOSPC, 101},
+        {"write of the new file", FileStep::Write, EIO, 1117},
+        {"short write of the new file", FileStep::ShortWrite, 0, 101},
+        {"flush of the new file", FileStep::Fsync, ENOSPC, 101},
+        {"close of the new file", FileStep::Close, EIO, 1117},
+        {"link refused", FileStep::Link, EPERM, 5},
+    };
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         QFile::remove(dir.filePath("Best.dat"));
         FaultInjectingFileSystem faults;
         ScopedFileSystem scope(faults);
-        faults.arm(FileStep::Create, row.error);
+        faults.arm(row.step, row.error);
         EXPECT_EQ(errorCode([&] { writeBestRecords(path(), GameKind::Typing, type, hit); }), row.code);
+        EXPECT_TRUE(faults.fired());
         EXPECT_EQ(entries(), QStringList{});
     }
+
+    // Another copy's file takes the name between this store's open and its link.
+    class QuickerCopy final : public FileSystem {
+    public:
+        std::string best;
+        int link(const std::string& from, const std::string& to) override
+        {
+            if (to == best) putAt(QString::fromStdString(best), records(40, 30));
+            return FileSystem::link(from, to);
+        }
+    } quicker;
+    quicker.best = path();
+    QFile::remove(dir.filePath("Best.dat"));
+    {
+        ScopedFileSystem scope(quicker);
+        type = 1, hit = 2;
+        EXPECT_FALSE(storeIfNewBest(path(), GameKind::Typing, 39, type, hit));
+        EXPECT_EQ(contents(), records(40, 30)) << "the other copy's file was replaced";
+        EXPECT_EQ(type, 40);
+        QFile::remove(dir.filePath("Best.dat"));
+        EXPECT_TRUE(storeIfNewBest(path(), GameKind::Hitting, 31, type, hit));
+        EXPECT_EQ(contents(), records(40, 31));
+    }
+    EXPECT_EQ(entries(), QStringList{"Best.dat"});
 
     put(records(1, 2));
     FaultInjectingFileSystem faults;
     ScopedFileSystem scope(faults);
     faults.arm(FileStep::Close, EIO);
+    type = 35;
     EXPECT_EQ(errorCode([&] { writeBestRecords(path(), GameKind::Typing, type, hit); }), 1117);
     EXPECT_EQ(contents(), records(35, 2));
 }

@@ -252,6 +252,47 @@ TEST_F(Rules, CountdownEndTable)
     }
 }
 
+// Another copy of the game stores a record while this one plays (after its arming read the
+// file): the end compares the count with the file's record as well. A count that does not beat
+// it sets no record: "Wrong", "End", nothing stored, and both best fields take the file's
+// records; one that beats both is stored as ever. Resets still store their preset record.
+TEST_F(Rules, AnotherCopysRecordSinceTheArming)
+{
+    struct Row {
+        const char* name;
+        QByteArray storedMeanwhile;
+        int32_t count;
+        QString sound, banner;
+        QByteArray storedAfter;
+        int32_t typingBestAfter, hittingBestAfter;
+    };
+    const Row rows[] = {
+        {"a better record meanwhile", records(40, 31), 2, "Wrong", "End", records(40, 31), 40, 31},
+        {"the same count meanwhile", records(20, 30), 20, "Wrong", "End", records(20, 30), 20, 30},
+        {"a lower record meanwhile", records(5, 32), 6, "Best", "New", records(6, 32), 6, 32},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        putRecords(records(1, 30));
+        rules.showTitleScreen();
+        enter(Phase::TypingRunning);
+        putRecords(row.storedMeanwhile);
+        state().score = row.count;
+        for (int tick = 0; tick < 61; ++tick) rules.countdownTick(GameKind::Typing);
+        EXPECT_EQ(host.sounds, QStringList{row.sound});
+        EXPECT_EQ(banners(), QStringList{row.banner});
+        EXPECT_EQ(recordsOnDisk(), row.storedAfter);
+        EXPECT_EQ(state().typingBest, row.typingBestAfter);
+        EXPECT_EQ(state().hittingBest, row.hittingBestAfter);
+        ASSERT_EQ(host.records.size(), 1u);
+        EXPECT_EQ(host.records.front().newBest, row.sound == "Best");
+        host.records.clear();
+    }
+    rules.showTitleScreen();
+    rules.resetTypingRecord();
+    EXPECT_EQ(recordsOnDisk(), records(35, 32)) << "a reset lowers the record as it always has";
+}
+
 // A store that fails at the end of a game still ends it, and the error comes after: the banner
 // is up, the countdown stopped, and the best field keeps the count that could not be stored.
 TEST_F(Rules, FailedStoreAtTheEndStillEndsTheGame)
@@ -267,7 +308,8 @@ TEST_F(Rules, FailedStoreAtTheEndStillEndsTheGame)
     EXPECT_EQ(recordsOnDisk(), records(40, 30));
     ASSERT_EQ(host.records.size(), 1u) << "the history hears of the game all the same";
     EXPECT_EQ(host.records.front().count, 50);
-    EXPECT_TRUE(host.records.front().newBest);
+    EXPECT_FALSE(host.records.front().newBest) << "the history would mark a record Best.dat does not hold";
+    EXPECT_TRUE(host.records.front().bestNotStored);
 }
 
 namespace {

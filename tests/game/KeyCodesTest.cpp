@@ -13,6 +13,7 @@ struct Step {
     int key;        // Qt key
     uint32_t scan;  // X11 key code
     uint16_t code;  // what the game judges
+    LetterScript layout = LetterScript::Unknown;  // what the keyboard says of its layout
 };
 
 // Reads the steps in order with one reader, as one window hears them.
@@ -20,7 +21,8 @@ void expectCodes(const char* name, const std::vector<Step>& steps)
 {
     KeyCodeReader reader;
     for (size_t i = 0; i < steps.size(); ++i)
-        EXPECT_EQ(reader.read(steps[i].key, steps[i].scan), steps[i].code) << name << ", key " << i + 1;
+        EXPECT_EQ(reader.read(steps[i].key, steps[i].scan, steps[i].layout), steps[i].code)
+            << name << ", key " << i + 1;
 }
 }  // namespace
 
@@ -101,4 +103,22 @@ TEST(KeyCodeReader, OtherScriptsGiveTheLetterByPosition)
     expectCodes("Thai, a vowel mark on a letter position", {{0x0E31, 29, 'Y'}});
     expectCodes("Hebrew punctuation before any letter is punctuation", {{Qt::Key_Slash, 24, 191}});
     expectCodes("back to a Latin layout", {{0x5E9, 38, 'A'}, {Qt::Key_S, 39, 'S'}, {Qt::Key_Apostrophe, 24, 222}});
+}
+
+// Where the keyboard tells its layout, the first key after a switch is read by that layout,
+// whatever letters came before: punctuation on a letter position of a Greek or Hebrew layout is
+// that position's letter, and Dvorak's apostrophe on the Q key stays an apostrophe even right
+// after Russian letters.
+TEST(KeyCodeReader, FirstKeyAfterASwitchOfLayouts)
+{
+    constexpr auto latin = LetterScript::Latin, other = LetterScript::Other;
+    expectCodes("US to Greek: \";\" on Q first", {{Qt::Key_A, 38, 'A', latin}, {Qt::Key_Semicolon, 24, 'Q', other}});
+    expectCodes("US to Hebrew: \"/\" and \"'\" on Q and W first",
+                {{Qt::Key_S, 39, 'S', latin}, {Qt::Key_Slash, 24, 'Q', other}, {Qt::Key_Apostrophe, 25, 'W', other}});
+    expectCodes("Russian to Dvorak: \"'\" on Q first",
+                {{0x424 /* Ф */, 38, 'A', other}, {Qt::Key_Apostrophe, 24, 222, latin}, {Qt::Key_Comma, 25, 188, latin}});
+    expectCodes("Greek to US: \";\" off the letter rows", {{0x391 /* Α */, 38, 'A', other}, {Qt::Key_Semicolon, 47, 186, latin}});
+    expectCodes("Hebrew: punctuation off the letter rows stays punctuation", {{Qt::Key_Period, 61, 190, other}});
+    expectCodes("a layout the keyboard cannot tell goes by the last letter",
+                {{0x5E9 /* ש */, 38, 'A', other}, {Qt::Key_Slash, 24, 'Q'}, {Qt::Key_S, 39, 'S'}, {Qt::Key_Slash, 24, 191}});
 }

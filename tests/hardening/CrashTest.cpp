@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -113,6 +114,86 @@ TEST(CrashTest, KilledStoresLeaveAWholePair)
     }
     EXPECT_GT(killsDuringStores, kKills / 2) << "most kills should land after some stores";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Best.dat"});
+}
+
+// A store that creates the missing file, killed at random moments 200 times: "Best.dat" is then
+// missing or holds a whole pair, never an empty or short file; what a kill can leave beside it
+// is the new file's own name, never in the way of the next store.
+TEST(CrashTest, KilledCreationsLeaveNoEmptyFile)
+{
+    const std::string helper = VANTOREL_STORE_LOOP;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string file = dir.filePath("Best.dat").toStdString();
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> delayMicros(0, 20000);
+    int32_t confirmed = 0;
+    int found = 0;
+    constexpr int kKills = 200;
+    for (int kill = 0; kill < kKills; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        const Child child = start(helper, {file, "typing", std::to_string(confirmed), "fresh"});
+        ASSERT_GT(child.pid, 0);
+        ASSERT_EQ(lines(child.out, 1), std::vector<std::string>{"ready"});
+        ::usleep(static_cast<useconds_t>(delayMicros(random)));
+        ASSERT_EQ(::kill(child.pid, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the helper stopped by itself";
+        const std::vector<std::string> stored = lines(child.out);
+        ::close(child.out);
+        if (!stored.empty()) confirmed = std::stoi(stored.back());
+
+        QFile f(QString::fromStdString(file));
+        if (!f.exists()) continue;
+        ++found;
+        ASSERT_EQ(f.size(), 8) << "an empty or short file after a kill";
+        int32_t type = 0, hit = 7;
+        readBestRecords(file, type, hit);
+        ASSERT_EQ(hit, 0);
+        ASSERT_TRUE(type == confirmed || type == confirmed + 1) << type << " after " << confirmed;
+        confirmed = type;
+    }
+    // Removing and creating the file is most of each round: most kills land during a creation.
+    EXPECT_GT(kKills - found, kKills / 2) << "most kills should land during a creation";
+    EXPECT_GT(confirmed, 0) << "no creation ever returned";
+    for (const QString& name : QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        EXPECT_TRUE(name == "Best.dat" || name.startsWith("Best.dat.new-")) << name.toStdString();
+}
+
+// Two copies of the game playing typing games into one folder, a few hundred each: every game's
+// end compares its count with the record in the file at that moment, so no copy ever lowers the
+// record the other stored, and the file ends with the best count either copy reached.
+TEST(ConcurrentGames, TwoCopiesKeepTheBetterRecord)
+{
+    const std::string helper = VANTOREL_GAME_LOOP;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        QFile f(dir.filePath("Best.dat"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testing_support::bestRecordBytes(1, 25));
+    }
+    constexpr int kGames = 300;
+    const std::string games = std::to_string(kGames);
+    const unsigned seed = std::random_device{}();
+    const Child copies[] = {start(helper, {dir.path().toStdString(), games, std::to_string(seed)}),
+                            start(helper, {dir.path().toStdString(), games, std::to_string(seed + 1)})};
+    int32_t best = 1;
+    for (const Child& copy : copies) ASSERT_GT(copy.pid, 0);
+    for (const Child& copy : copies) {
+        const std::vector<std::string> counts = lines(copy.out);
+        ::close(copy.out);
+        int status = 0;
+        ASSERT_EQ(::waitpid(copy.pid, &status, 0), copy.pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a copy lost a record or failed a game";
+        EXPECT_EQ(counts.size(), size_t(kGames));
+        for (const std::string& count : counts) best = std::max(best, std::stoi(count));
+    }
+    int32_t type = 0, hit = 0;
+    readBestRecords(dir.filePath("Best.dat").toStdString(), type, hit);
+    EXPECT_EQ(type, best) << "seed " << seed;
+    EXPECT_EQ(hit, 25);
 }
 
 // Two copies of the game storing at the same moment, one the typing record and one the hitting

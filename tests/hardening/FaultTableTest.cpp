@@ -22,11 +22,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace vantorel;
 
@@ -229,14 +232,19 @@ TEST_F(BestRecordFaults, StoreFailsAtEachStep)
     }
 }
 
-// With no "Best.dat" a store creates it; a create that fails is reported with its own code and
-// leaves no file, at the end of a game and in a reset alike.
+// With no "Best.dat" a store creates it whole under a name of its own and links it into place;
+// a step of that which fails is reported with its own code and leaves no file at all (never an
+// empty "Best.dat"), at the end of a game and in a reset alike.
 TEST_F(BestRecordFaults, CreateFails)
 {
     const Fault faults[] = {
         {"create refused", FileStep::Create, 1, EACCES, 5},
         {"create, disk full", FileStep::Create, 1, ENOSPC, 101},
         {"create, over quota", FileStep::Create, 1, EDQUOT, 101},
+        {"write of the new file, disk full", FileStep::Write, 1, ENOSPC, 101},
+        {"write of the new file short", FileStep::ShortWrite, 1, 0, 101},
+        {"flush of the new file", FileStep::Fsync, 1, EIO, inOutCodeFromErrno(EIO)},
+        {"link refused", FileStep::Link, 1, EPERM, 5},
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.name);
@@ -277,8 +285,8 @@ TEST_F(BestRecordFaults, ResetKeepsTheOtherRecordWhenItsReadFails)
     }
 }
 
-// "History.sqlite" that cannot be opened (a folder in its place), is held locked by another
-// copy of the game, is damaged, or lies on a full disk (a file capped at one page): its store
+// "History.sqlite" that cannot be opened (a folder in its place, a FIFO where SQLite would open
+// its journal), is held locked by another copy of the game, is damaged, or lies on a full disk (a file capped at one page): its store
 // happens on the writer's thread and never reaches the game. Two games play to their result
 // with no box, "Best.dat" holds what they stored, and the results window says in one line why
 // the history could not be read or written; a damaged file is set aside, stamped with the end
@@ -295,7 +303,7 @@ TEST_F(BestRecordFaults, HistoryFailuresNeverReachTheGame)
     const QString history = dir.filePath("History.sqlite");
     const Row rows[] = {
         {"a folder in its place", [&] { ASSERT_TRUE(QDir(dir.path()).mkdir("History.sqlite")); },
-         "History.sqlite から成績を読み込めません: 同じ名前のﾌｫﾙﾀﾞがあります", 0},
+         "History.sqlite に成績を書き込めません: 同じ名前のﾌｫﾙﾀﾞがあります", 0},
         {"locked by another copy",
          [&] {
              otherCopy = std::make_unique<QProcess>();
@@ -306,7 +314,10 @@ TEST_F(BestRecordFaults, HistoryFailuresNeverReachTheGame)
              brief.busyTimeoutMs = 100;
              window->historyWriter().setStoreOptions(brief);
          },
-         "History.sqlite から成績を読み込めません: ほかの Vantorel が使用中です", 0},
+         "History.sqlite に成績を書き込めません: ほかの Vantorel が使用中です", 0},
+        {"a FIFO at its journal's name",
+         [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(history + "-journal").constData(), 0644), 0); },
+         "History.sqlite に成績を書き込めません: History.sqlite-journal が通常のﾌｧｲﾙではありません", 0},
         {"damaged",
          [&] {
              QFile file(history);
@@ -325,7 +336,7 @@ TEST_F(BestRecordFaults, HistoryFailuresNeverReachTheGame)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         window = std::make_unique<MainWindow>();  // a fresh writer and results window
-        for (const QString& name : QDir(dir.path()).entryList({"History.sqlite*"}, QDir::AllEntries))
+        for (const QString& name : QDir(dir.path()).entryList({"History.sqlite*"}, QDir::AllEntries | QDir::System))
             ASSERT_TRUE(QFile::remove(dir.filePath(name)) || QDir(dir.path()).rmdir(name));
         put(records(40, 30));
         row.make();
@@ -343,6 +354,7 @@ TEST_F(BestRecordFaults, HistoryFailuresNeverReachTheGame)
 
         window->menu().results->trigger();
         ASSERT_NE(window->resultsWindow(), nullptr);
+        window->resultsWindow()->waitUntilRead();
         EXPECT_EQ(window->resultsWindow()->statusText(), row.line);
         EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join(" | ").toStdString();
 
@@ -354,4 +366,37 @@ TEST_F(BestRecordFaults, HistoryFailuresNeverReachTheGame)
         EXPECT_EQ(HistoryStore(history).read().games.size(), row.stored);
         EXPECT_EQ(onDisk(), records(60, 30));
     }
+}
+
+// A best that "Best.dat" could not store at the end of a game is no new best in the history (the
+// results window marks no record that the file does not hold) and is recorded as a best not
+// stored; the next game (armed with the best the file holds) stores its best, a new best again.
+TEST_F(BestRecordFaults, ABestNotStoredIsNoNewBestInTheHistory)
+{
+    put(records(40, 30));
+    playTypingGameTo(50);
+    const Fault refused{"write refused", FileStep::Write, 1, EIO, inOutCodeFromErrno(EIO)};
+    ui.errors.clear();
+    EXPECT_TRUE(underFault(refused, [&] { window->countdown(GameKind::Typing)->trigger(); }));
+    EXPECT_EQ(ui.errors, QStringList{shown(refused.code)});
+    EXPECT_EQ(onDisk(), records(40, 30));
+    playTypingGameTo(60);
+    window->countdown(GameKind::Typing)->trigger();
+    window->historyWriter().waitUntilWritten();
+    EXPECT_EQ(onDisk(), records(60, 30));
+
+    QString rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("inspect"));
+        db.setDatabaseName(dir.filePath("History.sqlite"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT group_concat(count || ' ' || best_before || ' ' || new_best || ' ' ||"
+                                          " best_not_stored, ', ') FROM (SELECT * FROM games ORDER BY id)")));
+        ASSERT_TRUE(q.next());
+        rows = q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("inspect"));
+    // count, best before, new best, best not stored
+    EXPECT_EQ(rows, QStringLiteral("50 40 0 1, 60 40 1 0"));
 }

@@ -6,7 +6,8 @@
 #           does with the Readme viewer or the About box open; SIGTERM while the start-up error
 #           box is open (no Readme) ends it after that box; a close asked for by a signal
 #           reports an unwritable INI file on standard error, not in a box; started with
-#           standard error closed, the program still opens its window and ends on SIGTERM.
+#           standard error closed, the program still opens its window and ends on SIGTERM; with
+#           a FIFO at the history's journal the results window opens and SIGTERM ends the program.
 #   sigpipe (offscreen) a sound output that goes away (OpenAL's wave writer to a pipe whose
 #           reader has ended) is no reason to end: the program runs on and ends on SIGTERM.
 # Nothing is timed: every wait has a generous limit only so that a hang fails instead of
@@ -32,14 +33,13 @@ if [ "$group" = boxes ]; then
 fi
 
 top=$(mktemp -d)
-xvfb_pid=
 app_pid=
 cleanup() {
     [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$top"
 }
 trap cleanup EXIT
+source "$(dirname "$0")/../support/xvfb.sh"
 
 failures=0
 fail() { echo "FAIL $case_name: $*"; failures=$((failures + 1)); }
@@ -91,10 +91,8 @@ find_window() {
 }
 
 if [ "$group" = boxes ]; then
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$top/display" 2>"$top/xvfb.log" &
-    xvfb_pid=$!
-    wait_for test -s "$top/display" || { echo "FAIL: Xvfb did not start: $(cat "$top/xvfb.log")"; exit 1; }
-    export DISPLAY=":$(head -n1 "$top/display")"
+    xvfb_start || { echo "FAIL: no X server"; exit 1; }
+    export DISPLAY=$XVFB_DISPLAY
     export QT_QPA_PLATFORM=xcb ALSOFT_DRIVERS=null
     unset WAYLAND_DISPLAY
 
@@ -147,6 +145,27 @@ if [ "$group" = boxes ]; then
         elif ! grep -qF "Vantorel: $work/vantorel.ini に書き込めません." "$work/err.log"; then
             fail "no report on standard error: $(cat "$work/err.log")"
         else pass
+        fi
+    fi
+
+    # A FIFO where SQLite would open the history's journal is never opened: the results window
+    # opens at once (saying why the history cannot be read) and the program ends on SIGTERM.
+    case_name="SIGTERM with the results window open and a FIFO at the history's journal"
+    prepare readme records
+    head -c 8192 /dev/zero >"$work/History.sqlite"
+    mkfifo "$work/History.sqlite-journal"
+    (cd "$work" && exec ./vantorel >"$work/out.log" 2>"$work/err.log") &
+    app_pid=$!
+    if ! wait_for find_window Vantorel; then fail "no main window"; abandon
+    else
+        xdotool windowfocus --sync "$window" 2>/dev/null
+        xdotool key alt+g r
+        if ! wait_for find_window "Vantorelの成績"; then fail "the results window did not open"; abandon
+        elif end_with TERM; then
+            if [ "$status" -ne 0 ]; then fail "exit status $status"
+            elif [ ! -p "$work/History.sqlite-journal" ]; then fail "the FIFO is gone"
+            else pass
+            fi
         fi
     fi
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Hardening helper: one copy of the game storing one game's record over and over.
-// Usage: hardening_store_loop FILE typing|hitting START [ROUNDS]
+// Usage: hardening_store_loop FILE typing|hitting START [ROUNDS | fresh]
 // Stores that game's record n = START + 1, START + 2, ... and prints each n once its store has
-// returned; prints "ready" before the first store. Without ROUNDS it stores until it is killed.
+// returned; prints "ready" before the first store. Without ROUNDS it stores until it is killed;
+// with "fresh" it removes the file before each store, so every store creates it.
 // With ROUNDS it stops after that many and checks after every store what another copy storing
 // only the other game's record may not break: the file holds n, and the other record never goes
 // back. A broken check or a failed store ends it with status 1 and a line on standard error.
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 using namespace vantorel;
 
@@ -26,7 +28,8 @@ int main(int argc, char** argv)
     const std::string path = argv[1];
     const bool typing = std::strcmp(argv[2], "typing") == 0;
     int32_t n = static_cast<int32_t>(std::strtol(argv[3], nullptr, 10));
-    const long rounds = argc == 5 ? std::strtol(argv[4], nullptr, 10) : -1;
+    const bool fresh = argc == 5 && std::strcmp(argv[4], "fresh") == 0;
+    const long rounds = argc == 5 && !fresh ? std::strtol(argv[4], nullptr, 10) : -1;
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::printf("ready\n");
 
@@ -37,6 +40,7 @@ int main(int argc, char** argv)
     try {
         for (long round = 0; rounds < 0 || round < rounds; ++round) {
             own = ++n;
+            if (fresh) ::unlink(path.c_str());
             writeBestRecords(path, typing ? GameKind::Typing : GameKind::Hitting, typeBest, hitBest);
             std::printf("%d\n", n);
             if (rounds < 0) continue;

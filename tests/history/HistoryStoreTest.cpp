@@ -2,6 +2,8 @@
 // "History.sqlite": what is stored comes back, and no failure loses or overwrites anything.
 #include "history/HistoryStore.h"
 
+#include "history/HistoryFailure.h"
+
 #include "Unprivileged.h"
 #include "platform/GameClock.h"
 #include "support/HistoryPrinting.h"
@@ -11,13 +13,23 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QVariant>
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 
 namespace vantorel {
 namespace {
@@ -75,7 +87,7 @@ QVariant sql(const QString& path, const QStringList& statements)
         EXPECT_TRUE(db.open());
         for (const QString& statement : statements) {
             QSqlQuery q(db);
-            EXPECT_TRUE(q.exec(statement)) << statement.toStdString();
+            EXPECT_TRUE(q.exec(statement)) << statement.toStdString() << "\n" << q.lastError().text().toStdString();
             value = q.next() ? q.value(0) : QVariant();
         }
     }
@@ -282,7 +294,7 @@ TEST_F(History, StrangeFileIsSetAsideAndANewOneStarted)
         {"newer schema version",
          [](History& t) {
              t.fill(1);
-             sql(t.path(), {QStringLiteral("PRAGMA user_version = 2")});
+             sql(t.path(), {QStringLiteral("PRAGMA user_version = %1").arg(HistoryStore::kSchemaVersion + 1)});
          },
          "newer"},
         {"another program's database",
@@ -530,6 +542,291 @@ TEST_F(History, PermissionsRefuseWriting)
     ASSERT_EQ(::chmod(dirName.constData(), 0755), 0);
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("Best.dat"), QStringLiteral("History.sqlite")}));
     expectBestUntouched();
+}
+
+
+// Copies of the game starting together where there is no history yet all store into the one
+// history the first of them creates: nothing is set aside, and every game is kept, once.
+TEST_F(History, CopiesStartingANewHistoryAtOnce)
+{
+    constexpr int kCopies = 3, kGames = 2, kRounds = 30;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        useFolder(dir.filePath(QStringLiteral("round%1").arg(round)));
+        std::vector<std::unique_ptr<QProcess>> copies;
+        std::vector<int32_t> expected;
+        for (int i = 0; i < kCopies; ++i) {
+            const int32_t first = 100 * (i + 1);
+            for (int g = 0; g < kGames; ++g) expected.push_back(first + g);
+            auto& copy = copies.emplace_back(std::make_unique<QProcess>());
+            copy->start(QStringLiteral(VANTOREL_OTHER_COPY),
+                        {QStringLiteral("store"), path(), QString::number(kGames), QString::number(first)});
+        }
+        for (auto& copy : copies) {
+            ASSERT_TRUE(copy->waitForReadyRead(10000));
+            ASSERT_EQ(copy->readLine().trimmed(), QByteArray("ready"));
+        }
+        for (auto& copy : copies) copy->write("go\n");
+        for (auto& copy : copies) copy->waitForBytesWritten(10000);
+        for (auto& copy : copies) {
+            ASSERT_TRUE(copy->waitForFinished(30000));
+            EXPECT_EQ(copy->exitCode(), 0) << copy->readAllStandardOutput().toStdString();
+        }
+        EXPECT_TRUE(setAside().isEmpty()) << setAside().join(u' ').toStdString();
+        std::vector<int32_t> kept;
+        for (const GameRecord& game : HistoryStore(path()).read().games) kept.push_back(game.count);
+        std::sort(kept.begin(), kept.end());
+        ASSERT_EQ(kept, expected);
+    }
+}
+
+// Runs `work` on a thread of its own and gives its result; while it has not finished after a
+// generous limit, it counts as stuck (a failure) and `release` is called every second to let it
+// go, so that a store waiting on a FIFO fails the test instead of holding the run.
+template <typename Work, typename Release> auto unlessStuck(Work work, Release release)
+{
+    using Result = decltype(work());
+    auto promise = std::make_shared<std::promise<Result>>();
+    std::future<Result> done = promise->get_future();
+    std::thread([promise, work] { promise->set_value(work()); }).detach();
+    if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "stuck";
+        for (int i = 0; i < 30 && done.wait_for(std::chrono::seconds(1)) != std::future_status::ready; ++i) release();
+    }
+    return done.get();
+}
+
+// Opens a FIFO's writing end without waiting and feeds it a block of zeros: whoever waits on its
+// reading end goes on.
+void releaseFifo(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    const QByteArray zeros(65536, '\0');
+    [[maybe_unused]] const auto written = ::write(fd, zeros.constData(), size_t(zeros.size()));
+    ::close(fd);
+}
+
+// Nothing but a regular file, or none, may stand at a name SQLite opens beside the history (its
+// rollback journal, a write-ahead log and that log's index): a FIFO, a socket or a device there is
+// refused with its name, at once, never opened or waited on, and left as it is; the history
+// itself is not changed.
+TEST_F(History, SpecialFilesBesideTheHistory)
+{
+    struct Kind {
+        const char* name;
+        std::function<void(const QString&)> make;
+        mode_t type;
+    };
+    const Kind kinds[] = {
+        {"a FIFO", [](const QString& at) { ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0644), 0); },
+         S_IFIFO},
+        {"a socket",
+         [](const QString& at) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_GE(fd, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             const QByteArray name = QFile::encodeName(at);
+             ASSERT_LT(size_t(name.size()), sizeof address.sun_path);
+             std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+             EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+             ::close(fd);
+         },
+         S_IFSOCK},
+        {"a link to a device", [](const QString& at) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), at)); },
+         S_IFLNK},
+    };
+    int round = 0;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(std::string(kind.name) + " at " + suffix);
+            useFolder(dir.filePath(QStringLiteral("round%1").arg(++round)));
+            fill(1);
+            const QString special = path() + QLatin1String(suffix);
+            kind.make(special);
+            const QByteArray before = contents(path());
+            const QString reason = QStringLiteral("History.sqlite%1 が通常のﾌｧｲﾙではありません").arg(QLatin1String(suffix));
+
+            const HistoryStatus write = unlessStuck(
+                [file = path()] {
+                    GameRecord r = typingRecord(3);
+                    return HistoryStore(file).append(r);
+                },
+                [special] { releaseFifo(special); });
+            EXPECT_FALSE(write.ok);
+            EXPECT_EQ(write.message, path() + QStringLiteral(" に成績を書き込めません: ") + reason);
+            const HistoryRead read =
+                unlessStuck([file = path()] { return HistoryStore(file).read(); }, [special] { releaseFifo(special); });
+            EXPECT_FALSE(read.status.ok);
+            EXPECT_EQ(read.status.message, path() + QStringLiteral(" から成績を読み込めません: ") + reason);
+        for (const GameRecord& g : read.games) std::cerr << "read game " << g.count << "\n";
+
+            struct stat st;
+            ASSERT_EQ(::lstat(QFile::encodeName(special).constData(), &st), 0) << "the special file is gone";
+            EXPECT_EQ(st.st_mode & S_IFMT, kind.type);
+            EXPECT_EQ(contents(path()), before);
+            EXPECT_TRUE(setAside().isEmpty());
+        }
+    }
+}
+
+// Runs the statements of an SQL file (each ending with ";" at a line's end, or before the line's
+// comment) into a new database.
+void runScript(const QString& path, const QString& script)
+{
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << script.toStdString();
+    QStringList statements;
+    for (const QString& statement :
+         QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral(";[ \t]*(--[^\n]*)?\n"))))
+        if (!statement.trimmed().isEmpty()) statements << statement;
+    sql(path, statements);
+}
+
+// A file of version 1 (before a game could record a best that was not stored) is upgraded in
+// place by the next store, in the same transaction as its game: every game in it stays as it
+// was, none of them a best left unstored, and the new game says whether its best was stored.
+// Reading a version-1 file changes nothing.
+TEST_F(History, AVersionOneFileIsUpgradedInPlace)
+{
+    runScript(path(), QStringLiteral(VANTOREL_HISTORY_FIXTURES "/history-v1.sql"));
+    ASSERT_EQ(sql(path(), {QStringLiteral("PRAGMA user_version")}).toInt(), 1);
+    const HistoryRead before = HistoryStore(path()).read();
+    ASSERT_TRUE(before.status.ok) << before.status.message.toStdString();
+    ASSERT_EQ(before.games.size(), 3u);
+    EXPECT_EQ(sql(path(), {QStringLiteral("PRAGMA user_version")}).toInt(), 1) << "a read upgraded the file";
+
+    GameRecord lost = typingRecord(50);  // a best that Best.dat could not take
+    lost.newBest = false;
+    lost.bestNotStored = true;
+    const HistoryStatus status = HistoryStore(path()).append(lost);
+    ASSERT_TRUE(status.ok) << status.message.toStdString();
+    EXPECT_TRUE(status.message.isEmpty());
+    EXPECT_EQ(lost.id, 4);
+    EXPECT_TRUE(setAside().isEmpty());
+    EXPECT_EQ(sql(path(), {QStringLiteral("PRAGMA user_version")}).toInt(), HistoryStore::kSchemaVersion);
+    EXPECT_EQ(sql(path(), {QStringLiteral("PRAGMA integrity_check")}).toString(), QStringLiteral("ok"));
+
+    std::vector<GameRecord> after = HistoryStore(path()).read().games;
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(std::vector<GameRecord>(after.begin(), after.begin() + 3), before.games);
+    EXPECT_EQ(sql(path(), {QStringLiteral("SELECT group_concat(id || ':' || new_best || best_not_stored, ' ')"
+                                          " FROM (SELECT * FROM games ORDER BY id)")})
+                  .toString(),
+              QStringLiteral("1:00 2:10 3:00 4:01"));
+    GameRecord stored = typingRecord(51);
+    ASSERT_TRUE(HistoryStore(path()).append(stored).ok);
+    EXPECT_EQ(sql(path(), {QStringLiteral("SELECT new_best || best_not_stored FROM games WHERE id = 5")}).toString(),
+              QStringLiteral("10"));
+}
+
+// Every SQLite failure, whatever its extended code and whatever the system said, reaches the
+// player as words: no reason carries a bare number.
+TEST(HistoryReasons, NoCodeIsShownBare)
+{
+    const int errors[] = {0, EIO, EACCES, EPERM, EROFS, ENOSPC, EDQUOT, EMFILE, ENFILE, ENOLCK, ENOENT, EISDIR, EAGAIN};
+    for (int primary = 1; primary <= 28; ++primary) {
+        for (int extended = 0; extended < 40; ++extended) {
+            for (const int error : errors) {
+                const int code = primary | (extended << 8);
+                SCOPED_TRACE(testing::Message() << "code " << code << ", errno " << error);
+                try {
+                    history::raise(code, error);
+                } catch (const history::StoreFailure& failure) {
+                    const QString reason = history::why(failure);
+                    EXPECT_FALSE(reason.isEmpty());
+                    EXPECT_FALSE(reason.contains(QRegularExpression(QStringLiteral("[0-9]")))) << reason.toStdString();
+                } catch (const history::MustSetAside&) {
+                    EXPECT_TRUE(primary == 11 || primary == 26) << "only a corrupt file or no database is set aside";
+                }
+            }
+        }
+    }
+}
+
+// A history with a hot journal (a copy killed in the middle of a store) in a folder the player
+// cannot write: SQLite cannot remove the journal of the unfinished store, so a store fails and
+// says so in words (a read still shows the stored games); once the folder is writable again,
+// the next store rolls the unfinished one back and goes on.
+TEST_F(History, HotJournalInAReadOnlyFolder)
+{
+    fill(2);
+    QProcess copy;
+    copy.start(QStringLiteral(VANTOREL_OTHER_COPY), {QStringLiteral("dirty"), path()});
+    ASSERT_TRUE(copy.waitForReadyRead(10000));
+    ASSERT_EQ(copy.readLine().trimmed(), QByteArray("dirty"));
+    copy.kill();
+    ASSERT_TRUE(copy.waitForFinished(10000));
+    ASSERT_TRUE(QFile::exists(path() + QStringLiteral("-journal")));
+
+    const QByteArray dirName = QFile::encodeName(dir.path());
+    const QString reason = QStringLiteral("中断された書き込みを元に戻せません: ﾌｫﾙﾀﾞに書き込めません");
+    {
+        Unprivileged asAPlayer;
+        ASSERT_EQ(::chmod(dirName.constData(), 0555), 0);
+        QFile probe(file(QStringLiteral("probe")));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            ASSERT_EQ(::chmod(dirName.constData(), 0755), 0);
+            GTEST_SKIP() << "file permissions do not bind this process";
+        }
+        const HistoryRead read = HistoryStore(path()).read();
+        GameRecord r = typingRecord(9);
+        const HistoryStatus write = HistoryStore(path()).append(r);
+        ASSERT_EQ(::chmod(dirName.constData(), 0755), 0);
+        EXPECT_TRUE(read.status.ok) << read.status.message.toStdString();
+        EXPECT_EQ(read.games.size(), 2u) << "a read still shows the stored games";
+        EXPECT_EQ(write.message, path() + QStringLiteral(" に成績を書き込めません: ") + reason);
+    }
+    GameRecord r = typingRecord(9);
+    ASSERT_TRUE(HistoryStore(path()).append(r).ok);
+    std::vector<int32_t> counts;
+    for (const GameRecord& game : HistoryStore(path()).read().games) counts.push_back(game.count);
+    EXPECT_EQ(counts, (std::vector<int32_t>{1, 2, 9})) << "the unfinished change was not rolled back";
+    EXPECT_FALSE(QFile::exists(path() + QStringLiteral("-journal")));
+    EXPECT_TRUE(setAside().isEmpty());
+}
+
+// The schema docs/formats.md shows is the one the game makes: the same tables, each with the
+// same columns (name, type, NOT NULL, default, key) in the same order.
+TEST(HistorySchema, DocumentedIsMade)
+{
+    QFile doc(QStringLiteral(VANTOREL_DOCS "/formats.md"));
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(doc.readAll());
+    const qsizetype section = text.indexOf(QStringLiteral("\n## History.sqlite"));
+    ASSERT_GE(section, 0);
+    const qsizetype begin = text.indexOf(QStringLiteral("```sql\n"), section);
+    const qsizetype end = text.indexOf(QStringLiteral("```"), begin + 7);
+    ASSERT_GT(begin, section);
+    ASSERT_GT(end, begin);
+    const QString documented = text.mid(begin + 7, end - begin - 7);
+
+    QTemporaryDir dir;
+    const QString fromDoc = dir.filePath(QStringLiteral("documented.sqlite"));
+    const QString made = dir.filePath(QStringLiteral("History.sqlite"));
+    QStringList statements;
+    for (const QString& statement : documented.split(QRegularExpression(QStringLiteral(";[ \t]*(--[^\n]*)?\n"))))
+        if (!statement.trimmed().isEmpty()) statements << statement;
+    sql(fromDoc, statements);
+    GameRecord r = typingRecord(1);
+    ASSERT_TRUE(HistoryStore(made).append(r).ok);
+
+    const auto shape = [](const QString& file) {
+        const QString tables = sql(file, {QStringLiteral("SELECT group_concat(name, ' ') FROM"
+                                                         " (SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name)")})
+                                   .toString();
+        QString all = tables;
+        for (const QString& table : tables.split(u' '))
+            all += QStringLiteral("\n") + table + QStringLiteral(": ") +
+                   sql(file, {QStringLiteral("SELECT group_concat(name || ' ' || type || ' ' || \"notnull\" || ' ' ||"
+                                             " coalesce(dflt_value, '-') || ' ' || pk, ', ') FROM pragma_table_info('%1')")
+                                  .arg(table)})
+                       .toString();
+        return all.toStdString();
+    };
+    EXPECT_EQ(shape(fromDoc), shape(made));
 }
 
 }  // namespace

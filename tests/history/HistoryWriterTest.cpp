@@ -3,15 +3,21 @@
 // back on the thread the writer belongs to.
 #include "history/HistoryWriter.h"
 
+#include "platform/Application.h"
 #include "support/HistoryPrinting.h"
 #include "support/SampleHistory.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace vantorel {
 namespace {
@@ -115,6 +121,43 @@ TEST_F(Writer, ANoticeOutlastsTheGamesStoredAfterIt)
     writer.submit(sample::games(1).front());
     writer.waitUntilWritten();
     EXPECT_FALSE(writer.lastStatus().ok) << "a failure replaces the notice";
+}
+
+// A program that ends by a signal is not held by a store that cannot go on: with another copy
+// holding the file and a wait far longer than any exit may take, the writer's end gives up the
+// wait (the game handed over is not stored) instead of waiting it out.
+TEST_F(Writer, EndingBySignalIsNotHeldByAStore)
+{
+    GameRecord first = sample::games(1).front();
+    ASSERT_TRUE(HistoryStore(path()).append(first).ok);
+    QProcess holder;
+    holder.start(QStringLiteral(VANTOREL_OTHER_COPY), {QStringLiteral("lock"), path()});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_EQ(holder.readLine().trimmed(), QByteArray("locked"));
+
+    HistoryStore::Options patient;
+    patient.busyTimeoutMs = 600000;
+    auto writer = std::make_unique<HistoryWriter>(path(), patient);
+    writer->submit(sample::games(1).front());
+    QThread::msleep(100);  // the store is waiting for the lock by now
+    // Should the writer's end wait for the store, the holder is ended after a generous limit
+    // so that the test fails instead of hanging.
+    std::atomic<bool> ended = false, killed = false;
+    const qint64 holderPid = holder.processId();
+    std::thread watchdog([&] {
+        for (int i = 0; i < 300 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!ended) killed = ::kill(static_cast<pid_t>(holderPid), SIGKILL) == 0;
+    });
+    application().endingBySignal = true;
+    writer.reset();
+    ended = true;
+    application().endingBySignal = false;
+    watchdog.join();
+    EXPECT_FALSE(killed) << "the writer's end waited for the other copy";
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    EXPECT_EQ(HistoryStore(path()).read().games.size(), 1u);
 }
 
 }  // namespace

@@ -29,44 +29,24 @@ fi
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 
 work=$(mktemp -d)
-xvfb_pid=
 app_pid=
 wm_pid=
 cleanup() {
     [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
+source "$(dirname "$0")/../support/xvfb.sh"
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
-# An X server of our own, without a window manager, on a free display. -noreset: without a
-# window manager the game is its only client, and a server that resets as the last client
-# leaves refuses the next start that comes in that moment.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-    echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"
-    exit 1
-fi
-export DISPLAY=":$(head -n1 "$work/display")"
-x_ready=
-for _ in $(seq 50); do
-    xprop -root >/dev/null 2>&1 && x_ready=yes && break
-    sleep 0.1
-done
-if [ -z "$x_ready" ]; then
-    echo "FAIL: Xvfb on $DISPLAY does not answer: $(cat "$work/xvfb.log")"
-    exit 1
-fi
+# An X server of our own, without a window manager, on a free display (the helper keeps it up
+# when the game, its only client, leaves).
+xvfb_start || { echo "FAIL: no X server"; exit 1; }
+export DISPLAY=$XVFB_DISPLAY
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 if [ -n "${PLACEMENT_WM:-}" ]; then

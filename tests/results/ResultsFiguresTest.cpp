@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The figures behind the results window: counts in order, letters over the recent games only.
+// The figures behind the results window: counts in order and in columns, letters over the
+// recent games only, and which letters are named weak.
 #include "results/ResultsFigures.h"
 
+#include "support/SummaryModel.h"
+
 #include <gtest/gtest.h>
+#include <string>
 
 namespace vantorel {
 namespace {
+
+using testing_support::summaryOf;
 
 GameRecord game(GameKind kind, int32_t count, int32_t bestBefore)
 {
@@ -24,20 +30,39 @@ GameRecord typed(char letter, int32_t times, double meanMs)
     return r;
 }
 
-// Both games share one numbering in the order played; each point carries the best after it.
-TEST(ResultsFigures, CountsNumberedOverBothGames)
+ResultsFigures figuresOf(const std::vector<GameRecord>& games, int columns = 600)
 {
-    const ResultsFigures f = summarizeResults(
+    HistoryReader::Request request;
+    request.columns = columns;
+    return summarizeResults(summaryOf(games, request));
+}
+
+std::string weakLetters(const std::array<LetterBar, 26>& bars)
+{
+    std::string weak;
+    for (int i = 0; i < 26; ++i)
+        if (bars[static_cast<size_t>(i)].weak) weak += char('A' + i);
+    return weak;
+}
+
+// Both games share one numbering in the order played; each column of one game carries its count
+// and the best after it. With more games than columns, a column spans several games: their
+// lowest and highest count and the highest best after any of them.
+TEST(ResultsFigures, CountsInColumnsOverBothGames)
+{
+    const ResultsFigures f = figuresOf(
         {game(GameKind::Typing, 40, 35), game(GameKind::Hitting, 20, 25), game(GameKind::Typing, 30, 40)});
-    ASSERT_EQ(f.typing.size(), 2u);
-    ASSERT_EQ(f.hitting.size(), 1u);
-    EXPECT_EQ(f.typing[0].gameNumber, 1);
-    EXPECT_EQ(f.typing[0].best, 40);
-    EXPECT_EQ(f.hitting[0].gameNumber, 2);
-    EXPECT_EQ(f.hitting[0].best, 25);
-    EXPECT_EQ(f.typing[1].gameNumber, 3);
-    EXPECT_EQ(f.typing[1].count, 30);
-    EXPECT_EQ(f.typing[1].best, 40);
+    EXPECT_EQ(f.games, 3);
+    EXPECT_EQ(f.gamesPerColumn, 1);
+    EXPECT_EQ(f.typing, (std::vector<CountColumn>{{1, 1, 1, 40, 40, 40}, {3, 3, 1, 30, 30, 40}}));
+    EXPECT_EQ(f.hitting, (std::vector<CountColumn>{{2, 2, 1, 20, 20, 25}}));
+
+    std::vector<GameRecord> games;
+    for (int32_t count : {50, 10, 30, 70, 20, 60, 40}) games.push_back(game(GameKind::Typing, count, 65));
+    const ResultsFigures thin = figuresOf(games, 3);
+    EXPECT_EQ(thin.gamesPerColumn, 3);
+    EXPECT_EQ(thin.typing, (std::vector<CountColumn>{{1, 3, 3, 10, 50, 65}, {4, 6, 3, 20, 70, 70}, {7, 7, 1, 40, 40, 65}}));
+    EXPECT_TRUE(thin.hitting.empty());
 }
 
 // A letter's time is the mean over every time it was typed in the last 20 typing games
@@ -50,38 +75,78 @@ TEST(ResultsFigures, LetterTimesOverTheLastTwentyTypingGames)
     games.push_back(typed('A', 3, 200.0));
     for (int i = 0; i < 18; ++i) games.push_back(typed('B', 1, 300.0));
     games.push_back(game(GameKind::Hitting, 5, 25));
-    const ResultsFigures f = summarizeResults(games);
+    const ResultsFigures f = figuresOf(games);
     EXPECT_EQ(f.recentTypingGames, 20);
     EXPECT_EQ(f.recentHittingGames, 1);
     EXPECT_DOUBLE_EQ(*f.typingMeanMs[0].value, 400.0);
     EXPECT_DOUBLE_EQ(*f.typingMeanMs[1].value, 300.0);
-    EXPECT_FALSE(f.typingMeanMs[2].value) << "a letter never typed has no bar";
+    EXPECT_FALSE(f.typingMeanMs[2].value) << "a letter that never stood has no bar";
+    EXPECT_FALSE(f.typingMeanMs[2].never);
 }
 
-// The five slowest letters are marked (the five least often scored in the hitting game); a
-// letter without a figure is never one of them, and ties go to the earlier letter.
-TEST(ResultsFigures, FiveWeakestMarked)
+// 苦手 names a measured letter only when it is 20 % slower than the median letter (typing) or
+// 10 points less often met (hitting), the weakest five at most; a letter that stood and was
+// never typed, or never met by the ball, is always named, as the weakest of all.
+TEST(ResultsFigures, WeakOnlyByAMargin)
 {
-    GameRecord typing = game(GameKind::Typing, 0, 35);
-    const std::pair<char, double> times[] = {{'A', 300}, {'B', 900}, {'C', 500}, {'D', 900},
-                                             {'E', 100}, {'F', 800}, {'G', 700}, {'H', 600}};
-    for (const auto& [letter, ms] : times) typing.letter(letter) = {1, 1, 0, 0, ms};
-    GameRecord hitting = game(GameKind::Hitting, 0, 25);
-    hitting.letter('K') = {4, 0, 4, 1, std::nullopt};  // 25 %
-    hitting.letter('L') = {2, 0, 2, 2, std::nullopt};  // 100 %
-    hitting.letter('M') = {1, 0, 0, 0, std::nullopt};  // stood, never dropped: no share
-    const ResultsFigures f = summarizeResults({typing, hitting});
-
-    std::string weak;
-    for (int i = 0; i < 26; ++i)
-        if (f.typingMeanMs[static_cast<size_t>(i)].weak) weak += char('A' + i);
-    EXPECT_EQ(weak, "BDFGH");
-    EXPECT_DOUBLE_EQ(*f.hittingScoredPercent['K' - 'A'].value, 25.0);
-    EXPECT_DOUBLE_EQ(*f.hittingScoredPercent['L' - 'A'].value, 100.0);
-    EXPECT_FALSE(f.hittingScoredPercent['M' - 'A'].value);
-    EXPECT_TRUE(f.hittingScoredPercent['K' - 'A'].weak);
-    EXPECT_TRUE(f.hittingScoredPercent['L' - 'A'].weak) << "fewer than five letters: all of them";
-    EXPECT_FALSE(f.hittingScoredPercent['M' - 'A'].weak);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<char, LetterFigures>> letters;
+        std::string weak;
+        std::string never;
+    };
+    auto ms = [](double meanMs) { return LetterFigures{1, 1, 0, 0, meanMs}; };
+    auto hits = [](int32_t dropped, int32_t scored) { return LetterFigures{dropped, 0, dropped, scored, std::nullopt}; };
+    const Case typing[] = {
+        {"all equal", {{'A', ms(500)}, {'B', ms(500)}, {'C', ms(500)}, {'D', ms(500)}, {'E', ms(500)}, {'F', ms(500)}}, "", ""},
+        {"just short of the margin and at it",
+         {{'A', ms(500)}, {'B', ms(500)}, {'C', ms(500)}, {'D', ms(599)}, {'E', ms(600)}},
+         "E",
+         ""},
+        {"five at most, the slowest",
+         {{'A', ms(100)}, {'B', ms(100)}, {'C', ms(100)}, {'D', ms(100)}, {'E', ms(100)}, {'F', ms(100)},
+          {'G', ms(100)}, {'H', ms(900)}, {'I', ms(800)}, {'J', ms(700)}, {'K', ms(600)}, {'L', ms(500)},
+          {'M', ms(400)}},
+         "HIJKL",
+         ""},
+        {"never typed comes first",
+         {{'A', ms(100)}, {'B', ms(100)}, {'C', ms(100)}, {'D', ms(900)}, {'Q', {3, 0, 0, 0, std::nullopt}}},
+         "DQ",
+         "Q"},
+    };
+    for (const Case& c : typing) {
+        SCOPED_TRACE(c.name);
+        GameRecord g = game(GameKind::Typing, 0, 35);
+        for (const auto& [letter, figures] : c.letters) g.letter(letter) = figures;
+        const ResultsFigures f = figuresOf({g});
+        EXPECT_EQ(weakLetters(f.typingMeanMs), c.weak);
+        std::string never;
+        for (int i = 0; i < 26; ++i)
+            if (f.typingMeanMs[static_cast<size_t>(i)].never) never += char('A' + i);
+        EXPECT_EQ(never, c.never);
+    }
+    const Case hitting[] = {
+        {"every letter scored every time",
+         {{'A', hits(2, 2)}, {'B', hits(3, 3)}, {'C', hits(1, 1)}, {'D', hits(4, 4)}, {'E', hits(1, 1)}, {'F', hits(2, 2)}},
+         "",
+         ""},
+        {"ten points below the median", {{'A', hits(10, 9)}, {'B', hits(10, 9)}, {'C', hits(10, 8)}, {'D', hits(10, 7)}}, "D", ""},
+        {"never met, and never dropped",
+         {{'A', hits(4, 4)}, {'B', hits(4, 4)}, {'K', hits(4, 0)}, {'M', {2, 0, 0, 0, std::nullopt}}},
+         "KM",
+         "KM"},
+    };
+    for (const Case& c : hitting) {
+        SCOPED_TRACE(c.name);
+        GameRecord g = game(GameKind::Hitting, 0, 25);
+        for (const auto& [letter, figures] : c.letters) g.letter(letter) = figures;
+        const ResultsFigures f = figuresOf({g});
+        EXPECT_EQ(weakLetters(f.hittingScoredPercent), c.weak);
+        std::string never;
+        for (int i = 0; i < 26; ++i)
+            if (f.hittingScoredPercent[static_cast<size_t>(i)].never) never += char('A' + i);
+        EXPECT_EQ(never, c.never);
+    }
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ int main(int argc, char** argv)
 
     vantorel::ResultsWindow window(history, nullptr);
     window.show();
+    window.waitUntilRead();
     if (!shot.isEmpty()) {
         QTimer::singleShot(500, &app, [&] {
             const bool saved = window.grab().save(shot, "PNG");

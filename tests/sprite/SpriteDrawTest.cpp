@@ -502,3 +502,69 @@ TEST(picture, ShortPixelDataIsAnError)
     EXPECT_THROW(item->makeDrawableCopy(), Exception);
     EXPECT_FALSE(item->hasDrawableCopy());
 }
+
+// The zoom enlarges the back buffer in the widget by a whole factor on top of the screen's ratio:
+// each pixel a square block, pixel-exact, also after presents that change only some strips (the
+// enlarged picture is kept up to date strip by strip), and a present paints just those strips,
+// enlarged. Runs as it is and with QT_SCALE_FACTOR=2 (see CMakeLists.txt).
+TEST_F(Playfield, ZoomShowsEachPixelAsASquareBlock)
+{
+    auto* banner = add(makeItem(288, 98, kColorBlack, [](int x, int y) { return (x * 5 + y * 3) % 7 < 3 ? kRed : kYellow; }));
+    auto* tile = add(makeItem(32, 32, kColorWhite, [](int x, int y) { return (x + y) % 2 ? kWhite : kBlack; }));
+    followBackBuffer(draw, [this](QImage* target) { engine.setTarget(target); });
+    draw.onStarted.push_back([&] {
+        banner->makeDrawableCopy();
+        tile->makeDrawableCopy();
+    });
+    draw.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(draw.isReady());
+    const int ratio = static_cast<int>(draw.devicePixelRatioF());
+    if (ratio != draw.devicePixelRatioF()) GTEST_SKIP() << "whole device pixel ratios only";
+    // Drawn last on top of the field: the later sprites of one z order are drawn first.
+    ImageSprite* moving = sprite(tile, 0, 20, 32, 32);
+    sprite(banner, 144, 49, 0, 0);
+
+    auto wrongPixels = [&](int zoom) {
+        const QImage shown = draw.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int factor = zoom * ratio;
+        if (shown.size() != QSize(288, 98) * factor) return -1;
+        int wrong = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                wrong += shown.pixel(x, y) != draw.presented().pixel(x / factor, y / factor);
+        return wrong;
+    };
+    struct PaintWatch : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } watch;
+    draw.installEventFilter(&watch);
+    QCoreApplication::processEvents();
+
+    for (const int zoom : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", device pixel ratio " << ratio);
+        draw.setZoom(zoom);
+        moving->y = 20;
+        EXPECT_EQ(draw.zoom(), zoom);
+        EXPECT_EQ(draw.size(), QSize(288, 98) * zoom);
+        EXPECT_EQ(draw.screenFactor(), zoom * ratio);
+        frame();
+        draw.present();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(wrongPixels(zoom), 0) << "after a zoom change";
+
+        // One letter moves within its column strip: only that strip changes on screen.
+        moving->y += 7;
+        frame();
+        watch.painted = QRegion();
+        draw.present();
+        EXPECT_EQ(watch.painted.boundingRect(), QRect(QPoint(0, 20) * zoom, QSize(32, 39) * zoom));
+        EXPECT_EQ(wrongPixels(zoom), 0) << "after a present of one strip";
+    }
+    draw.setZoom(1);
+}

@@ -116,6 +116,9 @@ protected:
         followBackBuffer(surface, [this](QImage* target) { engine.setTarget(target); });
         surface.pictures = &pictures;
         surface.onPresenting = [this](bool inServer) { engine.setSceneOnly(inServer); };
+        surface.setZoom(qEnvironmentVariableIntValue("XCB_PRESENT_TEST_ZOOM") > 0
+                            ? qEnvironmentVariableIntValue("XCB_PRESENT_TEST_ZOOM")
+                            : 1);
         surface.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&surface));
         factor = surface.wholeScale();
@@ -202,6 +205,28 @@ TEST_F(XcbPresent, EachSceneShowsTheCpuPicture)
     }
 }
 
+// The zoom changed while the X server draws: the picture at the new factor is right at once
+// (the CPU picture), and the frames after it are drawn by the X server again at that factor.
+TEST_F(XcbPresent, AZoomChangeShowsThePictureAtTheNewFactor)
+{
+    if (factor <= 0) GTEST_SKIP() << "fractional factor";
+    placeSprites(engine, pictures, sceneTable()[9].sprites);
+    frame();
+    const bool wanted = qgetenv("VANTOREL_XCB_PRESENT") != "0";
+    EXPECT_EQ(surface.presentingInServer(), wanted);
+    surface.setZoom(surface.zoom() == 2 ? 1 : 2);
+    QTest::qWait(50);
+    factor = surface.wholeScale();
+    expectShown("right after the zoom change");
+    placeSprites(engine, pictures, sceneTable()[10].sprites);
+    frame();
+    EXPECT_EQ(surface.presentingInServer(), wanted);
+    if (surface.presentingInServer()) {
+        EXPECT_EQ(surface.serverPresenter()->factor(), factor);
+    }
+    expectShown("the next frame");
+}
+
 // An expose of the window (here: the window hidden and shown again) paints the whole picture.
 TEST_F(XcbPresent, AnExposeShowsThePictureAgain)
 {
@@ -265,6 +290,9 @@ TEST_F(XcbWindow, TheCountdownStripAndThePlayfieldBothShowRight)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     // All of it on the screen, where the X server can read it back.
     window->move(0, 0);
+    QTest::qWait(50);
+    if (qEnvironmentVariableIntValue("XCB_PRESENT_TEST_ZOOM") > 0)
+        window->setZoom(qEnvironmentVariableIntValue("XCB_PRESENT_TEST_ZOOM"));
     QTest::qWait(50);
     DrawingSurface& surface = *window->playfieldSurface();
     const int factor = surface.wholeScale();

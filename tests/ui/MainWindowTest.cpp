@@ -67,14 +67,23 @@ TEST_F(MainWindowAtStart, MenuTreeMatchesTheLayout)
         "  results 成績(&R)…",
         "settingsMenu 設定(&S)",
         "  soundEffects 効果音を鳴らす [x]",
+        "  windowSizeMenu 画面の大きさ(&Z)",
+        "    zoom1 1倍(&1) [x]",
+        "    zoom2 2倍(&2) [ ]",
+        "    zoom3 3倍(&3) [ ] disabled",
+        "    zoom4 4倍(&4) [ ] disabled",
+        "    windowSizeSeparator -",
+        "    fullScreen 全画面表示(&F) [ ]",
         "helpMenu ﾍﾙﾌﾟ(&H)",
         "  readme Readmeを読む(&R)",
         "  helpSeparator -",
         "  about ﾊﾞｰｼﾞｮﾝ情報(&A)",
     };
     EXPECT_EQ(tree, expected);
+    // The one keyboard shortcut: F11 for the full screen.
     for (QAction* action : window->findChildren<QAction*>())
-        EXPECT_TRUE(action->shortcut().isEmpty()) << action->objectName().toStdString();
+        EXPECT_EQ(action->shortcut(), action == window->menu().fullScreen ? QKeySequence(Qt::Key_F11) : QKeySequence())
+            << action->objectName().toStdString();
 }
 
 // Fixed 288 x 130 client area at (390, 130), black, only Label2 showing, no maximize button.
@@ -196,6 +205,7 @@ TEST_F(MainWindowAtStart, ResultsWindowFollowsTheGames)
     EXPECT_EQ(sounds, QStringList{"Push"});
     ResultsWindow* const results = window->resultsWindow();
     ASSERT_NE(results, nullptr);
+    results->waitUntilRead();
     EXPECT_TRUE(results->isVisible());
     EXPECT_TRUE(results->isWindow());
     EXPECT_EQ(results->windowModality(), Qt::NonModal);
@@ -204,6 +214,7 @@ TEST_F(MainWindowAtStart, ResultsWindowFollowsTheGames)
     EXPECT_EQ(results->tableLines(), QStringList{"1/1 09:00|打てるかな|1ﾀｲﾌﾟ|40|0"});
 
     playTypingGame();
+    results->waitUntilRead();
     EXPECT_EQ(results->statusText(), "これまでに 2 ゲームを記録しました");
     EXPECT_EQ(results->tableLines().size(), 2);
 

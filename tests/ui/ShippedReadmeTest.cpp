@@ -36,8 +36,10 @@ TEST(ShippedReadme, CodePage932WithCrLfOnly)
     // The Readme names the version of project(VERSION), as the About box does.
     EXPECT_TRUE(text.contains(QStringLiteral("Vantorel var") + kVersion)) << "the version";
     for (const char* expected : {"どれだけ打てるかな", "どれだけ当てられるかな", "Best.dat", ".ini", "ｹﾞｰﾑ", "設定",
-                                 "ﾍﾙﾌﾟ", "成績(R)", "History.sqlite"})
+                                 "ﾍﾙﾌﾟ", "成績(R)", "History.sqlite", "「NEW RECORD!」", "「TIME UP」"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    // The banners by what they read, not by their pictures' names.
+    for (const char* unseen : {"「New」", "「End」"}) EXPECT_FALSE(text.contains(QString::fromUtf8(unseen))) << unseen;
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The layout a key is judged by comes from the X keyboard, so the first key after a switch of
+# layouts (setxkbmap) is judged right: Greek ";" and Hebrew "/" on the Q key are Q, Dvorak's
+# apostrophe on the Q key right after Russian letters is an apostrophe, a Latin letter stays
+# itself. Runs keyboard_probe under an Xvfb of its own and types into it with xdotool.
+# Usage: keyboard_xvfb.sh PROBE      Exit status: 0 passed, 1 failed, 77 skipped.
+set -u
+for tool in Xvfb xdotool setxkbmap; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit 77
+    fi
+done
+probe=$1
+work=$(mktemp -d)
+probe_pid=
+cleanup() {
+    [ -n "$probe_pid" ] && kill -KILL "$probe_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+source "$(dirname "$0")/../support/xvfb.sh"
+
+# Runs `condition` every 0.1 s until it holds; false after 30 s.
+wait_for() {
+    for _ in $(seq 300); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+xvfb_start 640x480x24 || { echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=$XVFB_DISPLAY
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+
+setxkbmap -layout us
+"$probe" >"$work/out" 2>"$work/err" &
+probe_pid=$!
+wait_for grep -q '^ready$' "$work/out" || { echo "FAIL: the probe did not start: $(cat "$work/err")"; exit 1; }
+window=$(xdotool search --name '^keyboard probe$' | head -n1)
+xdotool windowfocus --sync "$window" 2>/dev/null
+
+failures=0
+lines=1
+# Switches to a layout and types one key: layout | keysym | expected "keycode code script".
+cases=(
+  "us|a|38 65 latin"
+  "gr|semicolon|24 81 other"
+  "gr|Greek_alpha|38 65 other"
+  "us|semicolon|47 186 latin"
+  "il|slash|24 81 other"
+  "us|slash|61 191 latin"
+  "ru|Cyrillic_ef|38 65 other"
+  "us dvorak|apostrophe|24 222 latin"
+  "us dvorak|o|39 79 latin"
+)
+for row in "${cases[@]}"; do
+    IFS='|' read -r layout keysym expected <<<"$row"
+    read -r name variant <<<"$layout"
+    setxkbmap -layout "$name" ${variant:+-variant "$variant"}
+    xdotool key --window "$window" "$keysym" 2>/dev/null || xdotool key "$keysym"
+    lines=$((lines + 1))
+    if ! wait_for test "$(wc -l <"$work/out")" -ge "$lines"; then
+        echo "FAIL $layout $keysym: no key arrived"
+        failures=$((failures + 1))
+        continue
+    fi
+    got=$(sed -n "${lines}p" "$work/out")
+    if [ "$got" = "$expected" ]; then
+        echo "ok   $layout, first key $keysym: $got"
+    else
+        echo "FAIL $layout, first key $keysym: $got, not $expected"
+        failures=$((failures + 1))
+    fi
+done
+exit $((failures > 0))
