@@ -8,7 +8,7 @@ set -euo pipefail
 # own interface too: libsqlite3-dev); Qt Charts draws the results window (its CMake package needs
 # Qt OpenGL's, which Debian ships apart); xkbcommon reads the X keyboard's layout.
 run_packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libopenal-dev libopenal1 fonts-ipafont-gothic
-              libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libqt6opengl6-dev libxkbcommon-x11-dev)
+              libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libqt6opengl6-dev libxkbcommon-x11-dev libxcb1-dev)
 # The packaging checks: the validators, help2man and man for the man page, dpkg-dev (cpack's
 # dpkg-shlibdeps, dpkg-buildflags) and lintian for the .deb.
 test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox
