@@ -6,7 +6,9 @@
 #
 # Vantorel is started through its launcher (as the menu starts it) with its game folder already
 # set up, and counts once its playfield shows the title banner; "vantorel-direct" is the program
-# itself started in that folder, so the difference is the launcher's. Tux Typing (-w -ns) counts
+# itself started in that folder, so the difference is the launcher's; "vantorel-allfonts" is the
+# launcher's start with the system's whole font configuration (FONTCONFIG_FILE=/etc/fonts/
+# fonts.conf), as the game started before it kept to its own fonts. Tux Typing (-w -ns) counts
 # once its window shows its splash; a bare Qt window is the floor Qt itself sets. Each program
 # is started once first, untimed, so that its folders and files are set up (the launcher's
 # first run makes the game folder, Tux Typing writes its settings) and the disk caches are
@@ -19,10 +21,18 @@ runs=${1:-7}
 bench_start_display
 bench_build_tools
 
-names=(vantorel vantorel-direct tuxtype bare)
+names=(vantorel vantorel-allfonts vantorel-direct tuxtype bare)
+# start NAME: bench_start, with the system's whole font configuration for vantorel-allfonts.
+start() {
+  if [[ $1 == vantorel-allfonts ]]; then
+    BENCH_ENV="FONTCONFIG_FILE=/etc/fonts/fonts.conf" bench_start vantorel
+  else
+    bench_start "$1"
+  fi
+}
 for name in "${names[@]}"; do
   : >"$bench_scratch/$name.ms"
-  bench_start "$name"
+  start "$name"
   echo "$name first_start_ms $STARTED_MS (untimed: sets up the folders)"
   bench_stop
   sleep 0.5
@@ -30,7 +40,7 @@ done
 for run in $(seq "$runs"); do
   line="run $run:"
   for name in "${names[@]}"; do
-    bench_start "$name"
+    start "$name"
     echo "$STARTED_MS" >>"$bench_scratch/$name.ms"
     line+=" $name $STARTED_MS"
     bench_stop

@@ -10,7 +10,7 @@ set -euo pipefail
 # Qt's Linguist tools (lupdate, lrelease and their CMake package) compile the translations, which
 # are built into the program.
 run_packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libopenal-dev libopenal1 fonts-ipafont-gothic
-              libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libqt6opengl6-dev libxkbcommon-x11-dev
+              libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libqt6opengl6-dev libxkbcommon-x11-dev libxcb1-dev
               qt6-tools-dev qt6-l10n-tools)
 # The packaging checks: the validators, help2man and man for the man page, dpkg-dev (cpack's
 # dpkg-shlibdeps, dpkg-buildflags) and lintian for the .deb.

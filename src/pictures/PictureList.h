@@ -40,6 +40,9 @@ public:
     void makeDrawableCopy();
     void dropDrawableCopy();
     bool hasDrawableCopy() const { return !copy_.isNull(); }
+    // The drawable copy (RGB32) and its colour key as stored in it; null before it is made.
+    const QImage& drawableCopy() const { return copy_; }
+    uint32_t drawableKey() const { return key_; }
 
 private:
     QImage copy_;
@@ -52,6 +55,7 @@ public:
     Picture& add();
     int count() const { return static_cast<int>(pictures_.size()); }
     Picture& at(int index) { return *pictures_.at(static_cast<size_t>(index)); }
+    const Picture& at(int index) const { return *pictures_.at(static_cast<size_t>(index)); }
     // Case-insensitive lookup; raises PictureListError "画像 '%s' が見つかりません".
     Picture* find(const QString& name);
 

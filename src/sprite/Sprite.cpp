@@ -248,7 +248,7 @@ void SpriteEngine::drawPicture(const Picture& picture, int left, int top)
 {
     if (!target_) return;
     scene_.push_back({&picture, left, top, picture.hasDrawableCopy()});
-    if (!onlyNoting_) picture.draw(*target_, left, top);
+    if (!onlyNoting_ && !sceneOnly_) picture.draw(*target_, left, top);
 }
 
 void SpriteEngine::removeAll() { freeChildren(); }

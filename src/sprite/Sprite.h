@@ -2,6 +2,8 @@
 // The sprite layer: sprites owned in a tree under the engine, stepped, collided and drawn.
 #pragma once
 
+#include "pictures/PlacedPicture.h"
+
 #include <QImage>
 #include <memory>
 #include <vector>
@@ -19,14 +21,6 @@ struct PixelRect {
 
 // Strict overlap: rectangles that only touch do not overlap.
 bool overlaps(const PixelRect& a, const PixelRect& b);
-
-// One picture as the engine puts it on the target: which, where, and whether it could be drawn.
-struct PlacedPicture {
-    const Picture* picture = nullptr;
-    int left = 0, top = 0;
-    bool drawable = false;
-    friend bool operator==(const PlacedPicture&, const PlacedPicture&) = default;
-};
 
 class Sprite {
 public:
@@ -127,6 +121,12 @@ public:
     // The way a sprite draws a picture on the target from its drawSelf, so that the scene
     // knows it; nothing without a target.
     void drawPicture(const Picture& picture, int left, int top);
+    // The pictures of the last drawAll, in draw order.
+    const Scene& drawnScene() const { return drawnScene_; }
+    // While set, drawAll walks and notes the scene as always but leaves the target's pixels
+    // alone: the scene is shown another way (the X server draws it from its own copies).
+    void setSceneOnly(bool sceneOnly) { sceneOnly_ = sceneOnly; }
+    bool sceneOnly() const { return sceneOnly_; }
     // Frees every child, last first.
     void removeAll();
 
@@ -141,9 +141,10 @@ private:
     PixelRect viewRect_;
     std::vector<Sprite*> deadList_;
     // The pictures of the walk going on, and of the last drawAll on this target.
-    std::vector<PlacedPicture> scene_;
-    std::vector<PlacedPicture> drawnScene_;
+    Scene scene_;
+    Scene drawnScene_;
     bool drawnSceneKnown_ = false;
+    bool sceneOnly_ = false;
     bool onlyNoting_ = false;  // the walk of sceneChanged: pictures noted, not drawn
     // Collision scratch of the running checkCollisions.
     Sprite* collisionSprite_ = nullptr;

@@ -5,11 +5,16 @@
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "surface/FrameStats.h"
+#include "surface/XcbPresenter.h"
+
+#include "pictures/PictureList.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QShowEvent>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -38,9 +43,71 @@ DrawingSurface::DrawingSurface(QWidget* parent) : QWidget(parent)
     // paintEvent covers every pixel itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
+    if (xcbPresenterWanted()) {
+        // A window of its own that the X server draws into; the labels beside it stay part of
+        // the main window (Qt would otherwise make the siblings native windows too).
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+        setAttribute(Qt::WA_NativeWindow);
+    }
 }
 
-DrawingSurface::~DrawingSurface() { dropSurfaces(); }
+DrawingSurface::~DrawingSurface()
+{
+    presenter_.reset();
+    dropSurfaces();
+}
+
+int DrawingSurface::wholeScale() const { return wholeFactor(screenFactor()); }
+
+void DrawingSurface::startPresenter()
+{
+    if (presenter_ || presenterRefused_ || !started_ || !pictures || !xcbPresenterWanted()) return;
+    const int factor = wholeScale();
+    if (factor <= 0 || !testAttribute(Qt::WA_NativeWindow)) return;
+    QString whyNot;
+    presenter_ = XcbPresenter::create(static_cast<uint32_t>(winId()), factor, *pictures, presented_, &whyNot);
+    if (!presenter_) {
+        presenterRefused_ = true;
+        return;
+    }
+    presenter_->onFailed = [this] {
+        presenterRefused_ = true;
+        fallBack();
+    };
+    setAttribute(Qt::WA_PaintOnScreen);
+    if (onPresenting) onPresenting(true);
+}
+
+void DrawingSurface::fallBack(const Scene* shown)
+{
+    if (!presenter_) return;
+    const Scene scene = shown ? *shown : presenter_->drawnScene();
+    presenter_.reset();
+    setAttribute(Qt::WA_PaintOnScreen, false);
+    if (onPresenting) onPresenting(false);
+    if (!started_) return;
+    // The back buffer was left alone while the X server drew: draw it again from the scene.
+    surface_.fill(fillValue_ | kOpaque);
+    for (const PlacedPicture& placed : scene)
+        if (placed.drawable && placed.picture) placed.picture->draw(surface_, placed.left, placed.top);
+    std::memcpy(presented_.bits(), surface_.constBits(), static_cast<size_t>(surface_.sizeInBytes()));
+    scaled_ = QImage();
+    ++presentCount_;
+    ++allPresents;
+    repaint(rect());
+}
+
+QPaintEngine* DrawingSurface::paintEngine() const { return presenter_ ? nullptr : QWidget::paintEngine(); }
+
+bool DrawingSurface::event(QEvent* event)
+{
+    // Another screen, or another size (a new zoom): the copies in the server may be of the
+    // wrong size. The next present makes them anew.
+    if (presenter_ && (event->type() == QEvent::ScreenChangeInternal ||
+                       (event->type() == QEvent::Resize && presenter_->factor() != wholeScale())))
+        fallBack();
+    return QWidget::event(event);
+}
 
 void DrawingSurface::start()
 {
@@ -94,6 +161,8 @@ void DrawingSurface::stop()
             self->update();
         }
     } drop{this};
+    if (presenter_ && onPresenting) onPresenting(false);
+    presenter_.reset();
     const auto callbacks = onStopping;
     for (const auto& callback : callbacks)
         if (callback) callback();
@@ -101,6 +170,7 @@ void DrawingSurface::stop()
 
 void DrawingSurface::dropSurfaces()
 {
+    presenter_.reset();
     started_ = false;
     surface_ = QImage();
     presented_ = QImage();
@@ -112,6 +182,8 @@ bool DrawingSurface::isReady() const { return started_ && !busy_ && !surface_.is
 void DrawingSurface::fill(uint32_t value)
 {
     if (surface_.isNull()) return;
+    fillValue_ = value;
+    if (presenter_) return;  // the X server fills
     // QImage's fill writes the raw value with Qt's vectorised fill.
     surface_.fill(value | kOpaque);
 }
@@ -144,6 +216,29 @@ void DrawingSurface::present()
     }
     scaled_ = QImage();
     repaint(rect());
+}
+
+void DrawingSurface::present(const Scene& scene)
+{
+    if (!isReady()) return;
+    if (!presenter_) startPresenter();
+    if (presenter_ && presenter_->factor() != wholeScale()) {
+        fallBack();  // a new scale: the next present uploads the pictures again for it
+        startPresenter();
+    }
+    if (!presenter_) {
+        present();
+        return;
+    }
+    if (presenter_->present(scene, fillValue_)) {
+        ++presentCount_;
+        ++allPresents;
+        if (FrameStats* stats = FrameStats::instance()) stats->presented();
+    }
+    if (presenter_->failed()) {
+        presenterRefused_ = true;
+        fallBack(&scene);
+    }
 }
 
 QRegion copyChangedStrips(const QImage& picture, QImage& shown)
@@ -212,6 +307,19 @@ qreal DrawingSurface::screenFactor() const { return devicePixelRatioF() * zoom_;
 
 void DrawingSurface::paintEvent(QPaintEvent* event)
 {
+    if (presenter_) {
+        presenter_->repaint();
+        return;
+    }
+    // The X server takes over once the first picture is on screen: its uploads keep out of the
+    // way of the start-up.
+    if (!presenterScheduled_ && !presenterRefused_ && started_ && pictures && xcbPresenterWanted()) {
+        presenterScheduled_ = true;
+        QTimer::singleShot(0, this, [this] {
+            presenterScheduled_ = false;
+            startPresenter();
+        });
+    }
     QPainter painter(this);
     if (presented_.isNull()) {
         painter.fillRect(rect(), Qt::black);

@@ -2,14 +2,20 @@
 // The drawing surface: a 288 x 98 back buffer shown in its widget, pixel-exact at whole scale factors and zooms.
 #pragma once
 
+#include "pictures/PlacedPicture.h"
+
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vantorel {
+
+class PictureList;
+class XcbPresenter;
 
 class DrawingSurface : public QWidget {
     Q_OBJECT
@@ -36,6 +42,11 @@ public:
     // Shows the back buffer in the widget at once: only the column strips that changed are
     // painted and sent to the screen; a picture equal to the one on show is not shown again.
     void present();
+    // Shows `scene`, the pictures the sprites drew on the back buffer in draw order. On X with
+    // a whole factor, once the X server holds the pictures, the server draws what changed in
+    // the scene from its own copies, and the back buffer's pixels are not used (the sprite
+    // engine need not draw them: onPresenting tells it). Else, as present().
+    void present(const Scene& scene);
 
     // The whole factor the widget enlarges the back buffer by (1 to kMaxZoom): the widget is
     // 288 x 98 times it, and each back-buffer pixel a square of zoom x zoom pixels, on top of the
@@ -55,17 +66,41 @@ public:
     // timer wakes less often while this stands still).
     static uint64_t presentSerial();
 
+    // The pictures the X server may hold copies of; none, and the X server draws nothing.
+    const PictureList* pictures = nullptr;
+    // Called with true when the X server takes over drawing the scene, with false when the
+    // back buffer's pixels are shown again.
+    std::function<void(bool)> onPresenting;
+    // The X server draws the scene (for the tests and the bench).
+    bool presentingInServer() const { return presenter_ != nullptr; }
+    XcbPresenter* serverPresenter() const { return presenter_.get(); }
+    // The whole factor of device pixels per playfield pixel (the zoom times the device pixel
+    // ratio), 0 when it is fractional.
+    int wholeScale() const;
+
     // Called after the surface has started and restored (sprite engine target, picture copies),
     // and before it stops.
     std::vector<std::function<void()>> onStarted;
     std::vector<std::function<void()>> onStopping;
 
+    QPaintEngine* paintEngine() const override;
+
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void dropSurfaces();
+    void startPresenter();
+    // Back to the back buffer at once: drawn again from `shown` (by default the scene the X
+    // server drew last) and shown whole.
+    void fallBack(const Scene* shown = nullptr);
+
+    std::unique_ptr<XcbPresenter> presenter_;
+    bool presenterRefused_ = false;  // refused or failed: not tried again
+    bool presenterScheduled_ = false;
+    uint32_t fillValue_ = 0;
 
     bool started_ = false;
     bool shownOnce_ = false;

@@ -264,6 +264,10 @@ MainWindow::MainWindow(QWidget* parent) : MainWindowBase(parent), rules_(*this)
     surface_->onStarted.push_back([this] { rules_.pictures().makeDrawableCopies(); });
     surface_->onStopping.push_back([this] { rules_.pictures().dropDrawableCopies(); });
     followBackBuffer(*surface_, [this](QImage* backBuffer) { rules_.playfield().setTarget(backBuffer); });
+    // On X the server may draw the sprites' scene from its own copies of the pictures; the
+    // sprites then note where their pictures go without drawing their pixels.
+    surface_->pictures = &rules_.pictures();
+    surface_->onPresenting = [this](bool inServer) { rules_.playfield().setSceneOnly(inServer); };
     // The scene as it stands (the title banner at start-up) is the first picture shown.
     surface_->onStarted.push_back([this] { rules_.drawManualFrame(); });
 
@@ -481,7 +485,7 @@ void MainWindow::enableRecordResets(bool enabled)
 bool MainWindow::playfieldReady() { return surface_->isReady(); }
 
 void MainWindow::clearPlayfield() { surface_->fill(0); }
-void MainWindow::presentPlayfield() { surface_->present(); }
+void MainWindow::presentPlayfield() { surface_->present(rules_.playfield().drawnScene()); }
 void MainWindow::setFrameTimerEnabled(bool enabled) { frameTimer_->setEnabled(enabled); }
 void MainWindow::setCountdownEnabled(GameKind game, bool enabled) { countdown(game)->setEnabled(enabled); }
 bool MainWindow::countdownEnabled(GameKind game) const { return countdown(game)->isEnabled(); }

@@ -122,6 +122,7 @@ void prepareProcess(int argc, char** argv)
     if (argc > 0) setProgramArgv0(argv[0]);
     preferX11WhereWaylandCannotPlaceWindows();
     presentWithoutSharedMemory();
+    limitFontsToTheGamesOwn();
     defaultMessageHandler = qInstallMessageHandler(messageHandler);
     startingQt = true;
 }

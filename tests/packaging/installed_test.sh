@@ -40,6 +40,10 @@ version=$(sed -n 's/^project(Vantorel VERSION \([0-9.]*\).*/\1/p' "$source_dir/C
 check "the launcher is $bindir/vantorel" test -x "$command"
 check "the program is $programdir/vantorel" test -x "$program" -a -f "$program"
 check "OpenAL's settings beside the program" cmp -s "$prefix/$programdir/alsoft.conf" "$source_dir/src/sound/alsoft.conf"
+check "the fonts' settings beside the program, each folder they name there" bash -c '
+  conf=$1; [[ -f $conf ]] || exit 1
+  grep -q "<dir>" "$conf" || exit 1
+  for folder in $(sed -n "s:.*<dir>\(.*\)</dir>.*:\1:p" "$conf"); do [[ -d $folder ]] || exit 1; done' _ "$prefix/$programdir/fonts.conf"
 check "the Readme is the stored one" cmp -s "$prefix/$datadir/vantorel/Readme.txt" "$source_dir/data/Readme.txt"
 check "the English Readme is the stored one" cmp -s "$prefix/$datadir/vantorel/Readme.en.txt" "$source_dir/data/Readme.en.txt"
 check "the desktop entry is installed" test -f "$prefix/$datadir/applications/vantorel.desktop"

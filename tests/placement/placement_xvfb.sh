@@ -99,6 +99,13 @@ cd "$work" || exit 1
 printf 'Vantorel\r\n' >"$work/Readme.txt"
 
 is_dialog() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; }
+# A window of the program inside another of its windows (the playfield has a native window of
+# its own, and with it the widgets around it) is no top-level.
+is_inner() {
+    local parent
+    parent=$(xwininfo -tree -id "$1" 2>/dev/null | awk '/Parent window id:/ {print $4}')
+    [ -n "$parent" ] && xprop -id "$parent" _NET_WM_PID 2>/dev/null | grep -q "= $app_pid\$"
+}
 
 # Starts the program and waits for its main window; sets app_pid and window.
 start() {
@@ -108,6 +115,7 @@ start() {
     local box= w
     for _ in $(seq 200); do
         for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+            is_inner "$w" && continue
             if is_dialog "$w"; then box=$w; else window=$w; fi
         done
         [ -n "$window" ] && break
