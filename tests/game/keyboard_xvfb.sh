@@ -43,8 +43,20 @@ wait_for grep -q '^ready$' "$work/out" || { echo "FAIL: the probe did not start:
 window=$(xdotool search --name '^keyboard probe$' | head -n1)
 xdotool windowfocus --sync "$window" 2>/dev/null
 
-failures=0
+# A loaded machine may map and focus the window after the probe says it is ready: a key is
+# typed until one arrives, and the layouts' keys come after it.
 lines=1
+for _ in $(seq 50); do
+    xdotool windowfocus "$window" 2>/dev/null
+    xdotool key --window "$window" a 2>/dev/null || xdotool key a
+    sleep 0.2
+    [ "$(wc -l <"$work/out")" -gt "$lines" ] && break
+done
+sleep 0.5  # a second warm-up key still on its way
+lines=$(wc -l <"$work/out")
+[ "$lines" -gt 1 ] || { echo "FAIL: no key reached the probe"; exit 1; }
+
+failures=0
 # Switches to a layout and types one key: layout | keysym | expected "keycode code script".
 cases=(
   "us|a|38 65 latin"
