@@ -5,9 +5,10 @@
 #
 #   bench/measure_sound.sh [ROUNDS] [SECONDS]   (defaults 1 and 59; environment: see bench/lib.sh)
 #
-# A private PulseAudio with a null sink, started and stopped here; the game through its launcher
-# under a private Xvfb, with OpenAL Soft's PulseAudio output; the typing game started and a
-# random letter typed 2.5 times a second (KEY_RATE) for SECONDS (a game lasts 61 s) while
+# A private PulseAudio with a null sink, started and stopped here, its threads at the priorities
+# a desktop's RTKit gives them; the game through its launcher under a private Xvfb, with OpenAL
+# Soft's PulseAudio output; the typing game started and a random letter typed 2.5 times a
+# second (KEY_RATE) for SECONDS (a game lasts 61 s) while
 # `stress-ng --cpu N` (N: the cores, or STRESS_CPUS; 0 for none) keeps every core busy. The
 # sink's monitor is recorded with parec and checked by bench/sound_check.py: runs of 90 or more
 # zero frames inside a sound (the sounds have none of their own: heard as a crackle), and key
@@ -42,14 +43,23 @@ load-module module-null-sink sink_name=bench format=float32le rate=44100 channel
 load-module module-native-protocol-unix auth-anonymous=1 socket=$pulse/native
 set-default-sink bench
 PA
+# As on a desktop, where RTKit grants them: the server's sink thread at real-time priority
+# (SCHED_RR 5, PulseAudio's default realtime-priority), its main thread at nice -11.
 HOME=$pulse/home XDG_RUNTIME_DIR=$pulse/runtime PULSE_RUNTIME_PATH=$pulse/runtime \
   pulseaudio -n -F "$pulse/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-  --log-target=stderr >"$pulse/server.log" 2>&1 &
+  --realtime=yes --high-priority=yes --log-target=stderr >"$pulse/server.log" 2>&1 &
 pulse_pid=$!
 bench_pids+=("$pulse_pid")
 export PULSE_SERVER=unix:$pulse/native
 for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 pactl info >/dev/null 2>&1 || { cat "$pulse/server.log" >&2; bench_fail "PulseAudio did not start"; }
+# Say what the server's threads got: without the right to real-time priority (not root, no
+# RLIMIT_RTPRIO, no RTKit) they stay at normal priority, unlike a desktop's.
+for task in /proc/"$pulse_pid"/task/*; do
+  echo "sound server thread $(<"$task/comm"): $(chrt -p "${task##*/}" | sed -n 's/.*policy: //p;s/.*priority: /priority /p' | paste -sd ' ') nice $(awk '{print $19}' "$task/stat")" >&2
+done
+grep -q 'SCHED_RR' <(for task in /proc/"$pulse_pid"/task/*; do chrt -p "${task##*/}"; done) ||
+  echo "measure_sound.sh: the sound server's threads are not real-time (as on a desktop they would be)" >&2
 
 bench_start_display
 bench_build_tools
