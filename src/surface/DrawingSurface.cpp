@@ -81,16 +81,23 @@ void DrawingSurface::startPresenter()
 void DrawingSurface::fallBack(const Scene* shown)
 {
     if (!presenter_) return;
+    // A presenter that has drawn no scene yet (the title screen stands still from the moment it
+    // took over) shows the picture it was made with, which presented_ still holds.
+    const bool known = shown || presenter_->hasDrawnScene();
     const Scene scene = shown ? *shown : presenter_->drawnScene();
     presenter_.reset();
     setAttribute(Qt::WA_PaintOnScreen, false);
     if (onPresenting) onPresenting(false);
     if (!started_) return;
-    // The back buffer was left alone while the X server drew: draw it again from the scene.
-    surface_.fill(fillValue_ | kOpaque);
-    for (const PlacedPicture& placed : scene)
-        if (placed.drawable && placed.picture) placed.picture->draw(surface_, placed.left, placed.top);
-    std::memcpy(presented_.bits(), surface_.constBits(), static_cast<size_t>(surface_.sizeInBytes()));
+    if (known) {
+        // The back buffer was left alone while the X server drew: draw it again from the scene.
+        surface_.fill(fillValue_ | kOpaque);
+        for (const PlacedPicture& placed : scene)
+            if (placed.drawable && placed.picture) placed.picture->draw(surface_, placed.left, placed.top);
+        std::memcpy(presented_.bits(), surface_.constBits(), static_cast<size_t>(surface_.sizeInBytes()));
+    } else {
+        std::memcpy(surface_.bits(), presented_.constBits(), static_cast<size_t>(presented_.sizeInBytes()));
+    }
     scaled_ = QImage();
     ++presentCount_;
     ++allPresents;

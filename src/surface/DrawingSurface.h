@@ -94,7 +94,7 @@ private:
     void dropSurfaces();
     void startPresenter();
     // Back to the back buffer at once: drawn again from `shown` (by default the scene the X
-    // server drew last) and shown whole.
+    // server drew last; before its first one, the picture it started with) and shown whole.
     void fallBack(const Scene* shown = nullptr);
 
     std::unique_ptr<XcbPresenter> presenter_;

@@ -54,7 +54,9 @@ public:
     // Called once, from the event loop, when an error makes the presenter fail.
     std::function<void()> onFailed;
 
-    // The scene sent last (what the window shows, over its fill).
+    // The scene sent last (what the window shows, over its fill). Before the first present there
+    // is none: the window shows the picture the presenter was made with.
+    bool hasDrawnScene() const { return drawnKnown_; }
     const Scene& drawnScene() const { return drawn_; }
 
     // For the tests: the connection, and the pixmap holding a picture (0 when it has none).

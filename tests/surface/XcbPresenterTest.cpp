@@ -11,7 +11,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <cmath>
 #include <cstdlib>
+#include <string>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -227,6 +229,54 @@ TEST_F(XcbPresent, AZoomChangeShowsThePictureAtTheNewFactor)
     expectShown("the next frame");
 }
 
+// The title screen: its picture is made as the surface starts, the X server takes over from
+// the paint that shows it, and the scene stays as it is, so no frame presents it again. Each
+// new zoom must show that picture at the new factor at once, and again once the X server has
+// taken over at that factor.
+TEST_F(XcbPresent, ANewZoomOnAnUnchangedSceneShowsItAtTheNewFactor)
+{
+    const qreal screenRatio = surface.devicePixelRatioF();
+    if (factor <= 0 || screenRatio != std::round(screenRatio)) GTEST_SKIP() << "fractional factor";
+    const bool wanted = qgetenv("VANTOREL_XCB_PRESENT") != "0";
+    surface.stop();
+    placeSprites(engine, pictures, sceneTable()[0].sprites);
+    surface.onStarted.push_back([this] {
+        engine.sweepDead();
+        surface.fill(0);
+        engine.drawAll();
+        surface.present(engine.drawnScene());
+    });
+    surface.start();
+    auto waitForServer = [&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (wanted && !surface.presentingInServer() && waited.elapsed() < 5000) QTest::qWait(10);
+        QTest::qWait(20);
+    };
+    waitForServer();
+    ASSERT_EQ(surface.presentingInServer(), wanted);
+    expectShown("the title screen as it starts");
+    // Only zooms whose window the screen holds whole can be read back.
+    const int ratio = static_cast<int>(screenRatio);
+    const QSize screen = surface.screen()->geometry().size() * ratio;
+    for (const int zoom : {4, 1, 3, 2, 7, 2}) {
+        if (DrawingSurface::kWidth * zoom * ratio > screen.width() ||
+            (DrawingSurface::kHeight * zoom + 32) * ratio > screen.height())
+            continue;
+        const std::string step = "zoom " + std::to_string(zoom);
+        surface.setZoom(zoom);
+        QTest::qWait(20);
+        factor = surface.wholeScale();
+        expectShown((step + ", at once").c_str());
+        waitForServer();
+        EXPECT_EQ(surface.presentingInServer(), wanted) << step;
+        if (surface.presentingInServer()) {
+            EXPECT_EQ(surface.serverPresenter()->factor(), factor) << step;
+        }
+        expectShown((step + ", the X server drawing").c_str());
+    }
+}
+
 // An expose of the window (here: the window hidden and shown again) paints the whole picture.
 TEST_F(XcbPresent, AnExposeShowsThePictureAgain)
 {
@@ -323,6 +373,50 @@ TEST_F(XcbWindow, TheCountdownStripAndThePlayfieldBothShowRight)
     QImage rendered = window->grab(strip).toImage().convertToFormat(QImage::Format_RGB32);
     rendered.setDevicePixelRatio(1);
     EXPECT_TRUE(shownStrip == rendered) << "strip: " << qPrintable(firstDifference(shownStrip, rendered));
+}
+
+// The title screen of the window as the program starts it, its scene never presented again:
+// the window size chosen in the menu, full screen on and off twice, each shows the playfield's
+// picture at the factor it is shown at, read from the playfield's own window.
+TEST_F(XcbWindow, TheTitleScreenShowsAfterEachNewWindowSize)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const qreal screenRatio = window->devicePixelRatioF();
+    if (screenRatio != std::round(screenRatio)) GTEST_SKIP() << "fractional factor";
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->move(0, 0);
+    DrawingSurface& surface = *window->playfieldSurface();
+    const bool wanted = qgetenv("VANTOREL_XCB_PRESENT") != "0";
+    auto expectTitle = [&](const std::string& step) {
+        QElapsedTimer waited;
+        waited.start();
+        while (wanted && !surface.presentingInServer() && waited.elapsed() < 5000) QTest::qWait(10);
+        QTest::qWait(50);
+        std::free(xcb_get_input_focus_reply(connection(), xcb_get_input_focus(connection()), nullptr));
+        const int factor = surface.wholeScale();
+        ASSERT_GT(factor, 0) << step;
+        EXPECT_EQ(surface.presentingInServer(), wanted) << step;
+        const QImage got = readBack(surface, factor);
+        const QImage want = cpuPicture(window->rules().playfield(), factor);
+        EXPECT_TRUE(got == want) << step << ": " << qPrintable(firstDifference(got, want));
+    };
+    expectTitle("at start");
+    ASSERT_FALSE(window->rules().playfield().drawnScene().empty());
+    const QSize screen = window->screen()->geometry().size();
+    for (const int zoom : {4, 1, 3}) {
+        if (DrawingSurface::kWidth * zoom * screenRatio > screen.width() * screenRatio ||
+            zoom * 200 > screen.height())
+            continue;
+        window->setZoom(zoom);
+        expectTitle("window size " + std::to_string(zoom));
+    }
+    for (int round = 1; round <= 2; ++round) {
+        window->setFullScreen(true);
+        expectTitle("full screen, round " + std::to_string(round));
+        window->setFullScreen(false);
+        expectTitle("back from full screen, round " + std::to_string(round));
+    }
 }
 
 int main(int argc, char** argv)
