@@ -66,11 +66,12 @@ bench_build_tools
 here=$(cd "$(dirname "$0")" && pwd)
 
 # ---- One run: a game typed into under load, recorded -----------------------------------------
-# run NAME SPEC: prints "NAME sounds N missing N gapped N ... onset_max_ms X".
+# run NAME SETTING: prints "NAME sounds N missing N gapped N ... onset_max_ms X". SETTING is a
+# comma-separated list of a program path and OpenAL Soft options.
 run() {
-  local name=$1 spec=$2 out=$bench_scratch/run.$1 item program=$VANTOREL options=()
+  local name=$1 options_text=$2 out=$bench_scratch/run.$1 item program=$VANTOREL options=()
   mkdir -p "$out"
-  for item in ${spec//,/ }; do
+  for item in ${options_text//,/ }; do
     if [[ $item == /* ]]; then program=$item; else options+=("$item"); fi
   done
   if [[ ${#options[@]} -gt 0 ]]; then
@@ -122,9 +123,9 @@ echo "| Setting | Sounds | With a gap | Longest zero run (frames) | Key → soun
 echo "|---|---|---|---|---|"
 for setting in $settings; do
   name=${setting%%:*}
-  awk -v n="$name" -v spec="${setting#*:}" '$1 == n {
+  awk -v n="$name" -v options_text="${setting#*:}" '$1 == n {
       for (i = 2; i < NF; i += 2) v[$i] = $(i + 1)
       sounds += v["sounds"]; gapped += v["gapped"]; if (v["longest_zero_run"] > longest) longest = v["longest_zero_run"]
       p50 = p50 sep v["onset_p50_ms"]; p99 = p99 sep v["onset_p99_ms"]; mx = mx sep v["onset_max_ms"]; sep = ", " }
-    END { printf "| %s (%s) | %d | %d | %d | %s / %s / %s ms |\n", n, spec == "" ? "alsoft.conf" : spec, sounds, gapped, longest, p50, p99, mx }' "$results"
+    END { printf "| %s (%s) | %d | %d | %d | %s / %s / %s ms |\n", n, options_text == "" ? "alsoft.conf" : options_text, sounds, gapped, longest, p50, p99, mx }' "$results"
 done
