@@ -64,6 +64,23 @@ std::vector<std::string> lines(int fd, size_t stopAfter = SIZE_MAX)
     }
     return out;
 }
+
+// Starts the helper, waits for its "ready", kills it with SIGKILL `delayMicros` later and hands
+// back the numbers whose stores had returned.
+void killAtAMoment(const std::string& helper, const std::vector<std::string>& args, int delayMicros,
+                   std::vector<std::string>& stored)
+{
+    const Child child = start(helper, args);
+    ASSERT_GT(child.pid, 0);
+    ASSERT_EQ(lines(child.out, 1), std::vector<std::string>{"ready"});
+    ::usleep(static_cast<useconds_t>(delayMicros));
+    ASSERT_EQ(::kill(child.pid, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the helper stopped by itself";
+    stored = lines(child.out);
+    ::close(child.out);
+}
 }  // namespace
 
 // At least 200 real processes, each killed with SIGKILL at a random moment while it stores
@@ -89,16 +106,9 @@ TEST(CrashTest, KilledStoresLeaveAWholePair)
     constexpr int kKills = 200;
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
-        const Child child = start(helper, {file, "typing", std::to_string(confirmed)});
-        ASSERT_GT(child.pid, 0);
-        ASSERT_EQ(lines(child.out, 1), std::vector<std::string>{"ready"});
-        ::usleep(static_cast<useconds_t>(delayMicros(random)));
-        ASSERT_EQ(::kill(child.pid, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the helper stopped by itself";
-        const std::vector<std::string> stored = lines(child.out);
-        ::close(child.out);
+        std::vector<std::string> stored;
+        ASSERT_NO_FATAL_FAILURE(
+            killAtAMoment(helper, {file, "typing", std::to_string(confirmed)}, delayMicros(random), stored));
         if (!stored.empty()) confirmed = std::stoi(stored.back());
         killsDuringStores += stored.empty() ? 0 : 1;
 
@@ -132,16 +142,9 @@ TEST(CrashTest, KilledCreationsLeaveNoEmptyFile)
     constexpr int kKills = 200;
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
-        const Child child = start(helper, {file, "typing", std::to_string(confirmed), "fresh"});
-        ASSERT_GT(child.pid, 0);
-        ASSERT_EQ(lines(child.out, 1), std::vector<std::string>{"ready"});
-        ::usleep(static_cast<useconds_t>(delayMicros(random)));
-        ASSERT_EQ(::kill(child.pid, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the helper stopped by itself";
-        const std::vector<std::string> stored = lines(child.out);
-        ::close(child.out);
+        std::vector<std::string> stored;
+        ASSERT_NO_FATAL_FAILURE(
+            killAtAMoment(helper, {file, "typing", std::to_string(confirmed), "fresh"}, delayMicros(random), stored));
         if (!stored.empty()) confirmed = std::stoi(stored.back());
 
         QFile f(QString::fromStdString(file));

@@ -105,6 +105,15 @@ Covered covered(const QImage& image, QRgb background = rgbBlack)
     return c;
 }
 
+// Gathers what a widget is asked to paint.
+struct PaintWatch : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
 }  // namespace
 
 // Starting the surface: both surfaces black, the callbacks run in order (the picture list, then
@@ -223,14 +232,7 @@ TEST_F(Playfield, PresentPaintsOnlyTheChangedStripsAtOnce)
     draw.show();
     QCoreApplication::processEvents();
     ASSERT_TRUE(draw.isReady());
-    struct PaintWatch : QObject {
-        QRegion painted;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    } watch;
+    PaintWatch watch;
     draw.installEventFilter(&watch);
     QCoreApplication::processEvents();
     watch.painted = QRegion();
@@ -509,7 +511,8 @@ TEST(picture, ShortPixelDataIsAnError)
 // enlarged. Runs as it is and with QT_SCALE_FACTOR=2 (see CMakeLists.txt).
 TEST_F(Playfield, ZoomShowsEachPixelAsASquareBlock)
 {
-    auto* banner = add(makeItem(288, 98, kColorBlack, [](int x, int y) { return (x * 5 + y * 3) % 7 < 3 ? kRed : kYellow; }));
+    auto* banner =
+        add(makeItem(288, 98, kColorBlack, [](int x, int y) { return (x * 5 + y * 3) % 7 < 3 ? kRed : kYellow; }));
     auto* tile = add(makeItem(32, 32, kColorWhite, [](int x, int y) { return (x + y) % 2 ? kWhite : kBlack; }));
     followBackBuffer(draw, [this](QImage* target) { engine.setTarget(target); });
     draw.onStarted.push_back([&] {
@@ -535,14 +538,7 @@ TEST_F(Playfield, ZoomShowsEachPixelAsASquareBlock)
                 wrong += shown.pixel(x, y) != draw.presented().pixel(x / factor, y / factor);
         return wrong;
     };
-    struct PaintWatch : QObject {
-        QRegion painted;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    } watch;
+    PaintWatch watch;
     draw.installEventFilter(&watch);
     QCoreApplication::processEvents();
 
