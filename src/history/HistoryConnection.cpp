@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <new>
 #include <set>
 #include <sqlite3.h>
 #include <thread>
@@ -164,7 +165,8 @@ void Connection::open(const QString& path, const HistoryStore::Options& options)
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
         handle_ = *static_cast<sqlite3* const*>(handle.constData());
     if (handle_) {
-        waiting_ = std::make_unique<Waiting>(Waiting{std::chrono::milliseconds(options.busyTimeoutMs), options.stop, {}});
+        waiting_ =
+            std::make_unique<Waiting>(Waiting{std::chrono::milliseconds(options.busyTimeoutMs), options.stop, {}});
         sqlite3_busy_handler(handle_, waitWhileBusy, waiting_.get());
         sqlite3_progress_handler(handle_, 10000, stopWhenEnding, waiting_.get());
     }
@@ -265,6 +267,39 @@ void upgradeSchema(const Connection& c, int from)
 {
     if (from < 2) c.run(QString::fromLatin1(kAddBestNotStored));
     c.run(QStringLiteral("PRAGMA user_version = %1").arg(HistoryStore::kSchemaVersion));
+}
+
+HistoryStatus readHistory(const QString& path, const HistoryStore::Options& options,
+                          const std::function<WallTime()>& now, const std::function<void(const Connection&)>& work)
+{
+    // The file the check found strange: only that very file is set aside, not one another copy
+    // has put in its place meanwhile.
+    std::optional<FileIdentity> file;
+    try {
+        try {
+            if (!checkPlace(path)) return {};
+            Connection c;
+            c.open(path, options);
+            file = c.identity();
+            if (!isOurs(c, false)) return {};
+            inTransaction(c, QStringLiteral("BEGIN"), [&] { work(c); });
+            return {};
+        } catch (const MustSetAside& stranger) {
+            // Empty when another copy has already put a new file in its place.
+            const QString aside = setAside(path, stranger.what, now(), file);
+            HistoryStatus status;
+            if (!aside.isEmpty()) status.message = setAsideNotice(path, stranger.what, aside);
+            return status;
+        }
+    } catch (const StoreFailure& failure) {
+        return readFailed(path, why(failure));
+    } catch (const SetAsideFailed& stuck) {
+        return setAsideFailed(path, why(stuck.failure));
+    } catch (const std::bad_alloc&) {
+        return readFailed(path, why(StoreFailure{Trouble::NoMemory}));
+    } catch (...) {
+        return readFailed(path, why(StoreFailure{Trouble::Other}));
+    }
 }
 
 }  // namespace vantorel::history

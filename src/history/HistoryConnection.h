@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -103,5 +104,13 @@ void createSchema(const Connection& c);
 // Brings a file of an older version (`from`) to the present one, in place and in the caller's
 // write transaction: every game in it stays.
 void upgradeSchema(const Connection& c, int from);
+
+// One read of the history at `path`, as every reader of it makes it: no file, or a new empty
+// one, is an empty history (`work` is not called); otherwise `work` runs in one read
+// transaction. A file that is not this history is set aside (only that very file, stamped with
+// `now()`), and the status says so in its message; every failure comes back as the status.
+// Whenever the status is not ok or carries a message, what `work` gathered is to be dropped.
+HistoryStatus readHistory(const QString& path, const HistoryStore::Options& options,
+                          const std::function<WallTime()>& now, const std::function<void(const Connection&)>& work);
 
 }  // namespace vantorel::history

@@ -145,39 +145,19 @@ HistoryReader::HistoryReader(QString path, HistoryStore::Options options) : path
 HistorySummary HistoryReader::read(const Request& request, const std::atomic<bool>* cancel) const
 {
     HistorySummary result;
-    // The file the check found strange: only that very file is set aside, not one another copy
-    // has put in its place meanwhile.
-    std::optional<FileIdentity> file;
-    try {
-        try {
-            if (!checkPlace(path_)) return result;
-            Connection c;
-            c.open(path_, options_);
-            file = c.identity();
-            if (!isOurs(c, false)) return result;
-            inTransaction(c, QStringLiteral("BEGIN"), [&] { summarize(c, request, cancel, result); });
-        } catch (const MustSetAside& stranger) {
-            result = HistorySummary();
-            // Empty when another copy has already put a new file in its place.
-            const QString aside = setAside(path_, stranger.what, request.now, file);
-            if (!aside.isEmpty()) result.status.message = setAsideNotice(path_, stranger.what, aside);
-        }
-    } catch (const StoreFailure& failure) {
-        result = HistorySummary();
-        result.status = readFailed(path_, why(failure));
-    } catch (const SetAsideFailed& stuck) {
-        result = HistorySummary();
-        result.status = setAsideFailed(path_, why(stuck.failure));
-    } catch (const Cancelled&) {
-        result = HistorySummary();
-        result.status.ok = false;
-    } catch (const std::bad_alloc&) {
-        result = HistorySummary();
-        result.status = readFailed(path_, why(StoreFailure{Trouble::NoMemory}));
-    } catch (...) {
-        result = HistorySummary();
-        result.status = readFailed(path_, why(StoreFailure{Trouble::Other}));
-    }
+    bool cancelled = false;
+    const HistoryStatus status = readHistory(
+        path_, options_, [&] { return request.now; },
+        [&](const Connection& c) {
+            try {
+                summarize(c, request, cancel, result);
+            } catch (const Cancelled&) {
+                cancelled = true;  // the read transaction ends as usual; nothing of it is kept
+            }
+        });
+    if (cancelled || !status.ok || !status.message.isEmpty()) result = HistorySummary();
+    // A cancelled read says nothing: the window that asked for it is going.
+    result.status = cancelled ? HistoryStatus{false, QString()} : status;
     return result;
 }
 

@@ -204,36 +204,9 @@ HistoryStatus HistoryStore::append(GameRecord& record) const
 HistoryRead HistoryStore::read(int lastGames, int figuresOfLast) const
 {
     HistoryRead result;
-    // The file the check found strange: only that very file is set aside, not one another copy
-    // has put in its place meanwhile.
-    std::optional<FileIdentity> file;
-    try {
-        try {
-            if (!checkPlace(path_)) return result;
-            Connection c;
-            c.open(path_, options_);
-            file = c.identity();
-            if (!isOurs(c, false)) return result;
-            inTransaction(c, QStringLiteral("BEGIN"), [&] { result.games = selectGames(c, lastGames, figuresOfLast); });
-        } catch (const MustSetAside& stranger) {
-            result.games.clear();
-            // Empty when another copy has already put a new file in its place.
-            const QString aside = setAside(path_, stranger.what, wallClockNow(), file);
-            if (!aside.isEmpty()) result.status.message = setAsideNotice(path_, stranger.what, aside);
-        }
-    } catch (const StoreFailure& failure) {
-        result.games.clear();
-        result.status = readFailed(path_, why(failure));
-    } catch (const SetAsideFailed& stuck) {
-        result.games.clear();
-        result.status = setAsideFailed(path_, why(stuck.failure));
-    } catch (const std::bad_alloc&) {
-        result.games.clear();
-        result.status = readFailed(path_, why(StoreFailure{Trouble::NoMemory}));
-    } catch (...) {
-        result.games.clear();
-        result.status = readFailed(path_, why(StoreFailure{Trouble::Other}));
-    }
+    result.status = readHistory(path_, options_, wallClockNow,
+                                [&](const Connection& c) { result.games = selectGames(c, lastGames, figuresOfLast); });
+    if (!result.status.ok || !result.status.message.isEmpty()) result.games.clear();
     return result;
 }
 
