@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <chrono>
 #include <exception>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -84,6 +85,9 @@ void HistoryWriter::work(std::shared_ptr<Shared> shared)
     // Below the game's priority: on a machine with few processors, the checks and the
     // transaction of a long history give way to the game's frames.
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+    // Named, to be told apart from the libraries' unnamed threads (in a debugger, and by the sound
+    // start, which raises those OpenAL starts).
+    ::pthread_setname_np(::pthread_self(), "history-write");
     std::unique_lock lock(shared->mutex);
     for (;;) {
         shared->wake.wait(lock, [&] { return shared->stopping || !shared->queue.empty(); });

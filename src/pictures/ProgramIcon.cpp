@@ -6,6 +6,9 @@
 #include "pictures/Bitmap.h"
 #include "platform/Exception.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 namespace vantorel {
 
 namespace {
@@ -69,9 +72,14 @@ QPixmap programIconPixmap() { return QPixmap::fromImage(readIconFile(storedAsset
 QIcon programIcon()
 {
     QIcon icon(programIconPixmap());
-    QImage large;
-    if (large.loadFromData(storedAsset(QStringLiteral("vantorel-256.png")), "PNG"))
-        icon.addPixmap(QPixmap::fromImage(large));
+    // Read as PNG only: a reader that may guess the format loads every image plug-in of the
+    // system first to ask it, a few milliseconds of the program's start.
+    QByteArray data = storedAsset(QStringLiteral("vantorel-256.png"));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage large = reader.read();
+    if (!large.isNull()) icon.addPixmap(QPixmap::fromImage(large));
     return icon;
 }
 

@@ -33,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -187,6 +188,9 @@ private:
     {
         // Below the game's priority, as the writer's thread: the game's frames come first.
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+        // Named, to be told apart from the libraries' unnamed threads (in a debugger, and by the
+        // sound start, which raises those OpenAL starts).
+        ::pthread_setname_np(::pthread_self(), "results-read");
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return stopping_ || pending_; });

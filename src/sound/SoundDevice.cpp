@@ -8,6 +8,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <QGuiApplication>
+#include <QString>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -29,13 +30,24 @@ namespace vantorel {
 
 namespace {
 
+// A device opened and its context made (each null where that failed).
+struct OpenedDevice {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+};
+
+void closeOpened(const OpenedDevice& opened)
+{
+    if (opened.context) alcDestroyContext(opened.context);
+    if (opened.device) alcCloseDevice(opened.device);
+}
+
 // The default device being opened by openDefaultDeviceAhead, until a start() takes it.
 struct DeviceOpenedAhead {
-    std::future<ALCdevice*> opening;
+    std::future<OpenedDevice> opening;
     ~DeviceOpenedAhead()
     {
-        if (!opening.valid()) return;
-        if (ALCdevice* device = opening.get()) alcCloseDevice(device);
+        if (opening.valid()) closeOpened(opening.get());
     }
 };
 
@@ -71,7 +83,7 @@ void quietLibraryLogs()
 
 // ---- The sound threads' priority ----------------------------------------------------------
 // A sound is heard whole only if OpenAL Soft's mixer refills the output before the little it
-// has buffered (alsoft.conf: three periods of 384 frames, 26 ms) runs out. On a busy machine a thread of normal
+// has buffered (alsoft.conf: two periods of 512 frames, 23 ms) runs out. On a busy machine a thread of normal
 // priority can wait longer than that for a core, and the output then plays silence: a crackle.
 // So the sound threads run at the lowest real-time priority where the system allows it
 // (RLIMIT_RTPRIO, as the audio group often has, or CAP_SYS_NICE); elsewhere they stay as they
@@ -98,17 +110,36 @@ std::string threadName(const std::string& id)
     return name;
 }
 
-// The threads started since `before` (those OpenAL Soft started in the call between, on this
-// thread: its mixer, and an event thread that only sleeps here) and libpulse's event loop at
-// real-time priority; a refusal leaves them as they are.
+// The threads started since `before` (those OpenAL Soft started in the call between: its
+// mixer, and an event thread that only sleeps here) and libpulse's event loop at real-time
+// priority; a refusal leaves them as they are. OpenAL Soft's threads keep the process's name;
+// a thread named otherwise (Qt's, the game's own, each named) that another thread started
+// meanwhile is left alone.
 void raiseSoundThreads(const std::vector<std::string>& before)
 {
+    std::ifstream comm("/proc/self/comm");
+    std::string processName;
+    std::getline(comm, processName);
     sched_param priority{};
     priority.sched_priority = sched_get_priority_min(SCHED_RR);
     for (const std::string& id : processThreads()) {
-        if (std::binary_search(before.begin(), before.end(), id) && threadName(id) != "threaded-ml") continue;
+        const std::string name = threadName(id);
+        if (name != "threaded-ml" && (std::binary_search(before.begin(), before.end(), id) || name != processName))
+            continue;
         sched_setscheduler(static_cast<pid_t>(std::stol(id)), SCHED_RR | SCHED_RESET_ON_FORK, &priority);
     }
+}
+
+// Opens the default device and makes its context, its sound threads raised.
+OpenedDevice openDefaultDevice()
+{
+    OpenedDevice opened;
+    opened.device = alcOpenDevice(nullptr);
+    if (!opened.device) return opened;
+    const std::vector<std::string> threadsBefore = processThreads();
+    opened.context = alcCreateContext(opened.device, nullptr);
+    raiseSoundThreads(threadsBefore);
+    return opened;
 }
 
 // The one line a start without a sound device prints, once per run.
@@ -133,6 +164,11 @@ struct SoundDevice::Device {
     bool paused = false;
 };
 
+struct SoundDevice::KeptPlay {
+    SoundList* list;
+    QString name;
+};
+
 SoundDevice::SoundDevice() = default;
 
 SoundDevice::~SoundDevice()
@@ -141,13 +177,16 @@ SoundDevice::~SoundDevice()
     for (SoundList* list : lists_) list->sound_ = nullptr;
 }
 
-void SoundDevice::openDefaultDeviceAhead()
+void SoundDevice::openDefaultDeviceAhead(std::function<void()> beforeOpening)
 {
     DeviceOpenedAhead& ahead = openedAhead();
     if (ahead.opening.valid()) return;
     quietLibraryLogs();
     try {
-        ahead.opening = std::async(std::launch::async, [] { return alcOpenDevice(nullptr); });
+        ahead.opening = std::async(std::launch::async, [beforeOpening = std::move(beforeOpening)] {
+            if (beforeOpening) beforeOpening();
+            return openDefaultDevice();
+        });
     } catch (const std::system_error&) {
         // No thread to be had: start() opens the device itself.
     }
@@ -155,26 +194,60 @@ void SoundDevice::openDefaultDeviceAhead()
 
 bool SoundDevice::isStarted() const { return device_ != nullptr; }
 
+bool SoundDevice::isStarting() const { return openingWatch_ && openingWatch_->isActive(); }
+
+void SoundDevice::startWithoutWaiting()
+{
+    std::future<OpenedDevice>& opening = openedAhead().opening;
+    if (!QCoreApplication::instance() || !opening.valid() ||
+        opening.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        start();
+        return;
+    }
+    if (isStarted()) stop();
+    if (!openingWatch_) {
+        openingWatch_ = std::make_unique<QTimer>();
+        // Opening takes some milliseconds to a few tens; looked at each millisecond meanwhile.
+        openingWatch_->setInterval(1);
+        QObject::connect(openingWatch_.get(), &QTimer::timeout, [this] { finishStartWhenOpened(); });
+    }
+    openingWatch_->start();
+}
+
+void SoundDevice::finishStartWhenOpened()
+{
+    std::future<OpenedDevice>& opening = openedAhead().opening;
+    if (opening.valid() && opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    openingWatch_->stop();
+    std::vector<KeptPlay> kept = std::move(keptPlays_);
+    keptPlays_.clear();
+    try {
+        start();
+    } catch (...) {
+        return;  // noted by start(): the game stays silent
+    }
+    for (const KeptPlay& play : kept) play.list->playOnDevice(play.name);
+}
+
+void SoundDevice::keepPlayForStart(SoundList* list, const QString& name) { keptPlays_.push_back({list, name}); }
+
 void SoundDevice::start()
 {
     if (isStarted()) stop();
     // The default device, shared with other programs. The output period (how soon a play is
     // heard) comes from OpenAL's configuration; alsoft.conf beside the program keeps it short.
     quietLibraryLogs();
-    ALCdevice* device = openedAhead().opening.valid() ? openedAhead().opening.get() : alcOpenDevice(nullptr);
-    if (!device) {
+    const OpenedDevice opened = openedAhead().opening.valid() ? openedAhead().opening.get() : openDefaultDevice();
+    if (!opened.device) {
         noteNoDevice();
         throw Exception(QStringLiteral("sound: the sound device cannot be opened"));
     }
-    const std::vector<std::string> threadsBefore = processThreads();
-    ALCcontext* context = alcCreateContext(device, nullptr);
-    if (!context || !alcMakeContextCurrent(context)) {
-        if (context) alcDestroyContext(context);
-        alcCloseDevice(device);
+    if (!opened.context || !alcMakeContextCurrent(opened.context)) {
+        closeOpened(opened);
         throw Exception(QStringLiteral("sound: the sound device cannot be set up"));
     }
-    raiseSoundThreads(threadsBefore);
-    device_ = std::make_unique<Device>(Device{device, context});
+    ALCdevice* device = opened.device;
+    device_ = std::make_unique<Device>(Device{device, opened.context});
     if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
         device_->pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
         device_->resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device, "alcDeviceResumeSOFT"));
@@ -216,6 +289,11 @@ void SoundDevice::applyListenerGain()
 
 void SoundDevice::stop()
 {
+    if (isStarting()) {
+        // The device opened ahead stays for the next start to take.
+        openingWatch_->stop();
+        keptPlays_.clear();
+    }
     if (!device_) return;
     if (idleTimer_) idleTimer_->stop();
     makeCurrent();
@@ -272,6 +350,8 @@ void SoundDevice::bind(SoundList* list)
 void SoundDevice::unbind(SoundList* list)
 {
     lists_.erase(std::remove(lists_.begin(), lists_.end(), list), lists_.end());
+    keptPlays_.erase(std::remove_if(keptPlays_.begin(), keptPlays_.end(), [list](const KeptPlay& play) { return play.list == list; }),
+                     keptPlays_.end());
 }
 
 }  // namespace vantorel

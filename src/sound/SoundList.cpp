@@ -218,7 +218,21 @@ void SoundList::setDevice(SoundDevice* sound)
 void SoundList::play(const QString& name)
 {
     if (soundObserver()) soundObserver()(name);
-    find(name)->play(false);
+    Sound* sound = find(name);
+    if (sound_ && sound_->isStarting()) {
+        sound_->keepPlayForStart(this, sound->name);
+        return;
+    }
+    sound->play(false);
+}
+
+void SoundList::playOnDevice(const QString& name)
+{
+    try {
+        items_.find(name)->play(false);
+    } catch (const SoundListError&) {
+        // The list was loaded again meanwhile without that sound.
+    }
 }
 
 void SoundList::loadStoredSounds()

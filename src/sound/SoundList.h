@@ -101,7 +101,7 @@ public:
     SoundCollection& items() { return items_; }
     Sound* find(const QString& name) { return items_.find(name); }
     // Plays the sound of that name once (find, then play without waiting), telling the sound
-    // observer first.
+    // observer first. While the device is starting, the play waits for it.
     void play(const QString& name);
 
     // Replaces the items with the seven sounds stored with the program, in stored order:
@@ -110,6 +110,8 @@ public:
 
 private:
     friend class SoundDevice;
+    // A play kept while the device was starting, once it has started: the observer was told.
+    void playOnDevice(const QString& name);
     SoundDevice* sound_ = nullptr;
     SoundCollection items_;
 };

@@ -299,9 +299,10 @@ MainWindow::MainWindow(QWidget* parent) : MainWindowBase(parent), rules_(*this)
 
     sounds_.setDevice(&soundDevice_);
     sounds_.loadStoredSounds();
-    // The device starts by itself while the window is created; without one the game is silent.
+    // The device starts by itself; without one the game is silent. The window does not wait for
+    // a device still being opened: the title sound plays once it is.
     try {
-        soundDevice_.start();
+        soundDevice_.startWithoutWaiting();
     } catch (...) {
     }
     soundDevice_.followApplicationFocus();

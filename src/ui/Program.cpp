@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -149,7 +150,9 @@ void prepareApplication()
 {
     startingQt = false;
     installJapaneseFontSubstitution();
-    QApplication::setWindowIcon(programIcon());
+    // The 32 x 32 picture only: the large one costs the first frame some milliseconds (decoding,
+    // and sending it to the X server with the window), so it follows once the window shows.
+    QApplication::setWindowIcon(QIcon(programIconPixmap()));
 }
 
 QString setUpLanguage(const QString& requested)
@@ -163,6 +166,9 @@ QString setUpLanguage(const QString& requested)
     return currentLanguage();
 }
 
+// After the window's first frame, as a rule: then the icon's large picture is set.
+constexpr int kLargeIconDelayMs = 250;
+
 int runProgram(int argc, char** argv)
 {
     catchQuitSignals();
@@ -175,7 +181,7 @@ int runProgram(int argc, char** argv)
     QApplication app(argc, argv);
     setUpLanguage(commandLine.parser().value(QStringLiteral("language")));
     // Once Qt's start (which may change the environment the worker reads) is done; the fonts
-    // and the main window's first steps go on meanwhile, and its sound start takes the device.
+    // and the main window go on meanwhile, and its sound start takes the device once it is open.
     SoundDevice::openDefaultDeviceAhead();
     prepareApplication();
     closeOnQuitSignals(&app);
@@ -188,6 +194,7 @@ int runProgram(int argc, char** argv)
         // A signal during start-up (while a start-up error box was open) ends the program here.
         if (!application().endingBySignal) {
             session.window().show();
+            QTimer::singleShot(kLargeIconDelayMs, [] { QApplication::setWindowIcon(programIcon()); });
             status = QApplication::exec();
         }
     }

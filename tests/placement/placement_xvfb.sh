@@ -9,7 +9,8 @@
 # PROGRAM is the game (or the test stand-in placement_probe): a fixed-size main window that
 # starts at (390, 130) without a stored placement and closes normally on SIGTERM.
 # PLACEMENT_DIALOGS=1 (for the game) checks its boxes and dialogs too: each opens centred on
-# the screen by its frame, and the keyboard reaches the game at start and after each closes.
+# the screen by its frame, and the keyboard reaches the game at start and after each closes;
+# and the window's icon.
 # Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool, xwininfo, xprop or, with a
 # window manager, xev or the manager asked for).
 # PLACEMENT_WM=<command> runs a window manager (e.g. openbox) on the server, to check the frame
@@ -258,6 +259,15 @@ check_start "partly on the screen" "0,-1,-1,-1,-1,$(rect 1200 -50)" "1200,-50"; 
 
 check_start "state 1 opens normal" "1,-1,-1,-1,-1,$(rect 200 100)" "200,100"
 xwininfo -id "$window" | grep -q 'Map State: IsViewable' || fail "state 1: window not viewable"
+if [ -n "${PLACEMENT_DIALOGS:-}" ]; then
+    # The window's icon: its 32 x 32 picture as it maps, its 256 x 256 one set soon after.
+    icon_sizes() {
+        xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON 2>/dev/null | sed 's/^[^=]*= //' | tr -d ' ' |
+            tr ',' '\n' | sed -n '1,2p;1027,1028p' | paste -sd,
+    }
+    for _ in $(seq 50); do [ "$(icon_sizes)" = "32,32,256,256" ] && break; sleep 0.1; done
+    [ "$(icon_sizes)" = "32,32,256,256" ] && pass "the icon has its 32 and 256 pictures" || fail "icon sizes: $(icon_sizes)"
+fi
 net_wm_state | grep -q '_NET_WM_STATE_HIDDEN' && fail "state 1: window is minimized"
 stop "state 1"
 [ "$(item "$(stored_value)" 1)" = 0 ] || fail "state 1 run stored $(stored_value)"

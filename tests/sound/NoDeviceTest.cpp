@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <future>
+
 namespace vantorel {
 namespace {
 
@@ -40,6 +44,28 @@ TEST_F(NoDevice, StartSoundRaisesAndTheGameStaysSilent)
         EXPECT_NO_THROW(sound.stop());
     }
     EXPECT_THROW(list.find("Nothing"), SoundListError);
+}
+
+// A start without waiting for a device that then cannot be opened ends stopped, and not
+// starting, without raising; a play asked for meanwhile is dropped.
+TEST_F(NoDevice, AStartWithoutWaitingEndsSilentWhenNoDeviceOpens)
+{
+    std::promise<void> mayOpen;
+    SoundDevice::openDefaultDeviceAhead([opening = mayOpen.get_future().share()] { opening.wait(); });
+    SoundDevice sound;
+    SoundList list;
+    list.setDevice(&sound);
+    list.loadStoredSounds();
+    ASSERT_NO_THROW(sound.startWithoutWaiting());
+    EXPECT_TRUE(sound.isStarting());
+    list.play("Title");
+    mayOpen.set_value();
+    QElapsedTimer clock;
+    clock.start();
+    while (sound.isStarting() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(sound.isStarting());
+    EXPECT_FALSE(sound.isStarted());
+    EXPECT_EQ(list.find("Title")->voiceCount(), 0);
 }
 
 }  // namespace
