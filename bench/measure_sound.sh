@@ -58,6 +58,12 @@ pactl info >/dev/null 2>&1 || { cat "$pulse/server.log" >&2; bench_fail "PulseAu
 for task in /proc/"$pulse_pid"/task/*; do
   echo "sound server thread $(<"$task/comm"): $(chrt -p "${task##*/}" | sed -n 's/.*policy: //p;s/.*priority: /priority /p' | paste -sd ' ') nice $(awk '{print $19}' "$task/stat")" >&2
 done
+# SERVER_ALL_RT=1: every thread of the server (its main thread too) and the recorder at SCHED_RR 5,
+# which no desktop does: whatever gaps remain then come from outside the programs' priorities
+# (a virtual machine's CPUs taken away by its host, say).
+if [[ -n ${SERVER_ALL_RT:-} ]]; then
+  for task in /proc/"$pulse_pid"/task/*; do chrt -r -p 5 "${task##*/}"; done
+fi
 grep -q 'SCHED_RR' <(for task in /proc/"$pulse_pid"/task/*; do chrt -p "${task##*/}"; done) ||
   echo "measure_sound.sh: the sound server's threads are not real-time (as on a desktop they would be)" >&2
 
@@ -88,19 +94,25 @@ run() {
   local recorder=$!
   parec --raw --format=float32le --rate=44100 --channels=2 --latency-msec=1 -d bench.monitor >"$out/fifo" &
   local parec_pid=$!
+  [[ -z ${SERVER_ALL_RT:-} ]] || chrt -r -p 5 "$parec_pid"
   local stress=
   if [[ $stress_cpus -gt 0 ]]; then
     stress-ng --cpu "$stress_cpus" --timeout "$((seconds + 5))s" >/dev/null 2>&1 &
     stress=$!
   fi
   sleep 1
+  python3 "$here/sound_check.py" steal "$out/steal" &
+  local steal_sampler=$!
   "$XPROBE" type --window "$STARTED_WINDOW" --seconds "$seconds" --rate "${KEY_RATE:-2.5}" --raw "$out/keys" >/dev/null
   sleep 0.5
   [[ -n $stress ]] && { kill "$stress" 2>/dev/null; wait "$stress" 2>/dev/null || true; }
-  kill "$parec_pid" 2>/dev/null; wait "$parec_pid" 2>/dev/null || true
+  kill "$steal_sampler" "$parec_pid" 2>/dev/null; wait "$steal_sampler" "$parec_pid" 2>/dev/null || true
   wait "$recorder" 2>/dev/null || true
   bench_stop
-  echo "$name $(python3 "$here/sound_check.py" analyse "$out/samples" "$out/timing" "$out/keys")"
+  # The time a virtual machine's host kept its CPUs from it while typing (USER_HZ ticks of all
+  # CPUs; none on bare metal), and how many gaps came near such a moment.
+  local steal=$(($(tail -n1 "$out/steal" | cut -d' ' -f2) - $(head -n1 "$out/steal" | cut -d' ' -f2)))
+  echo "$name $(python3 "$here/sound_check.py" analyse "$out/samples" "$out/timing" "$out/keys" "$out/steal") steal_ticks $steal"
   if [[ -n ${BENCH_KEEP:-} ]]; then cp -r "$out" "$BENCH_KEEP/"; fi
   rm -f "$out/samples"
 }

@@ -4,11 +4,15 @@
 #
 #   sound_check.py record SAMPLES TIMING < parec output (float32le, stereo, 44100 Hz)
 #       Writes the samples to SAMPLES and, per read, "CLOCK_MONOTONIC_NS FRAMES_SO_FAR" to TIMING.
-#   sound_check.py analyse SAMPLES TIMING KEYS
+#   sound_check.py steal STEAL
+#       Until ended, writes "CLOCK_MONOTONIC_NS STEAL_TICKS" every 20 ms to STEAL: the time the
+#       host of a virtual machine kept its CPUs from it (/proc/stat, all CPUs, USER_HZ ticks).
+#   sound_check.py analyse SAMPLES TIMING KEYS [STEAL]
 #       KEYS: the moments the key releases reached the X server (xprobe type --raw). Prints one
 #       line of "NAME VALUE" pairs: sounds found, keys without a sound, sounds with a gap (a run
 #       of 90 or more zero frames inside the sound), the longest gap, and the delay from key to
-#       the sound's first sample in the output: median, 99th percentile, largest.
+#       the sound's first sample in the output: median, 99th percentile, largest. With STEAL:
+#       the gaps that began within 100 ms of stolen time, and the share of such 100 ms spans.
 #
 # The recording's clock: a frame reaches the recorder at the earliest when the server mixes it
 # (the recorder asks for a 1 ms latency, so reads arrive within about a millisecond of the mix).
@@ -47,12 +51,33 @@ def record(samples_path, timing_path):
             timing.write(f"{now} {frames}\n")
 
 
+def steal(steal_path):
+    import signal
+    import time
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    with open(steal_path, "w", buffering=1) as out:
+        while True:
+            with open("/proc/stat") as stat:
+                ticks = int(stat.readline().split()[8])
+            out.write(f"{time.monotonic_ns()} {ticks}\n")
+            time.sleep(0.02)
+
+
+def stolen_near(samples, moment_ns, window_ns=100_000_000):
+    """Whether any steal ticks were counted between moment - window and moment + window."""
+    before = [t for t in samples if t[0] <= moment_ns - window_ns]
+    after = [t for t in samples if t[0] >= moment_ns + window_ns]
+    if not before or not after:
+        return False
+    return after[0][1] > before[-1][1]
+
+
 def percentile(values, share):
     ordered = sorted(values)
     return ordered[min(len(ordered) - 1, max(0, math.ceil(share * len(ordered)) - 1))]
 
 
-def analyse(samples_path, timing_path, keys_path):
+def analyse(samples_path, timing_path, keys_path, steal_path=None):
     data = array.array("f")
     with open(samples_path, "rb") as f:
         raw = f.read()
@@ -89,15 +114,18 @@ def analyse(samples_path, timing_path, keys_path):
         onsets.append(onset)
         delays.append((onset - first) * ns_per_frame / 1e6)
 
-    gapped, longest = 0, 0
+    gapped, longest, gap_starts = 0, 0, []
     span = SOUND_MS * RATE // 1000
     for onset in onsets:
-        run, worst = 0, 0
+        run, worst, start = 0, 0, None
         for i in range(onset, min(frames, onset + span)):
             run = run + 1 if data[2 * i] == 0.0 and data[2 * i + 1] == 0.0 else 0
+            if run == GAP_FRAMES and start is None:
+                start = i - GAP_FRAMES + 1
             worst = max(worst, run)
         if worst >= GAP_FRAMES:
             gapped += 1
+            gap_starts.append(start_ns + start * ns_per_frame)
         longest = max(longest, worst)
     if not delays:
         print(f"sounds 0 missing {missing}")
@@ -105,15 +133,26 @@ def analyse(samples_path, timing_path, keys_path):
     delays.sort()
     median = delays[len(delays) // 2] if len(delays) % 2 else (delays[len(delays) // 2 - 1] + delays[len(delays) // 2]) / 2
     print(f"sounds {len(onsets)} missing {missing} gapped {gapped} longest_zero_run {longest} "
-          f"onset_p50_ms {median:.1f} onset_p99_ms {percentile(delays, 0.99):.1f} onset_max_ms {delays[-1]:.1f}")
+          f"onset_p50_ms {median:.1f} onset_p99_ms {percentile(delays, 0.99):.1f} onset_max_ms {delays[-1]:.1f}",
+          end="")
+    if steal_path:
+        samples = [tuple(map(int, line.split())) for line in open(steal_path) if line.strip()]
+        near = sum(stolen_near(samples, moment) for moment in gap_starts)
+        # The same question of every 100 ms of the typing: how often time was stolen at all.
+        spans = [moment for moment in range(keys[0], keys[-1], 100_000_000)] if keys else []
+        share = sum(stolen_near(samples, moment) for moment in spans) / len(spans) if spans else 0.0
+        print(f" gaps_near_steal {near} spans_near_steal_share {share:.2f}", end="")
+    print()
     return 0
 
 
 if __name__ == "__main__":
     if len(sys.argv) == 4 and sys.argv[1] == "record":
         record(sys.argv[2], sys.argv[3])
-    elif len(sys.argv) == 5 and sys.argv[1] == "analyse":
+    elif len(sys.argv) == 3 and sys.argv[1] == "steal":
+        steal(sys.argv[2])
+    elif len(sys.argv) in (5, 6) and sys.argv[1] == "analyse":
         sys.exit(analyse(*sys.argv[2:]))
     else:
-        sys.stderr.write("usage: sound_check.py record SAMPLES TIMING | analyse SAMPLES TIMING KEYS\n")
+        sys.stderr.write("usage: sound_check.py record SAMPLES TIMING | steal STEAL | analyse SAMPLES TIMING KEYS [STEAL]\n")
         sys.exit(2)
