@@ -21,8 +21,10 @@
 # program); "NAME:" is $VANTOREL as built. Every round runs each one once, in turn, so that they
 # share the machine's conditions. Default: "before:$VANTOREL_BEFORE now:" with VANTOREL_BEFORE
 # (a build of an earlier version), else "now:".
-# Prints one line per round and setting, then a Markdown table: a row per setting, its rounds'
-# sounds and gaps added up, the delays round by round.
+# Prints one line per round and setting (with the time the host of a virtual machine took its
+# CPUs while typing, steal_ticks, and the gaps that began near such a moment), then a Markdown
+# table: a row per setting, its rounds' sounds and gaps added up, the delays round by round.
+# SERVER_ALL_RT=1: every thread of the server and the recorder at SCHED_RR (see below).
 set -euo pipefail
 export ALSOFT_DRIVERS=pulse
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,4 @@
-#!/usr/bin/env bash
+#!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the game in a per-user game folder; installed as the `vantorel` command and used by
 # tools/run-game from the source tree.
@@ -17,7 +17,8 @@
 # vantorel.ini in the folder too.
 #
 # Start-up time counts: once the folder is set up, this script runs no other command before it
-# turns into the game (shell built-ins only; the links are checked with -ef).
+# turns into the game (shell built-ins only; the links are checked with -ef), and bash is named
+# by its path (Debian and Ubuntu always have /bin/bash) rather than looked up on the PATH.
 set -euo pipefail
 
 # Where the installed program and Readme lie, from the folder of this script. The install step
