@@ -3,11 +3,9 @@
 #include "sound/SoundDevice.h"
 #include "sound/SoundList.h"
 
-#include <gtest/gtest.h>
+#include "HeldOpening.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <future>
+#include <gtest/gtest.h>
 
 namespace vantorel {
 namespace {
@@ -50,22 +48,16 @@ TEST_F(NoDevice, StartSoundRaisesAndTheGameStaysSilent)
 // starting, without raising; a play asked for meanwhile is dropped.
 TEST_F(NoDevice, AStartWithoutWaitingEndsSilentWhenNoDeviceOpens)
 {
-    std::promise<void> mayOpen;
-    SoundDevice::openDefaultDeviceAhead([opening = mayOpen.get_future().share()] { opening.wait(); });
-    SoundDevice sound;
-    SoundList list;
-    list.setDevice(&sound);
-    list.loadStoredSounds();
-    ASSERT_NO_THROW(sound.startWithoutWaiting());
-    EXPECT_TRUE(sound.isStarting());
-    list.play("Title");
-    mayOpen.set_value();
-    QElapsedTimer clock;
-    clock.start();
-    while (sound.isStarting() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_FALSE(sound.isStarting());
-    EXPECT_FALSE(sound.isStarted());
-    EXPECT_EQ(list.find("Title")->voiceCount(), 0);
+    HeldOpening opening;
+    BoundSounds bound;
+    ASSERT_NO_THROW(bound.sound.startWithoutWaiting());
+    EXPECT_TRUE(bound.sound.isStarting());
+    bound.list.play("Title");
+    opening.release();
+    processEventsUntil([&] { return !bound.sound.isStarting(); });
+    EXPECT_FALSE(bound.sound.isStarting());
+    EXPECT_FALSE(bound.sound.isStarted());
+    EXPECT_EQ(bound.list.find("Title")->voiceCount(), 0);
 }
 
 }  // namespace

@@ -3,13 +3,11 @@
 #include "sound/SoundList.h"
 #include "sound/SoundDevice.h"
 
+#include "HeldOpening.h"
+
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QStringList>
-#include <future>
-#include <thread>
 
 namespace vantorel {
 namespace {
@@ -128,40 +126,25 @@ TEST_F(SoundLists, ADeviceOpenedAheadIsTakenByOneStart)
     EXPECT_FALSE(sound.isStarted());
 }
 
-// Runs the event loop until `done` or `milliseconds` have passed.
-template <typename Done>
-void processEventsUntil(Done done, int milliseconds = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
 // A start that does not wait returns while the device is still being opened; a play asked for
 // meanwhile is heard once the device is taken, on the event loop.
 TEST_F(SoundLists, AStartWithoutWaitingPlaysWhatWasAskedOnceTheDeviceIsOpen)
 {
-    std::promise<void> mayOpen;
-    SoundDevice::openDefaultDeviceAhead([opening = mayOpen.get_future().share()] { opening.wait(); });
-    SoundDevice sound;
-    SoundList list;
-    list.setDevice(&sound);
-    list.loadStoredSounds();
+    HeldOpening opening;
+    BoundSounds bound;
+    SoundDevice& sound = bound.sound;
     sound.startWithoutWaiting();
     EXPECT_TRUE(sound.isStarting());
     EXPECT_FALSE(sound.isStarted());
-    list.play("Title");
-    EXPECT_EQ(list.find("Title")->playingCount(), 0);
+    bound.list.play("Title");
+    EXPECT_EQ(bound.list.find("Title")->playingCount(), 0);
 
-    mayOpen.set_value();
+    opening.release();
     processEventsUntil([&] { return sound.isStarted(); });
     ASSERT_TRUE(sound.isStarted());
     EXPECT_FALSE(sound.isStarting());
-    EXPECT_EQ(list.find("Title")->playingCount(), 1);
-    EXPECT_EQ(list.find("Type")->playingCount(), 0);
+    EXPECT_EQ(bound.list.find("Title")->playingCount(), 1);
+    EXPECT_EQ(bound.list.find("Type")->playingCount(), 0);
     sound.stop();
 }
 
@@ -169,23 +152,20 @@ TEST_F(SoundLists, AStartWithoutWaitingPlaysWhatWasAskedOnceTheDeviceIsOpen)
 // is the next start's. With nothing being opened, a start without waiting is a start.
 TEST_F(SoundLists, AStopWhileStartingLeavesTheOpenedDeviceToTheNextStart)
 {
-    std::promise<void> mayOpen;
-    SoundDevice::openDefaultDeviceAhead([opening = mayOpen.get_future().share()] { opening.wait(); });
-    SoundDevice sound;
-    SoundList list;
-    list.setDevice(&sound);
-    list.loadStoredSounds();
+    HeldOpening opening;
+    BoundSounds bound;
+    SoundDevice& sound = bound.sound;
     sound.startWithoutWaiting();
-    list.play("Type");
+    bound.list.play("Type");
     sound.stop();
     EXPECT_FALSE(sound.isStarting());
-    mayOpen.set_value();
+    opening.release();
     processEventsUntil([] { return false; }, 300);  // the opening ends here; nothing may start
     EXPECT_FALSE(sound.isStarted());
 
     sound.start();
     ASSERT_TRUE(sound.isStarted());
-    EXPECT_EQ(list.find("Type")->playingCount(), 0);
+    EXPECT_EQ(bound.list.find("Type")->playingCount(), 0);
     sound.stop();
     sound.startWithoutWaiting();
     EXPECT_TRUE(sound.isStarted());
