@@ -350,7 +350,8 @@ void SoundDevice::bind(SoundList* list)
 void SoundDevice::unbind(SoundList* list)
 {
     lists_.erase(std::remove(lists_.begin(), lists_.end(), list), lists_.end());
-    keptPlays_.erase(std::remove_if(keptPlays_.begin(), keptPlays_.end(), [list](const KeptPlay& play) { return play.list == list; }),
+    keptPlays_.erase(std::remove_if(keptPlays_.begin(), keptPlays_.end(),
+                                    [list](const KeptPlay& play) { return play.list == list; }),
                      keptPlays_.end());
 }
 

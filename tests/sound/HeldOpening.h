@@ -48,8 +48,7 @@ struct BoundSounds {
 };
 
 // Runs the event loop until `done` or `milliseconds` have passed.
-template <typename Done>
-void processEventsUntil(Done done, int milliseconds = 5000)
+template <typename Done> void processEventsUntil(Done done, int milliseconds = 5000)
 {
     QElapsedTimer clock;
     clock.start();
