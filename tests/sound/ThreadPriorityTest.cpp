@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <chrono>
 #include <filesystem>
 #include <sched.h>
 #include <set>
@@ -25,6 +26,17 @@ std::set<std::string> realTimeThreads()
         if (policy == SCHED_RR || policy == SCHED_FIFO) ids.insert(id);
     }
     return ids;
+}
+
+// Whether every real-time thread has gone, within a second: a thread that was joined can stay
+// listed in /proc a moment longer, until the kernel has reaped it.
+bool realTimeThreadsGone()
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (realTimeThreads().empty()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 // Whether this process may give a thread real-time priority at all.
@@ -62,7 +74,7 @@ TEST_F(SoundThreads, TheMixerRunsAtRealTimePriorityWhereAllowed)
         else
             EXPECT_TRUE(raised.empty());
         sound.stop();
-        EXPECT_TRUE(realTimeThreads().empty());
+        EXPECT_TRUE(realTimeThreadsGone());
     }
     if (!allowed) GTEST_SKIP() << "this process may not use real-time scheduling: the device started as before";
 }
