@@ -10,12 +10,7 @@ launcher=$source_dir/tools/launch.sh
 work=$(mktemp -d)
 game=
 trap '[[ -n $game ]] && kill -KILL "$game" 2>/dev/null; rm -rf "$work"' EXIT
-failures=0
-
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1; shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../support/checks.sh"
 
 version=$(sed -n 's/^project(Vantorel VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 
@@ -90,4 +85,4 @@ for qt in '-platform offscreen' '--platform offscreen' '-platform offscreen -sty
   check "$qt: and ends on SIGTERM with status 0" test $status == 0
 done
 
-[[ $failures -eq 0 ]] && echo PASS || { echo "$failures failed"; exit 1; }
+checks_verdict

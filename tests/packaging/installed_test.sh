@@ -9,12 +9,7 @@ source_dir=$1 build_dir=$2
 work=$(mktemp -d)
 game=
 trap '[[ -n $game ]] && kill -KILL "$game" 2>/dev/null; rm -rf "$work"' EXIT
-failures=0
-
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1; shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../support/checks.sh"
 
 # Width and height of a PNG, read from its IHDR chunk.
 png_size() {
@@ -86,4 +81,4 @@ check "vantorel.ini is written beside the link" grep -q '^Form1.Bounds=' "$folde
 check "... and not beside the installed program" test ! -e "$prefix/$programdir/vantorel.ini"
 [[ $failures -eq 0 ]] || { echo "--- game output"; cat "$work/game.log"; }
 
-[[ $failures -eq 0 ]] && echo PASS || { echo "$failures failed"; exit 1; }
+checks_verdict

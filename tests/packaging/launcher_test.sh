@@ -9,12 +9,7 @@ source_dir=$1
 launcher=$source_dir/tools/launch.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1; shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../support/checks.sh"
 
 # An installed tree whose "program" reports how it was started.
 prefix=$work/usr
@@ -90,4 +85,4 @@ check "... and the program is not started" test ! -e "$work/blocked/started.txt"
 env -u HOME -u XDG_DATA_HOME "$prefix/bin/vantorel" 2>"$work/err"
 check "no HOME and no XDG_DATA_HOME fails" test $? -ne 0 -a -s "$work/err"
 
-[[ $failures -eq 0 ]] && echo PASS || { echo "$failures failed"; exit 1; }
+checks_verdict

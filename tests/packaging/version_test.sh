@@ -5,12 +5,7 @@
 # Usage: version_test.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
 source_dir=$1 build_dir=$2
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1; shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
-
+source "$(dirname "$0")/../support/checks.sh"
 version=$(sed -n 's/^project(Vantorel VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 date=$(sed -n 's/^set(VANTOREL_RELEASE_DATE \([0-9-]*\))$/\1/p' "$source_dir/CMakeLists.txt")
 check "project(VERSION) and the release date are read" test -n "$version" -a -n "$date"
@@ -23,4 +18,4 @@ check "the changelog's entry" grep -qx "vantorel ($version) unstable; urgency=me
 check "the changelog's date" grep -q "  $(LC_ALL=C date -u -d "$date" '+%a, %d %b %Y') 00:00:00 +0000\$" "$build_dir/packaging/changelog"
 check "the package's version" grep -q "^set(CPACK_PACKAGE_VERSION \"$version\")" "$build_dir/CPackConfig.cmake"
 
-[[ $failures -eq 0 ]] && echo PASS || { echo "$failures failed"; exit 1; }
+checks_verdict
