@@ -73,9 +73,19 @@ for row in "${cases[@]}"; do
     IFS='|' read -r layout keysym expected <<<"$row"
     read -r name variant <<<"$layout"
     setxkbmap -layout "$name" ${variant:+-variant "$variant"}
-    xdotool key --window "$window" "$keysym" 2>/dev/null || xdotool key "$keysym"
     lines=$((lines + 1))
-    if ! wait_for test "$(wc -l <"$work/out")" -ge "$lines"; then
+    # On a loaded machine xdotool's key can be lost while it maps a keysym the new layout lacks
+    # onto a spare keycode; it is typed again until one arrives, still the first after the switch.
+    arrived=
+    for _ in 1 2 3; do
+        xdotool key --window "$window" "$keysym" 2>/dev/null || xdotool key "$keysym"
+        for _ in $(seq 50); do
+            [ "$(wc -l <"$work/out")" -ge "$lines" ] && { arrived=yes; break; }
+            sleep 0.1
+        done
+        [ -n "$arrived" ] && break
+    done
+    if [ -z "$arrived" ]; then
         echo "FAIL $layout $keysym: no key arrived"
         failures=$((failures + 1))
         continue
