@@ -502,6 +502,8 @@ int runReplay(int argc, char** argv)
                     driver.run(form, commands[next]);
                     QCoreApplication::processEvents();
                     form.historyWriter().waitUntilWritten();
+                    // So is the practice game's read at its arming: its letters are then fixed.
+                    form.waitForLetterWeights();
                     // The results window reads on a thread of its own: what it read is printed
                     // before the next command.
                     if (ResultsWindow* results = form.resultsWindow()) results->waitUntilRead();

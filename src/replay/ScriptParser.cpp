@@ -152,8 +152,9 @@ constexpr CommandEntry commandTable[] = {
      "moves the game clock on by MS milliseconds: the history times each letter\n"
      "                       from standing to its key by it (no timer fires; it starts at 0)"},
     {"menu", ScriptCommandKind::Menu, Group::Program, "menu NAME", "menu NAME",
-     "chooses T1, U1, I1, A1, I2, R1, OptionSound, ReadmeR1 or About1 (a\n"
-     "                       disabled item does nothing; R1 opens the results window)"},
+     "chooses T1, U1, I1, A1, I2, P1, R1, OptionSound, ReadmeR1 or About1 (a\n"
+     "                       disabled item does nothing; P1 arms the practice game, R1 opens\n"
+     "                       the results window)"},
     {"answer", ScriptCommandKind::Answer, Group::Program, "answer yes|no", "answer yes|no",
      "how confirmation boxes are answered from now on (default no)"},
     {"key", ScriptCommandKind::Key, Group::Program, "key CODE", "key CODE",
@@ -449,8 +450,8 @@ std::string scriptCommandHelp()
 
 const std::vector<std::string>& scriptMenuNames()
 {
-    static const std::vector<std::string> names = {"T1", "U1",          "I1",       "A1",    "I2",
-                                                   "R1", "OptionSound", "ReadmeR1", "About1"};
+    static const std::vector<std::string> names = {"T1", "U1",          "I1",       "A1",     "I2",
+                                                   "P1", "R1", "OptionSound", "ReadmeR1", "About1"};
     return names;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/KeyboardLayout.h"
 #include "platform/ModalUi.h"
 #include "platform/ScreenFit.h"
+#include "results/PracticeWeightsReading.h"
 #include "results/ResultsWindow.h"
 #include "surface/DrawingSurface.h"
 #include "surface/FrameTimer.h"
@@ -369,6 +370,7 @@ void MainWindow::buildMenu()
     m.game->addMenu(m.hittingGame);
     m.armHittingGame = item(m.hittingGame, "armHittingGame", tr("ｹﾞｰﾑｽﾀｰﾄ(&S)"));
     m.resetHittingRecord = item(m.hittingGame, "resetHittingRecord", tr("最高記録初期化(&I)"));
+    m.armPracticeGame = item(m.game, "armPracticeGame", tr("苦手練習(&P)"));
     m.gameSeparator = m.game->addSeparator();
     m.gameSeparator->setObjectName(QStringLiteral("gameSeparator"));
     m.results = item(m.game, "results", tr("成績(&R)…"));
@@ -417,6 +419,7 @@ void MainWindow::buildMenu()
     connectItem(m.resetTypingRecord, &GameRules::resetTypingRecord);
     connectItem(m.armHittingGame, &GameRules::armHittingGame);
     connectItem(m.resetHittingRecord, &GameRules::resetHittingRecord);
+    connectItem(m.armPracticeGame, &GameRules::armPracticeGame);
     connectItem(m.soundEffects, &MainWindow::switchSoundEffects);
     connectItem(m.readme, &MainWindow::showReadme);
     connectItem(m.about, &MainWindow::showAboutBox);
@@ -451,7 +454,8 @@ QString MainWindow::countdownLine() const { return countdownLine_->text(); }
 
 IntervalTimer* MainWindow::countdown(GameKind game) const
 {
-    return game == GameKind::Typing ? typingCountdown_ : hittingCountdown_;
+    // The practice game runs on the typing game's countdown.
+    return game == GameKind::Hitting ? hittingCountdown_ : typingCountdown_;
 }
 
 // ---- The game's host ------------------------------------------------------------------------
@@ -464,7 +468,18 @@ void MainWindow::playSound(const QString& name)
 }
 
 void MainWindow::setCaption(const QString& caption) { setWindowTitle(caption); }
-void MainWindow::showPrompt(bool shown) { promptLabel_->setVisible(shown); }
+void MainWindow::showPrompt(bool shown)
+{
+    if (shown) setPromptText(tr("スペースを押すと始まります"));
+    promptLabel_->setVisible(shown);
+}
+
+void MainWindow::setPromptText(const QString& text)
+{
+    if (promptLabel_->text() == text) return;
+    promptLabel_->setText(text);
+    promptLabel_->adjustSize();
+}
 void MainWindow::showTitleText(bool shown) { titleLabel_->setVisible(shown); }
 void MainWindow::writeCountdownLine(const QString& line) { countdownLine_->write(line); }
 
@@ -498,6 +513,22 @@ bool MainWindow::confirm(const QString& text, const QString& caption)
 
 // Only handed over: the writer's thread stores it, so the frames never wait for the disk.
 void MainWindow::recordFinishedGame(const GameRecord& record) { historyWriter().submit(record); }
+
+// The practice game's weights: read on a thread of their own, handed to the rules here.
+void MainWindow::askForLetterWeights(int arming)
+{
+    if (!practiceReading_)
+        practiceReading_ =
+            std::make_unique<PracticeWeightsReading>(kHistoryFile, this, [this](int asked, const LetterWeights& weights) {
+                application().guard([&] { rules_.takeLetterWeights(asked, weights); });
+            });
+    practiceReading_->ask(arming);
+}
+
+void MainWindow::waitForLetterWeights()
+{
+    if (practiceReading_) practiceReading_->waitUntilRead();
+}
 
 ResultsWindow* MainWindow::resultsWindow() const { return resultsWindow_; }
 

@@ -32,10 +32,17 @@ public:
     bool countdowns[2] = {false, false};
     bool answer = true;
     std::vector<GameRecord> records;  // the finished games handed out
+    QString promptText;
+    std::vector<int> weightsAsked;  // the armings of the practice game that asked for weights
 
     void playSound(const QString& name) override { sounds << name; }
     void setCaption(const QString& text) override { caption = text; }
-    void showPrompt(bool shown) override { prompt = shown; }
+    void showPrompt(bool shown) override
+    {
+        prompt = shown;
+        if (shown) promptText = QStringLiteral("スペースを押すと始まります");
+    }
+    void setPromptText(const QString& text) override { promptText = text; }
     void showTitleText(bool shown) override { titleText = shown; }
     void writeCountdownLine(const QString& line) override { lines << line; }
     void repaintNow() override {}
@@ -48,6 +55,7 @@ public:
     bool countdownEnabled(GameKind game) const override { return countdowns[int(game)]; }
     bool confirm(const QString&, const QString&) override { return answer; }
     void recordFinishedGame(const GameRecord& record) override { records.push_back(record); }
+    void askForLetterWeights(int arming) override { weightsAsked.push_back(arming); }
 };
 
 QByteArray records(int32_t typing, int32_t hitting)
