@@ -56,6 +56,26 @@
         <source>確認</source>
         <translation>Confirm</translation>
     </message>
+    <message>
+        <source>Vantorel - 苦手練習</source>
+        <translation>Vantorel - practice</translation>
+    </message>
+    <message>
+        <source>成績を読んでいます…</source>
+        <translation>Reading your results…</translation>
+    </message>
+    <message>
+        <source>苦手を多めに出します スペースで開始</source>
+        <translation>Weak letters more often: Space</translation>
+    </message>
+    <message>
+        <source>成績がないので均等です スペースで開始</source>
+        <translation>No results yet, even: Space</translation>
+    </message>
+    <message>
+        <source>成績を読めず均等です スペースで開始</source>
+        <translation>Results unreadable, even: Space</translation>
+    </message>
 </context>
 <context>
     <name>History</name>
@@ -356,6 +376,10 @@
     <message>
         <source>全画面表示(&amp;F)</source>
         <translation>&amp;Full screen</translation>
+    </message>
+    <message>
+        <source>苦手練習(&amp;P)</source>
+        <translation>&amp;Practice weak letters</translation>
     </message>
 </context>
 <context>

@@ -24,7 +24,10 @@ bool LetterWeights::isEven() const
     return std::all_of(weights.begin(), weights.end(), [&](int w) { return w == weights[0]; });
 }
 
-int LetterWeights::total() const { return std::accumulate(weights.begin(), weights.end(), 0); }
+int LetterWeights::total() const
+{
+    return std::accumulate(weights.begin(), weights.end(), 0, [](int sum, int w) { return sum + std::max(1, w); });
+}
 
 LetterWeights practiceWeights(const std::array<LetterSpeed, 26>& letters)
 {
@@ -63,7 +66,7 @@ int drawWeightedLetter(LetterRandom& random, const LetterWeights& weights)
     if (weights.isEven()) return random.random(26);
     int left = random.random(weights.total());
     for (int i = 0; i < 26; ++i) {
-        left -= weights.weights[static_cast<size_t>(i)];
+        left -= std::max(1, weights.weights[static_cast<size_t>(i)]);
         if (left < 0) return i;
     }
     return 25;  // not reached: the draw is below the total

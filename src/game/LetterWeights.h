@@ -27,7 +27,8 @@ enum class WeightsSource {
 };
 
 // Whole-number weights, kWeightUnit for a letter as quick as the median letter. A letter is
-// drawn with the chance weight / sum of the weights.
+// drawn with the chance weight / sum of the weights; a weight below 1 counts as 1, so every
+// letter can be drawn and nine different letters can always stand.
 struct LetterWeights {
     static constexpr int kWeightUnit = 4;
     // weight = clamp(time / median, 1, 4)^2 units; at least 9 units for a letter named 苦手, 16
@@ -43,7 +44,7 @@ struct LetterWeights {
     // Every letter at one unit: the typing game's own draw.
     static LetterWeights even(WeightsSource source);
     bool isEven() const;
-    int total() const;
+    int total() const;  // of the weights as drawn (each at least 1)
     bool operator==(const LetterWeights&) const = default;
 };
 

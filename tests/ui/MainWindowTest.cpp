@@ -63,6 +63,7 @@ TEST_F(MainWindowAtStart, MenuTreeMatchesTheLayout)
         "  hittingGameMenu どれだけ当てられるかな(&A)",
         "    armHittingGame ｹﾞｰﾑｽﾀｰﾄ(&S)",
         "    resetHittingRecord 最高記録初期化(&I)",
+        "  armPracticeGame 苦手練習(&P)",
         "  gameSeparator -",
         "  results 成績(&R)…",
         "settingsMenu 設定(&S)",
