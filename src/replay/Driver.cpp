@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QWindow>
 #include <QtTest/qtestkeyboard.h>
@@ -397,6 +398,10 @@ public:
             for (int64_t i = 0; i < c.value; ++i) form.countdown(GameKind::Hitting)->trigger();
             break;
         case ScriptCommandKind::Dump: printLine(stateLine(form)); break;
+        case ScriptCommandKind::Prompt:
+            printLine(form.promptLabel()->isHidden() ? std::string("prompt hidden")
+                                                     : "prompt " + form.promptLabel()->text().toStdString());
+            break;
         case ScriptCommandKind::History: printHistory(); break;
         case ScriptCommandKind::Shot: {
             const QImage& picture = form.playfieldSurface()->presented();

@@ -198,6 +198,9 @@ constexpr CommandEntry commandTable[] = {
     {"tick2", ScriptCommandKind::Tick2, Group::Program, "tick2 [N]", nullptr, nullptr},
     {"dump", ScriptCommandKind::Dump, Group::Program, "dump", "dump",
      "prints `state` and the game state as a JSON object"},
+    {"prompt", ScriptCommandKind::Prompt, Group::Program, "prompt", "prompt",
+     "prints `prompt` and the words of the prompt above the playfield (label1),\n"
+     "                       or `prompt hidden`"},
     {"shot", ScriptCommandKind::Shot, Group::Program, "shot FILE", "shot FILE",
      "writes the last presented playfield (288 x 98) as a PNG file"},
     {"history", ScriptCommandKind::History, Group::Program, "history", "history",
@@ -353,6 +356,7 @@ ScriptCommand parseLine(std::string_view raw)
     case ScriptCommandKind::Tick1:
     case ScriptCommandKind::Tick2: count(); break;
     case ScriptCommandKind::Dump:
+    case ScriptCommandKind::Prompt:
     case ScriptCommandKind::History:
     case ScriptCommandKind::List:
     case ScriptCommandKind::Start: expectArgs(w, 0, 0, usage); break;

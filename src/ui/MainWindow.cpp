@@ -9,11 +9,13 @@
 #include "placement/WindowSettings.h"
 #include "platform/Application.h"
 #include "platform/FramePlacement.h"
+#include "platform/GameClock.h"
 #include "platform/IntervalTimer.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/ModalUi.h"
 #include "platform/ScreenFit.h"
-#include "results/PracticeWeightsReading.h"
+#include "results/ResultsFigures.h"
+#include "results/ResultsReading.h"
 #include "results/ResultsWindow.h"
 #include "surface/DrawingSurface.h"
 #include "surface/FrameTimer.h"
@@ -352,14 +354,19 @@ bool MainWindow::confirm(const QString& text, const QString& caption)
 void MainWindow::recordFinishedGame(const GameRecord& record) { historyWriter().submit(record); }
 
 // The practice game's weights: read on a thread of their own, handed to the rules here.
+// A read asked for while one runs is made after it: the weights of the last arming come last,
+// and the rules keep only the first weights that come for the arming in force.
 void MainWindow::askForLetterWeights(int arming)
 {
     if (!practiceReading_)
-        practiceReading_ =
-            std::make_unique<PracticeWeightsReading>(kHistoryFile, this, [this](int asked, const LetterWeights& weights) {
-                application().guard([&] { rules_.takeLetterWeights(asked, weights); });
-            });
-    practiceReading_->ask(arming);
+        practiceReading_ = std::make_unique<ResultsReading>(kHistoryFile, this, [this](const HistorySummary& summary) {
+            application().guard([&] { rules_.takeLetterWeights(weightsArming_, practiceWeightsOf(summary)); });
+        });
+    weightsArming_ = arming;
+    HistoryReader::Request request;
+    request.typingLettersOnly = true;
+    request.now = wallClockNow();
+    practiceReading_->ask(request);
 }
 
 void MainWindow::waitForLetterWeights()

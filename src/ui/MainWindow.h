@@ -28,7 +28,7 @@ class FrameTimer;
 class HistoryWriter;
 class IniPlacementStore;
 class IntervalTimer;
-class PracticeWeightsReading;
+class ResultsReading;
 class ResultsWindow;
 
 class MainWindow final : public MainWindowBase, public GameHost {
@@ -163,7 +163,9 @@ private:
     IntervalTimer* hittingCountdown_;
     IniPlacementStore* placementStore_;
     std::unique_ptr<HistoryWriter> historyWriter_;
-    std::unique_ptr<PracticeWeightsReading> practiceReading_;  // from the first practice game on
+    // The practice game's reads of the history, from its first arming on.
+    std::unique_ptr<ResultsReading> practiceReading_;
+    int weightsArming_ = 0;  // the arming the last read was asked for
     QPointer<ResultsWindow> resultsWindow_;
     std::optional<QRect> resultsStored_;  // as read when the results window last opened
     KeyCodeReader keyCodes_;
