@@ -51,6 +51,7 @@ LetterChart::LetterChart(const QString& title, const QString& unit, const QStrin
     values_ = new QValueAxis;
     styleAxis(values_);
     values_->setTitleText(unit);
+    letters_ = letters;
     chart_->addAxis(letters, Qt::AlignBottom);
     chart_->addAxis(values_, Qt::AlignLeft);
     chart_->legend()->setAlignment(Qt::AlignRight);
@@ -59,6 +60,8 @@ LetterChart::LetterChart(const QString& title, const QString& unit, const QStrin
 }
 
 QString LetterChart::line() const { return chart_->title() + QStringLiteral(" | ") + weak_->label(); }
+
+void LetterChart::setNote(const QString& note) { letters_->setTitleText(note); }
 
 QString LetterChart::tip(int index) const
 {

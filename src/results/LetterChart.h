@@ -13,6 +13,7 @@ class QBarSet;
 class QChart;
 class QChartView;
 class QColor;
+class QAbstractAxis;
 class QValueAxis;
 class QWidget;
 
@@ -33,6 +34,8 @@ public:
     // The title and the legend of the weakest letters, as shown.
     QString line() const;
     QString tip(int index) const;
+    // A line under the chart, below the letters.
+    void setNote(const QString& note);
 
     // `scale` turns a figure into the axis's unit; `fixedTop` > 0 holds the axis at that top.
     void show(const std::array<LetterBar, 26>& bars, int games, double scale, double fixedTop);
@@ -46,6 +49,7 @@ private:
     QBarSet* weak_;
     QBarSet* never_;
     QValueAxis* values_;
+    QAbstractAxis* letters_;
     std::array<LetterBar, 26> bars_{};
 };
 
