@@ -242,5 +242,39 @@ TEST_F(Results, NeverTypedLettersStandOut)
     EXPECT_GT(pixelsOf(shot, qRgb(255, 48, 48)), 150) << "no hatched bar for Q";
 }
 
+// Practice games: in the table under their own name and colour with no best, in the chart of
+// counts in that colour, and in 打つまでの時間 with the typing games; each typing bar's tooltip
+// gives the letter's time over the 20 such games before the recent ones as well.
+TEST_F(Results, PracticeGamesShowWithTheTypingLetters)
+{
+    QTemporaryDir other;
+    const QString file = other.filePath(QStringLiteral("History.sqlite"));
+    const HistoryStore store(file);
+    for (int i = 0; i < 40; ++i) {
+        GameRecord g = games.front();
+        g.game = i % 2 ? GameKind::Practice : GameKind::Typing;
+        g.bestBefore = i % 2 ? 0 : 35;
+        g.newBest = false;
+        g.letters = {};
+        g.letter('A') = {1, 1, 0, 0, 500.0};
+        // Q quicker in the last 20 games than in the 20 before.
+        g.letter('Q') = {2, 2, 0, 0, i < 20 ? 1600.0 : 800.0};
+        ASSERT_TRUE(store.append(g).ok);
+    }
+    ResultsWindow window(file, nullptr);
+    window.show();
+    window.waitUntilRead();
+    const QStringList lines = window.tableLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.front().contains(QStringLiteral("|苦手練習|"))) << lines.front().toStdString();
+    EXPECT_TRUE(lines.front().contains(QStringLiteral("ﾀｲﾌﾟ|-|"))) << lines.front().toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("|打てるかな|"))) << lines[1].toStdString();
+    EXPECT_EQ(window.letterChartLines().front(), QStringLiteral("打つまでの時間 (最近の20ゲーム) | 苦手: Q"));
+    EXPECT_EQ(window.letterToolTip(0, 'Q'),
+              QStringLiteral("Q: 平均 0.80 秒、40 回打ちました\nその前の 20 ゲームまででは平均 1.60 秒"));
+    const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(pixelsOf(shot, qRgb(64, 200, 255)), 100) << "no practice games drawn";
+}
+
 }  // namespace
 }  // namespace vantorel
