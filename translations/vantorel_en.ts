@@ -65,16 +65,16 @@
         <translation>Reading your results…</translation>
     </message>
     <message>
-        <source>苦手を多めに出します スペースで開始</source>
-        <translation>Weak letters more often: Space</translation>
+        <source>苦手多め スペースで開始</source>
+        <translation>Weak letters more: Space</translation>
     </message>
     <message>
-        <source>成績がないので均等です スペースで開始</source>
-        <translation>No results yet, even: Space</translation>
+        <source>成績なし 均等 スペースで開始</source>
+        <translation>No results, even: Space</translation>
     </message>
     <message>
-        <source>成績を読めず均等です スペースで開始</source>
-        <translation>Results unreadable, even: Space</translation>
+        <source>成績読めず 均等 スペースで開始</source>
+        <translation>Unreadable, even: Space</translation>
     </message>
 </context>
 <context>

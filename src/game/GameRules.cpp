@@ -37,12 +37,12 @@ QString practicePrompt(WeightsSource source)
 {
     switch (source) {
     case WeightsSource::Reading: return QCoreApplication::translate("GameRules", "成績を読んでいます…");
-    case WeightsSource::History: return QCoreApplication::translate("GameRules", "苦手を多めに出します スペースで開始");
+    case WeightsSource::History: return QCoreApplication::translate("GameRules", "苦手多め スペースで開始");
     case WeightsSource::NoHistory:
-        return QCoreApplication::translate("GameRules", "成績がないので均等です スペースで開始");
+        return QCoreApplication::translate("GameRules", "成績なし 均等 スペースで開始");
     case WeightsSource::Unreadable: break;
     }
-    return QCoreApplication::translate("GameRules", "成績を読めず均等です スペースで開始");
+    return QCoreApplication::translate("GameRules", "成績読めず 均等 スペースで開始");
 }
 
 constexpr uint16_t kEnterKey = 13;

@@ -493,7 +493,7 @@ TEST_F(Rules, PracticeGameHasNoRecordAndWaitsForItsWeights)
     EXPECT_FALSE(rules.letterWeights());
     rules.takeLetterWeights(2, onlyQ);
     ASSERT_TRUE(rules.letterWeights());
-    EXPECT_EQ(host.promptText, QStringLiteral("苦手を多めに出します スペースで開始"));
+    EXPECT_EQ(host.promptText, QStringLiteral("苦手多め スペースで開始"));
 
     host.sounds.clear();
     EXPECT_TRUE(rules.judgeKey(32));
@@ -533,7 +533,7 @@ TEST_F(Rules, EnterAtAResultArmsTheSameGame)
         if (game == GameKind::Practice) {
             rules.armPracticeGame();
             rules.takeLetterWeights(host.weightsAsked.back(), LetterWeights::even(WeightsSource::NoHistory));
-            EXPECT_EQ(host.promptText, QStringLiteral("成績がないので均等です スペースで開始"));
+            EXPECT_EQ(host.promptText, QStringLiteral("成績なし 均等 スペースで開始"));
         }
         const GameKind countdown = game == GameKind::Hitting ? GameKind::Hitting : GameKind::Typing;
         rules.judgeKey(13);  // armed: nothing

@@ -137,10 +137,12 @@ TEST_F(EnglishMainWindow, CaptionAndCountdownLineInEnglish)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vantorel - practice"));
     EXPECT_EQ(window->promptLabel()->text(), QStringLiteral("Reading your results…"));
     window->waitForLetterWeights();
-    EXPECT_EQ(window->promptLabel()->text(), QStringLiteral("No results yet, even: Space"));
+    EXPECT_EQ(window->promptLabel()->text(), QStringLiteral("No results, even: Space"));
     window->menu().armTypingGame->trigger();
     EXPECT_EQ(window->promptLabel()->text(), QStringLiteral("Press Space to start"));
 }
+
+TEST_F(EnglishMainWindow, PracticePromptsFitTheStrip) { EXPECT_EQ(practicePromptsCutOff().join(QStringLiteral(" / ")).toStdString(), ""); }
 
 TEST_F(EnglishMainWindow, DialogsInEnglish)
 {

@@ -87,6 +87,12 @@ TEST_F(MainWindowAtStart, MenuTreeMatchesTheLayout)
             << action->objectName().toStdString();
 }
 
+// Every prompt of the practice game stands whole on the strip, as the typing game's does.
+TEST_F(MainWindowAtStart, PracticePromptsFitTheStrip)
+{
+    EXPECT_EQ(practicePromptsCutOff().join(QStringLiteral(" / ")).toStdString(), "");
+}
+
 // Fixed 288 x 130 client area at (390, 130), black, only Label2 showing, no maximize button.
 TEST_F(MainWindowAtStart, WindowLayout)
 {
