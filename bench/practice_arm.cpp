@@ -4,9 +4,9 @@
 //   bench_practice_arm FOLDER [ARMINGS]
 //
 // Starts the program (the main window, offscreen or on any display) in FOLDER, whose
-// History.sqlite is the history (a one-line Readme.txt is put there when it has none), and arms the practice game ARMINGS times (default 5), as
-// 苦手練習 does. A 60 Hz timer stands for the game's frames on the user-interface thread. Prints
-// for each arming:
+// History.sqlite is the history (a one-line Readme.txt is put there when it has none), and arms the practice game
+// ARMINGS times (default 5), as 苦手練習 does. A 60 Hz timer stands for the game's frames on the user-interface thread.
+// Prints for each arming:
 //   arm  arm_ms N  ready_ms N  frame_max_ms N  frames_late N  space_before_ready N  source NAME
 // arm_ms: the arming itself on that thread; ready_ms: from the arming to the weights in the
 // rules (the prompt's "…" gone); frame_max_ms: the longest interval between two ticks of the
@@ -101,9 +101,10 @@ int main(int argc, char** argv)
         QTimer::singleShot(60000, &wait, &QEventLoop::quit);
         wait.exec();
         const auto& weights = window.rules().letterWeights();
-        std::printf("arm  arm_ms %.2f  ready_ms %.1f  frame_max_ms %.1f  frames_late %d  space_before_ready %d  source %s\n",
-                    armed - start, ready < 0 ? -1.0 : ready - start, worst, late, started ? 1 : 0,
-                    weights ? sourceName(weights->source) : "none");
+        std::printf(
+            "arm  arm_ms %.2f  ready_ms %.1f  frame_max_ms %.1f  frames_late %d  space_before_ready %d  source %s\n",
+            armed - start, ready < 0 ? -1.0 : ready - start, worst, late, started ? 1 : 0,
+            weights ? sourceName(weights->source) : "none");
         std::fflush(stdout);
         window.menu().titleScreen->trigger();
     }

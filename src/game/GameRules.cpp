@@ -28,7 +28,7 @@ QString caption(GameKind game, int32_t best)
 QString countdownLine(GameKind game, int32_t secondsLeft, int32_t score)
 {
     return (typesLetters(game) ? QCoreApplication::translate("GameRules", "残り %1 秒     %2 タイプ")
-                                     : QCoreApplication::translate("GameRules", "残り %1 秒     %2 当てた"))
+                               : QCoreApplication::translate("GameRules", "残り %1 秒     %2 当てた"))
         .arg(secondsLeft)
         .arg(score);
 }
@@ -38,8 +38,7 @@ QString practicePrompt(WeightsSource source)
     switch (source) {
     case WeightsSource::Reading: return QCoreApplication::translate("GameRules", "成績を読んでいます…");
     case WeightsSource::History: return QCoreApplication::translate("GameRules", "苦手多め スペースで開始");
-    case WeightsSource::NoHistory:
-        return QCoreApplication::translate("GameRules", "成績なし 均等 スペースで開始");
+    case WeightsSource::NoHistory: return QCoreApplication::translate("GameRules", "成績なし 均等 スペースで開始");
     case WeightsSource::Unreadable: break;
     }
     return QCoreApplication::translate("GameRules", "成績読めず 均等 スペースで開始");
@@ -159,7 +158,8 @@ void GameRules::arm(GameKind game)
     playSound(QStringLiteral("Push"));
     host_.enableRecordResets(false);
     // The practice game has no best: it never reads "Best.dat".
-    if (!practice) readBestRecords(kBestRecordsFile, state_.typingBest, state_.hittingBest);  // a failure ends the arming here
+    if (!practice)
+        readBestRecords(kBestRecordsFile, state_.typingBest, state_.hittingBest);  // a failure ends the arming here
     host_.setCaption(caption(game, typing ? state_.typingBest : state_.hittingBest));
     host_.repaintNow();
     dropRecording();

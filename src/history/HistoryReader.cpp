@@ -147,8 +147,7 @@ void summarize(const Connection& c, const HistoryReader::Request& request, const
         for (const CountColumn& column : g->columns) s.games += column.games;
     checkCancel(cancel);
     s.typing.recentGames = recentLetters(c, typed, request.recentGames, 0, s.typing.recentLetters);
-    s.typing.earlierGames =
-        recentLetters(c, typed, request.recentGames, request.recentGames, s.typing.earlierLetters);
+    s.typing.earlierGames = recentLetters(c, typed, request.recentGames, request.recentGames, s.typing.earlierLetters);
     s.hitting.recentGames = recentLetters(c, {kHittingName}, request.recentGames, 0, s.hitting.recentLetters);
     s.lastGames = lastGames(c, request.lastGames);
 }

@@ -454,7 +454,7 @@ std::string scriptCommandHelp()
 
 const std::vector<std::string>& scriptMenuNames()
 {
-    static const std::vector<std::string> names = {"T1", "U1",          "I1",       "A1",     "I2",
+    static const std::vector<std::string> names = {"T1", "U1", "I1",          "A1",       "I2",
                                                    "P1", "R1", "OptionSound", "ReadmeR1", "About1"};
     return names;
 }

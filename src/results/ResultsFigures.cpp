@@ -33,8 +33,9 @@ void markWeak(std::array<LetterBar, 26>& bars, Beyond beyond, Worse worse)
         else if (bar.value)
             measured.push_back(i);
     }
-    std::stable_sort(never.begin(), never.end(),
-                     [&](int a, int b) { return bars[static_cast<size_t>(a)].stood > bars[static_cast<size_t>(b)].stood; });
+    std::stable_sort(never.begin(), never.end(), [&](int a, int b) {
+        return bars[static_cast<size_t>(a)].stood > bars[static_cast<size_t>(b)].stood;
+    });
     for (const int i : never) name(bars[static_cast<size_t>(i)]);
     if (measured.empty()) return;
     std::vector<double> values;

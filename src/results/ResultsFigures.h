@@ -48,7 +48,7 @@ struct ResultsFigures {
     std::array<LetterBar, 26> hittingScoredPercent{};
     int recentTypingGames = 0;
     int recentHittingGames = 0;
-    int earlierTypingGames = 0;  // the games before the recent ones that earlierValue covers
+    int earlierTypingGames = 0;      // the games before the recent ones that earlierValue covers
     std::vector<GameRow> lastGames;  // newest first
 };
 

@@ -71,8 +71,9 @@ ResultsWindow::ResultsWindow(const QString& historyPath, HistoryWriter* writer, 
                 tip = tr("%1: %2 回出て、一度も打たれていません").arg(name).arg(bar.stood);
             // Quicker than before, or not: the games before the recent ones.
             if (bar.earlierValue)
-                tip += u'\n' +
-                       tr("その前の 20 ゲームまででは平均 %1 秒").arg(QString::number(*bar.earlierValue / 1000.0, 'f', 2));
+                tip +=
+                    u'\n' +
+                    tr("その前の 20 ゲームまででは平均 %1 秒").arg(QString::number(*bar.earlierValue / 1000.0, 'f', 2));
             if (bar.alsoWeak) tip += u'\n' + tr("苦手ですが、挙げるのは 5 文字までです");
             return tip;
         },

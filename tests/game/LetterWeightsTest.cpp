@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The practice game's weights and its weighted draw, over prepared figures and many draws.
+#include "game/LetterWeights.h"
 #include "game/GameState.h"
 #include "game/LetterTile.h"
-#include "game/LetterWeights.h"
 #include "platform/LetterRandom.h"
 
 #include <algorithm>
@@ -41,7 +41,7 @@ struct Case {
     const char* name;
     Figures figures;
     std::vector<std::pair<char, int>> weights;  // expected, in units of 1/4 of the median letter's
-    std::string weak;                            // letters that must be drawn at least twice a median letter's
+    std::string weak;                           // letters that must be drawn at least twice a median letter's
 };
 
 const std::string kTwenty = "ABCDFGHIJLMNOPRSTUVY";

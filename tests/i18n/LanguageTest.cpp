@@ -142,7 +142,10 @@ TEST_F(EnglishMainWindow, CaptionAndCountdownLineInEnglish)
     EXPECT_EQ(window->promptLabel()->text(), QStringLiteral("Press Space to start"));
 }
 
-TEST_F(EnglishMainWindow, PracticePromptsFitTheStrip) { EXPECT_EQ(practicePromptsCutOff().join(QStringLiteral(" / ")).toStdString(), ""); }
+TEST_F(EnglishMainWindow, PracticePromptsFitTheStrip)
+{
+    EXPECT_EQ(practicePromptsCutOff().join(QStringLiteral(" / ")).toStdString(), "");
+}
 
 TEST_F(EnglishMainWindow, DialogsInEnglish)
 {

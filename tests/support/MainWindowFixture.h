@@ -3,16 +3,16 @@
 // hand, the letter clock fixed, boxes recorded).
 #pragma once
 
-#include "platform/Application.h"
 #include "history/HistoryStore.h"
+#include "platform/Application.h"
 #include "replay/HeadlessSession.h"
 #include "ui/MainWindow.h"
 
 #include <QByteArray>
-#include <QLabel>
-#include <QStringList>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <gtest/gtest.h>

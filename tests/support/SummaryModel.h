@@ -32,7 +32,9 @@ inline HistorySummary summaryOf(const std::vector<GameRecord>& games, const Hist
                 column.best = column.games ? std::max(column.best, g.bestAfter()) : g.bestAfter();
                 ++column.games;
             }
-            GameSummary& game = kind == GameKind::Typing ? s.typing : kind == GameKind::Hitting ? s.hitting : s.practice;
+            GameSummary& game = kind == GameKind::Typing    ? s.typing
+                                : kind == GameKind::Hitting ? s.hitting
+                                                            : s.practice;
             if (column.games) game.columns.push_back(column);
         }
     }
