@@ -153,8 +153,8 @@ WindowPlacement PlacementStore::queryPlacement() const
     if (!f) return p;
     const Qt::WindowStates states = f->windowState();
     p.shown = states & Qt::WindowMinimized   ? WindowPlacement::Minimized
-                : states & Qt::WindowMaximized ? WindowPlacement::Maximized
-                                               : WindowPlacement::Normal;
+              : states & Qt::WindowMaximized ? WindowPlacement::Maximized
+                                             : WindowPlacement::Normal;
     p.minPosition = minPosition_;
     p.maxPosition = maxPosition_;
     // Shown in the normal state, the frame is the rectangle. Otherwise the one last applied or

@@ -18,7 +18,7 @@ constexpr StepName stepNames[] = {
     {FileStep::Rename, "rename"}, {FileStep::Close, "close"},           {FileStep::Unlink, "unlink"},
     {FileStep::Lock, "lock"},     {FileStep::Truncate, "truncate"},     {FileStep::Link, "link"},
 };
-static_assert(std::size(stepNames) == static_cast<size_t>(FileStep::Last) + 1, "every step has a name");
+static_assert(std::size(stepNames) == static_cast<size_t>(kLastFileStep) + 1, "every step has a name");
 }  // namespace
 
 const char* fileStepName(FileStep step)

@@ -9,9 +9,10 @@
 namespace vantorel {
 
 // The steps a fault can be injected at (Create is an open with O_CREAT; Write and ShortWrite
-// count write and pwrite alike; Lock is flock, Truncate is ftruncate, Link is link). Last names
-// the last step, so that the steps can be walked from Open to Last.
-enum class FileStep { Open, Create, Read, Write, ShortWrite, Fsync, Rename, Close, Unlink, Lock, Truncate, Link, Last = Link };
+// count write and pwrite alike; Lock is flock, Truncate is ftruncate, Link is link).
+enum class FileStep { Open, Create, Read, Write, ShortWrite, Fsync, Rename, Close, Unlink, Lock, Truncate, Link };
+// The last step (a step added after it takes its place), so that every step can be walked.
+constexpr FileStep kLastFileStep = FileStep::Link;
 const char* fileStepName(FileStep step);
 bool fileStepFromName(const std::string& name, FileStep& step);
 

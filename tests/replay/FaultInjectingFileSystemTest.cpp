@@ -53,7 +53,7 @@ TEST(FaultInjection, FailsOnlyTheNthCallOfTheArmedStep)
 
 TEST(FaultInjection, StepNamesRoundTrip)
 {
-    for (int i = 0; i <= static_cast<int>(FileStep::Last); ++i) {
+    for (int i = 0; i <= static_cast<int>(kLastFileStep); ++i) {
         const auto step = static_cast<FileStep>(i);
         FileStep back;
         ASSERT_TRUE(fileStepFromName(fileStepName(step), back)) << "step " << i << ": " << fileStepName(step);
