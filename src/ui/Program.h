@@ -44,11 +44,6 @@ void prepareApplication();
 // A language the game does not have is said on standard error. Returns the language spoken.
 QString setUpLanguage(const QString& requested);
 
-// SIGTERM, SIGINT and SIGHUP from now on end the program normally, however early they come: a
-// signal before the QApplication exists is kept for runProgram. Safe to call before main (it
-// only makes system calls); runProgram calls it too.
-void catchQuitSignals();
-
 // The game's main: reads the command line (--help, --version and an unknown option end the
 // program at once with status 0, 0 and 2), then runs until the main window is closed, or SIGTERM,
 // SIGINT or SIGHUP closes
