@@ -89,9 +89,11 @@ bool checked(const Connection& c, bool wholeFile)
     if (version > HistoryStore::kSchemaVersion) throw MustSetAside{Stranger::Newer};
     if (version < 0) throw MustSetAside{Stranger::Damaged};
     if (wholeFile && !knownHealthy(c.identity())) {
-        if (c.column(QStringLiteral("PRAGMA quick_check(1)")) != QStringList{QStringLiteral("ok")})
-            throw MustSetAside{Stranger::Damaged};
-        markHealthy(c.identity());
+        // The program's end cuts the check short: the store goes on with the checks below (as
+        // every later store of a run does), and the next run checks the whole file again.
+        const std::optional<QStringList> result = c.columnUnlessEnding(QStringLiteral("PRAGMA quick_check(1)"));
+        if (result && *result != QStringList{QStringLiteral("ok")}) throw MustSetAside{Stranger::Damaged};
+        if (result) markHealthy(c.identity());
     }
     if (version == 0) {
         // A database of something else, which this program never made.
@@ -115,6 +117,8 @@ struct Connection::Waiting {
     std::chrono::milliseconds timeout;
     std::shared_ptr<const std::atomic<bool>> stop;
     std::chrono::steady_clock::time_point since;
+    // Set while a statement runs that the program's end may cut short (columnUnlessEnding).
+    bool endMayCut = false;
 
     bool stopped() const { return stop && stop->load(); }
 };
@@ -133,7 +137,12 @@ int waitWhileBusy(void* context, int tries)
     return 1;
 }
 
-int stopWhenEnding(void* context) { return static_cast<Connection::Waiting*>(context)->stopped() ? 1 : 0; }
+// Only a statement run by columnUnlessEnding is cut short; every other one runs to its end.
+int stopWhenEnding(void* context)
+{
+    const auto& waiting = *static_cast<Connection::Waiting*>(context);
+    return waiting.endMayCut && waiting.stopped() ? 1 : 0;
+}
 
 }  // namespace
 
@@ -216,6 +225,23 @@ QStringList Connection::column(const QString& statement) const
     while (q.next()) values << q.value(0).toString();
     if (q.lastError().isValid()) fail(q.lastError());
     return values;
+}
+
+std::optional<QStringList> Connection::columnUnlessEnding(const QString& statement) const
+{
+    if (!waiting_) return column(statement);
+    if (waiting_->stopped()) return std::nullopt;
+    struct Cuttable {
+        Waiting& waiting;
+        explicit Cuttable(Waiting& w) : waiting(w) { waiting.endMayCut = true; }
+        ~Cuttable() { waiting.endMayCut = false; }
+    } cuttable(*waiting_);
+    try {
+        return column(statement);
+    } catch (const StoreFailure& failure) {
+        if (failure.trouble == Trouble::Stopped) return std::nullopt;
+        throw;
+    }
 }
 
 bool Connection::autocommit() const { return !handle_ || sqlite3_get_autocommit(handle_) != 0; }
