@@ -45,6 +45,12 @@ public:
         fd_ = -1;
         if (result < 0) raiseSystem(result);
     }
+    // For a file whose bytes are flushed already: a close that fails then loses nothing.
+    void closeFlushed()
+    {
+        fileSystem().close(fd_);
+        fd_ = -1;
+    }
 
 private:
     int fd_;
@@ -209,7 +215,9 @@ bool store(const std::string& path, GameKind game, int32_t value, bool onlyIfBet
         restore(file.fd(), old, std::min(had, kPairSize));
         throw;
     }
-    file.close();  // also lets go of the lock
+    // The new pair is on the disk: a failing close takes nothing back, so it is no failure of
+    // the store (the game, its history and the file all say the record was stored).
+    file.closeFlushed();  // also lets go of the lock
     return true;
 }
 }  // namespace

@@ -34,7 +34,8 @@ void readBestRecords(const std::string& path, int32_t& typingBest, int32_t& hitt
 //
 // Every failing step raises InOutError (5 for a file or folder that may not be written, 101
 // for a short write or a full disk, the system's code otherwise) and leaves the old bytes: a
-// write that went wrong after the pair was read is undone.
+// write that went wrong after the pair was read is undone. Once the new pair is flushed the
+// store stands: a failing close after that is not reported.
 void writeBestRecords(const std::string& path, GameKind game, int32_t& typingBest, int32_t& hittingBest);
 
 // The store at the end of a game that beat the best read at arming: `count` becomes `game`'s
