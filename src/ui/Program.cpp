@@ -2,7 +2,10 @@
 // Start-up and shut-down: the application object, the main window, the hidden dialogs, signals.
 #include "ui/Program.h"
 
+#include "game/BestRecords.h"
 #include "pictures/ProgramIcon.h"
+#include "placement/IniFile.h"
+#include "placement/PlacementStore.h"
 #include "platform/Application.h"
 #include "platform/Fonts.h"
 #include "platform/Language.h"
@@ -17,6 +20,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
@@ -87,6 +91,9 @@ void prepareProcess(int argc, char** argv)
 ProgramSession::ProgramSession()
 {
     application().title = QStringLiteral("Vantorel");
+    // What copies of the game killed while storing left beside Best.dat and the INI file.
+    removeBestRecordsLeftovers(kBestRecordsFile);
+    IniFile(QFile::encodeName(IniPlacementStore::iniFilePath()).toStdString()).removeLeftovers();
     window_ = std::make_unique<MainWindow>();
     aboutBox_ = std::make_unique<AboutBox>(window_.get());
     viewer_ = std::make_unique<ReadmeDialog>(window_.get(), ReadmeDialog::Text::ReadThrough);

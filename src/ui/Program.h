@@ -15,7 +15,8 @@ class ReadmeDialog;
 // Needs a QApplication.
 class ProgramSession {
 public:
-    // Sets the application title, creates the main window (which starts the game up), then one hidden
+    // Sets the application title, removes the temporary files that copies of the game killed
+    // while storing left beside Best.dat and the INI file, creates the main window (which starts the game up), then one hidden
     // About box and one hidden Readme viewer (which reads "Readme.txt" through, keeping none of it).
     ProgramSession();
     // Destroys the main window (its placement is saved; a failure is reported) and the rest.
