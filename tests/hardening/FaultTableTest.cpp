@@ -289,7 +289,7 @@ TEST_F(BestRecordFaults, CreateFails)
         {"write of the new file, disk full", FileStep::Write, 1, ENOSPC, 101},
         {"write of the new file short", FileStep::ShortWrite, 1, 0, 101},
         {"flush of the new file", FileStep::Fsync, 1, EIO, inOutCodeFromErrno(EIO)},
-        {"link refused", FileStep::Link, 1, EPERM, 5},
+        {"link fails", FileStep::Link, 1, EIO, inOutCodeFromErrno(EIO)},
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.name);
@@ -305,6 +305,34 @@ TEST_F(BestRecordFaults, CreateFails)
         EXPECT_TRUE(underFault(f, [&] { window->menu().resetHittingRecord->trigger(); }));
         EXPECT_EQ(ui.errors, QStringList(2, shown(f.code)));
         EXPECT_EQ(files(), QStringList{});
+    }
+}
+
+// Where the folder's file system has no hard links (link refused with EPERM on FAT, EOPNOTSUPP
+// on FUSE mounts) a missing "Best.dat" is made all the same, at the end of a game and in a
+// reset, with nothing reported and nothing left beside it; the history records the new best.
+TEST_F(BestRecordFaults, CreateWhereLinksAreRefused)
+{
+    for (const int error : {EPERM, EOPNOTSUPP}) {
+        SCOPED_TRACE(strerror(error));
+        const Fault noLink{"link refused", FileStep::Link, 1, error, 0};
+        put(records(40, 30));
+        playTypingGameTo(50);
+        QFile::remove(dir.filePath("Best.dat"));
+        ui.errors.clear();
+        EXPECT_TRUE(underFault(noLink, [&] { window->countdown(GameKind::Typing)->trigger(); }));
+        EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join(" | ").toStdString();
+        EXPECT_EQ(banners(), QStringList{"New"});
+        EXPECT_EQ(onDisk(), records(50, 30));
+        EXPECT_EQ(lastGame(), "50 40 1 0");
+        EXPECT_EQ(files(), QStringList{"Best.dat"});
+
+        window->menu().titleScreen->trigger();
+        QFile::remove(dir.filePath("Best.dat"));
+        EXPECT_TRUE(underFault(noLink, [&] { window->menu().resetHittingRecord->trigger(); }));
+        EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join(" | ").toStdString();
+        EXPECT_EQ(onDisk(), records(50, 25));
+        EXPECT_EQ(files(), QStringList{"Best.dat"});
     }
 }
 
