@@ -150,9 +150,9 @@ bool exists(const std::string& path)
 bool cannotLink(int result) { return result == -EPERM || result == -EOPNOTSUPP || result == -ENOSYS; }
 
 // Held by every copy of the game while it makes a missing records file, so that no two make it
-// at once: the folder itself, locked exclusively. Where a folder cannot be locked (NFS locks
-// only what is open for writing) a lock file of its own beside the records, which is kept (taking
-// it away would let two copies hold two files' locks).
+// at once: the folder itself, locked exclusively. Where a folder cannot be read or locked (NFS
+// locks only what is open for writing) a lock file of its own beside the records, which is kept
+// (taking it away would let two copies hold the locks of two such files).
 class CreationLock {
 public:
     explicit CreationLock(const std::string& path)
@@ -160,10 +160,9 @@ public:
         const size_t slash = path.rfind('/');
         const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
         fd_ = fileSystem().open(folder, O_RDONLY | O_DIRECTORY, 0);
-        if (fd_ < 0) raiseSystem(fd_);
-        int result = lockWithPatience(fd_, LOCK_EX);
-        if (result == -EBADF || result == -EINVAL || result == -EOPNOTSUPP) {
-            fileSystem().close(fd_);
+        int result = fd_ < 0 ? fd_ : lockWithPatience(fd_, LOCK_EX);
+        if (fd_ < 0 || result == -EBADF || result == -EINVAL || result == -EOPNOTSUPP) {
+            if (fd_ >= 0) fileSystem().close(fd_);
             fd_ = fileSystem().open(path + ".lock", O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
             if (fd_ < 0) raiseSystem(fd_);
             result = lockWithPatience(fd_, LOCK_EX);
