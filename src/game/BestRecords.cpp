@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -213,7 +213,8 @@ bool createWhole(const std::string& path, const unsigned char* pair)
             // file system can say so, else only while the name is still free (no copy of the
             // game can take it meanwhile: they all wait for the creation lock).
             r = fileSystem().renameNoReplace(temporary, path);
-            if (r == -EINVAL || r == -ENOSYS || r == -EOPNOTSUPP) r = exists(path) ? -EEXIST : fileSystem().rename(temporary, path);
+            if (r == -EINVAL || r == -ENOSYS || r == -EOPNOTSUPP)
+                r = exists(path) ? -EEXIST : fileSystem().rename(temporary, path);
         }
         if (r < 0 && r != -EEXIST) raiseSystem(r);
         created = r == 0;
@@ -230,7 +231,8 @@ void removeBestRecordsLeftovers(const std::string& path)
 {
     // "Best.dat.new-PID-N"
     removeLeftoversOfEndedProcesses(path, ".new-", [](std::string_view rest) {
-        return rest.size() >= 2 && rest.front() == '-' && rest.find_first_not_of("0123456789", 1) == std::string_view::npos;
+        return rest.size() >= 2 && rest.front() == '-' &&
+               rest.find_first_not_of("0123456789", 1) == std::string_view::npos;
     });
 }
 

@@ -195,7 +195,8 @@ void IniFile::removeLeftovers() const
 {
     const auto tmp = [](std::string_view rest) { return rest == ".tmp"; };
     removeLeftoversOfEndedProcesses(path_, ".", tmp);
-    if (const std::string target = writeTarget(path_); target != path_) removeLeftoversOfEndedProcesses(target, ".", tmp);
+    if (const std::string target = writeTarget(path_); target != path_)
+        removeLeftoversOfEndedProcesses(target, ".", tmp);
 }
 
 std::string IniFile::valueIn(std::string_view contents, std::string_view section, std::string_view key,

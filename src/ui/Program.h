@@ -16,8 +16,9 @@ class ReadmeDialog;
 class ProgramSession {
 public:
     // Sets the application title, removes the temporary files that copies of the game killed
-    // while storing left beside Best.dat and the INI file, creates the main window (which starts the game up), then one hidden
-    // About box and one hidden Readme viewer (which reads "Readme.txt" through, keeping none of it).
+    // while storing left beside Best.dat and the INI file, creates the main window (which starts
+    // the game up), then one hidden About box and one hidden Readme viewer (which reads
+    // "Readme.txt" through, keeping none of it).
     ProgramSession();
     // Destroys the main window (its placement is saved; a failure is reported) and the rest.
     ~ProgramSession();

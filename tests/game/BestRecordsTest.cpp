@@ -13,11 +13,11 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/file.h>
-#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -428,10 +428,7 @@ TEST_F(BestFile, CreationLockFileWhereAFolderCannotBeLocked)
             if (flags & O_DIRECTORY) folder = fd;
             return fd;
         }
-        int flock(int fd, int operation) override
-        {
-            return fd == folder ? -EBADF : FileSystem::flock(fd, operation);
-        }
+        int flock(int fd, int operation) override { return fd == folder ? -EBADF : FileSystem::flock(fd, operation); }
         int close(int fd) override
         {
             if (fd == folder) folder = -1;
@@ -478,8 +475,8 @@ TEST_F(BestFile, LeftoversOfEndedProcessesAreRemoved)
     readBestRecords(path(), type, hit);
     EXPECT_EQ(type, 40) << "a leftover was read as the records";
     removeBestRecordsLeftovers(path());
-    QStringList expected{"Best.dat",          runningName,          ownName, endedName + "x", endedName + "3",
-                         "Best.dat.new-0-1", "Best.dat.new-",       "Best.dat.new-12a-1"};
+    QStringList expected{"Best.dat",      runningName,        ownName,         endedName + "x",
+                         endedName + "3", "Best.dat.new-0-1", "Best.dat.new-", "Best.dat.new-12a-1"};
     expected.sort();
     EXPECT_EQ(entries(), expected);
     EXPECT_EQ(contents(), records(40, 30));

@@ -78,8 +78,9 @@ protected:
             db.setDatabaseName(dir.filePath("History.sqlite"));
             if (db.open()) {
                 QSqlQuery q(db);
-                if (q.exec(QStringLiteral("SELECT count || ' ' || best_before || ' ' || new_best || ' ' || best_not_stored"
-                                          " FROM games ORDER BY id DESC LIMIT 1")) &&
+                if (q.exec(
+                        QStringLiteral("SELECT count || ' ' || best_before || ' ' || new_best || ' ' || best_not_stored"
+                                       " FROM games ORDER BY id DESC LIMIT 1")) &&
                     q.next())
                     row = q.value(0).toString().toStdString();
             }

@@ -37,7 +37,7 @@ qint64 gamesIn(const QString& path)
 // The time from the signal to the end, in ms.
 struct HelperRun {
     int status = -1;
-    qint64 storeMs = -1;      // from the hand-over to the store's report, unsignalled
+    qint64 storeMs = -1;  // from the hand-over to the store's report, unsignalled
     qint64 signalToEndMs = -1;
 };
 
