@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <set>
@@ -117,8 +118,6 @@ struct Connection::Waiting {
     std::chrono::milliseconds timeout;
     std::shared_ptr<const std::atomic<bool>> stop;
     std::chrono::steady_clock::time_point since;
-    // Set while a statement runs that the program's end may cut short (columnUnlessEnding).
-    bool endMayCut = false;
 
     bool stopped() const { return stop && stop->load(); }
 };
@@ -135,13 +134,6 @@ int waitWhileBusy(void* context, int tries)
     if (left <= std::chrono::milliseconds(0)) return 0;
     std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(tries < 10 ? 1 : 5)));
     return 1;
-}
-
-// Only a statement run by columnUnlessEnding is cut short; every other one runs to its end.
-int stopWhenEnding(void* context)
-{
-    const auto& waiting = *static_cast<Connection::Waiting*>(context);
-    return waiting.endMayCut && waiting.stopped() ? 1 : 0;
 }
 
 }  // namespace
@@ -177,7 +169,6 @@ void Connection::open(const QString& path, const HistoryStore::Options& options)
         waiting_ =
             std::make_unique<Waiting>(Waiting{std::chrono::milliseconds(options.busyTimeoutMs), options.stop, {}});
         sqlite3_busy_handler(handle_, waitWhileBusy, waiting_.get());
-        sqlite3_progress_handler(handle_, 10000, stopWhenEnding, waiting_.get());
     }
     if (options.maxPageCount > 0) run(QStringLiteral("PRAGMA max_page_count = %1").arg(options.maxPageCount));
 }
@@ -229,17 +220,45 @@ QStringList Connection::column(const QString& statement) const
 
 std::optional<QStringList> Connection::columnUnlessEnding(const QString& statement) const
 {
-    if (!waiting_) return column(statement);
+    if (!waiting_ || !handle_) return column(statement);
     if (waiting_->stopped()) return std::nullopt;
-    struct Cuttable {
-        Waiting& waiting;
-        explicit Cuttable(Waiting& w) : waiting(w) { waiting.endMayCut = true; }
-        ~Cuttable() { waiting.endMayCut = false; }
-    } cuttable(*waiting_);
+    // A check of the whole file runs in one step of SQLite's, which no progress handler sees:
+    // a watcher interrupts it once the stop flag is set (only while it runs: SQLite forgets an
+    // interrupt that comes with no statement running by the next statement's start).
+    std::mutex watching;
+    std::condition_variable finished;
+    bool done = false, interrupted = false;
+    std::thread watcher([&] {
+        std::unique_lock lock(watching);
+        while (!done) {
+            if (waiting_->stopped()) {
+                sqlite3_interrupt(handle_);
+                interrupted = true;
+                return;
+            }
+            finished.wait_for(lock, std::chrono::milliseconds(10));
+        }
+    });
+    const auto stopWatching = [&] {
+        {
+            std::lock_guard lock(watching);
+            done = true;
+        }
+        finished.notify_all();
+        watcher.join();
+    };
     try {
-        return column(statement);
+        QStringList values = column(statement);
+        stopWatching();
+        // A check cut short may say "ok", or name pages it never reached: no answer either way.
+        if (interrupted) return std::nullopt;
+        return values;
     } catch (const StoreFailure& failure) {
-        if (failure.trouble == Trouble::Stopped) return std::nullopt;
+        stopWatching();
+        if (interrupted || failure.trouble == Trouble::Stopped) return std::nullopt;
+        throw;
+    } catch (...) {
+        stopWatching();
         throw;
     }
 }

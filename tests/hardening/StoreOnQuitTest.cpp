@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A quit signal while the history stores a finished game: the game is stored all the same and
 // the program ends with status 0.
+#include "history/HistoryWriter.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -101,6 +103,8 @@ TEST(StoreOnQuit, TheGameHandedOverIsStored)
         const HelperRun run = runHelper(history, delayMs);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(gamesIn(history), ++games) << "the game handed over was not stored";
+        // Not a speed goal but the writer's bound: a store still running after it is left behind.
+        EXPECT_LT(run.signalToEndMs, vantorel::HistoryWriter::kEndingBySignalWaitMs) << "the store was not cut short in time";
         games = gamesIn(history);
         std::printf("SIGTERM after %d ms: ended %lld ms later\n", delayMs, static_cast<long long>(run.signalToEndMs));
     }
