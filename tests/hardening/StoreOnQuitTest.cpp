@@ -104,7 +104,8 @@ TEST(StoreOnQuit, TheGameHandedOverIsStored)
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(gamesIn(history), ++games) << "the game handed over was not stored";
         // Not a speed goal but the writer's bound: a store still running after it is left behind.
-        EXPECT_LT(run.signalToEndMs, vantorel::HistoryWriter::kEndingBySignalWaitMs) << "the store was not cut short in time";
+        EXPECT_LT(run.signalToEndMs, vantorel::HistoryWriter::kEndingBySignalWaitMs)
+            << "the store was not cut short in time";
         games = gamesIn(history);
         std::printf("SIGTERM after %d ms: ended %lld ms later\n", delayMs, static_cast<long long>(run.signalToEndMs));
     }
