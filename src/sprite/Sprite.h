@@ -2,7 +2,7 @@
 // The sprite layer: sprites owned in a tree under the engine, stepped, collided and drawn.
 #pragma once
 
-#include "pictures/PlacedPicture.h"
+#include "pictures/Scene.h"
 
 #include <QImage>
 #include <memory>

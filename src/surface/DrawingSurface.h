@@ -2,7 +2,7 @@
 // The drawing surface: a 288 x 98 back buffer shown in its widget, pixel-exact at whole scale factors and zooms.
 #pragma once
 
-#include "pictures/PlacedPicture.h"
+#include "pictures/Scene.h"
 
 #include <QImage>
 #include <QRegion>

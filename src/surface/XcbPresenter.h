@@ -2,7 +2,7 @@
 // The playfield drawn by the X server itself from its own pre-scaled copies of the pictures.
 #pragma once
 
-#include "pictures/PlacedPicture.h"
+#include "pictures/Scene.h"
 
 #include <QImage>
 #include <QRect>
