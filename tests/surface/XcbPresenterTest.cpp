@@ -129,7 +129,6 @@ protected:
     // Draws the sprites as a frame does and shows them.
     void frame()
     {
-        engine.sweepDead();
         surface.fill(0);
         engine.drawAll();
         surface.present(engine.drawnScene());
@@ -241,7 +240,6 @@ TEST_F(XcbPresent, ANewZoomOnAnUnchangedSceneShowsItAtTheNewFactor)
     surface.stop();
     placeSprites(engine, pictures, sceneTable()[0].sprites);
     surface.onStarted.push_back([this] {
-        engine.sweepDead();
         surface.fill(0);
         engine.drawAll();
         surface.present(engine.drawnScene());
