@@ -260,9 +260,8 @@ MainWindow::MainWindow(QWidget* parent) : MainWindowBase(parent), rules_(*this)
     surface_ = new DrawingSurface(client);
     surface_->setObjectName(QStringLiteral("playfield"));
     surface_->move(0, kStripHeight);
-    // The pictures' drawable copies and the sprites' target follow the surface's start and stop.
+    // The pictures' drawable copies and the sprites' target come with the surface's start.
     surface_->onStarted.push_back([this] { rules_.pictures().makeDrawableCopies(); });
-    surface_->onStopping.push_back([this] { rules_.pictures().dropDrawableCopies(); });
     followBackBuffer(*surface_, [this](QImage* backBuffer) { rules_.playfield().setTarget(backBuffer); });
     // On X the server may draw the sprites' scene from its own copies of the pictures; the
     // sprites then note where their pictures go without drawing their pixels.
