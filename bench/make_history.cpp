@@ -36,7 +36,7 @@ void insertPoolGame(const history::Connection& c, int pool, const GameRecord& ga
     q.addBindValue(pool);
     q.addBindValue(game.game == GameKind::Typing ? QStringLiteral("typing") : QStringLiteral("hitting"));
     q.addBindValue(game.count);
-    history::exec(q);
+    c.exec(q);
     QSqlQuery letter = c.query();
     letter.prepare(QStringLiteral("INSERT INTO pool_letters VALUES (?, ?, ?, ?, ?, ?, ?)"));
     for (char l = 'A'; l <= 'Z'; ++l) {
@@ -49,7 +49,7 @@ void insertPoolGame(const history::Connection& c, int pool, const GameRecord& ga
         letter.addBindValue(f.dropped);
         letter.addBindValue(f.scored);
         letter.addBindValue(f.meanTypeMs ? QVariant(*f.meanTypeMs) : QVariant(QMetaType::fromType<double>()));
-        history::exec(letter);
+        c.exec(letter);
     }
     QSqlQuery wrong = c.query();
     wrong.prepare(QStringLiteral("INSERT INTO pool_wrong_keys VALUES (?, ?, ?)"));
@@ -57,7 +57,7 @@ void insertPoolGame(const history::Connection& c, int pool, const GameRecord& ga
         wrong.addBindValue(pool);
         wrong.addBindValue(int(code));
         wrong.addBindValue(times);
-        history::exec(wrong);
+        c.exec(wrong);
     }
 }
 
