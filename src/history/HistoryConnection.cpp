@@ -234,8 +234,7 @@ bool isOurs(const Connection& c, bool wholeFile)
         inTransaction(c, QStringLiteral("BEGIN"), [&] { ours = checked(c, wholeFile); });
     } catch (const MustSetAside& first) {
         // Once more holding the write lock: no copy of the game is writing now.
-        qCInfo(historyLog) << "check: the file looked"
-                           << (first.what == Stranger::Newer ? "newer" : "damaged")
+        qCInfo(historyLog) << "check: the file looked" << (first.what == Stranger::Newer ? "newer" : "damaged")
                            << "- checked again under the write lock";
         try {
             inTransaction(c, QStringLiteral("BEGIN IMMEDIATE"), [&] { ours = checked(c, wholeFile); });

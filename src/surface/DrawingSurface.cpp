@@ -62,10 +62,10 @@ DrawingSurface::DrawingSurface(QWidget* parent) : QWidget(parent)
         QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
         setAttribute(Qt::WA_NativeWindow);
     } else {
-        choosePresent(PresentPath::BackBufferForGood, qgetenv("VANTOREL_XCB_PRESENT") == "0"
-                                                          ? QStringLiteral("VANTOREL_XCB_PRESENT=0")
-                                                          : QStringLiteral("the platform is %1, not xcb")
-                                                                .arg(QGuiApplication::platformName()));
+        choosePresent(PresentPath::BackBufferForGood,
+                      qgetenv("VANTOREL_XCB_PRESENT") == "0"
+                          ? QStringLiteral("VANTOREL_XCB_PRESENT=0")
+                          : QStringLiteral("the platform is %1, not xcb").arg(QGuiApplication::platformName()));
     }
 }
 

@@ -39,14 +39,16 @@ TEST(SqliteFileGuard, OpensTheFileAtItsExactName)
         SCOPED_TRACE(c.what);
         const QString folder = dir.filePath(QStringLiteral("round%1").arg(++round));
         ASSERT_TRUE(QDir().mkpath(folder));
-        for (const QString& path : {folder + QLatin1Char('/') + c.name, QLatin1Char('/') + folder + QLatin1Char('/') + c.name}) {
+        for (const QString& path :
+             {folder + QLatin1Char('/') + c.name, QLatin1Char('/') + folder + QLatin1Char('/') + c.name}) {
             {
                 Connection connection;
                 connection.open(path, HistoryStore::Options());
                 connection.run(QStringLiteral("CREATE TABLE IF NOT EXISTS t (x)"));
                 EXPECT_TRUE(connection.identity().has_value());
             }
-            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{c.name}) << qPrintable(path);
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{c.name})
+                << qPrintable(path);
         }
     }
     // A relative name, from the working folder.
