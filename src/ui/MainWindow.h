@@ -115,6 +115,9 @@ protected:
 
 private:
     void buildMenu();
+    // The window's size (MainWindowSize.cpp).
+    // The factor the window opens at: the stored one, else the first start's, within the screen.
+    int startZoom() const;
     // Lays the client area out at the factor: the strip's labels, fonts and line, the playfield.
     void layOutClient(int zoom);
     // Checks the current factor's item and enables the factors that fit the screen.
