@@ -5,6 +5,9 @@
 
 #include "history/HistoryConnection.h"
 #include "history/HistoryFailure.h"
+#include "history/HistoryLog.h"
+
+#include "support/LogCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,6 +111,21 @@ TEST(SqliteFileGuard, EachGuardReportsItsOwnRefusals)
         EXPECT_EQ(failure.trouble, Trouble::SideNotAFile);
         EXPECT_EQ(failure.file, QStringLiteral("blocked.sqlite-journal"));
     }
+}
+
+// A refusal says in the vantorel.history log which name and what stands there, once that log is
+// asked for; it is off by default.
+TEST(SqliteFileGuard, ARefusalIsLoggedWithItsReason)
+{
+    EXPECT_FALSE(historyLog().isInfoEnabled());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString blocked = dir.filePath(QStringLiteral("blocked.sqlite"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(blocked + QStringLiteral("-shm")).constData(), 0644), 0);
+    testing_support::LogCapture log("vantorel.history");
+    Connection connection;
+    EXPECT_THROW(connection.open(blocked, HistoryStore::Options()), StoreFailure);
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("file guard: refused blocked.sqlite-shm - a FIFO")});
 }
 
 // An open that names no guard (another connection of Qt SQL's) passes the same checks.

@@ -3,8 +3,12 @@
 #include "pictures/PictureList.h"
 #include "sprite/Sprite.h"
 #include "surface/DrawingSurface.h"
+#include "surface/SurfaceLog.h"
+
+#include "support/LogCapture.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPaintEvent>
 #include <QRegion>
@@ -12,6 +16,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -146,6 +151,42 @@ TEST_F(SurfaceAndEngine, WhatTheStartDrawsIsThePictureOnShow)
     draw.start();
     EXPECT_EQ(covered(draw.presented()).rect, QRect(100, 20, 32, 32));
     EXPECT_EQ(draw.presented(), *draw.backBuffer());
+}
+
+// The surface's state names its stage, present and zoom; a start whose callback fails leaves
+// it without frames, while the back buffer it handed out stays a picture to draw on.
+TEST_F(SurfaceAndEngine, StateFollowsTheStartAndAFailedStartPresentsNothing)
+{
+    // Not the X server's platform: the back buffer for good.
+    EXPECT_EQ(draw.state(), (SurfaceState{SurfaceStage::Unstarted, PresentPath::BackBufferForGood, 1}));
+    draw.setZoom(3);
+    EXPECT_EQ(draw.state().zoom, 3);
+    draw.setZoom(1);
+    auto* tile = add(solidItem(32, 32, kRed));
+    sprite(tile, 100, 20, 32, 32);
+    followBackBuffer(draw, [this](QImage* target) { engine.setTarget(target); });
+    draw.onStarted.push_back([] { throw std::runtime_error("no pictures"); });
+    EXPECT_THROW(draw.start(), std::runtime_error);
+    EXPECT_EQ(draw.state().stage, SurfaceStage::StartFailed);
+    EXPECT_FALSE(draw.isReady());
+    EXPECT_EQ(draw.backBuffer(), nullptr);
+    ASSERT_NE(engine.target(), nullptr);
+    EXPECT_EQ(engine.target()->size(), QSize(288, 98));
+    tile->makeDrawableCopy();
+    engine.drawAll();  // on the buffer it was handed
+    draw.present(engine.drawnScene());
+    EXPECT_EQ(draw.presentCount(), 0u);
+    EXPECT_EQ(covered(*engine.target()).rect, QRect(100, 20, 32, 32));
+}
+
+// Which present the surface takes, and why, goes to the vantorel.surface log when that is asked for.
+TEST(SurfaceLog, ThePresentTakenIsLoggedWithItsReason)
+{
+    EXPECT_FALSE(surfaceLog().isInfoEnabled());
+    testing_support::LogCapture log("vantorel.surface");
+    DrawingSurface surface;
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("present: the back buffer for good - the platform is %1, not xcb")
+                                           .arg(QGuiApplication::platformName())});
 }
 
 // FillColor takes a raw 32-bit pixel value; 0 is black.
