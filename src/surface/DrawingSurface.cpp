@@ -87,9 +87,13 @@ void DrawingSurface::startPresenter()
     const int factor = wholeScale();
     if (factor <= 0 || !testAttribute(Qt::WA_NativeWindow)) {
         // Asked again at every present: said once for each reason.
-        const QString why = factor <= 0 ? QStringLiteral("the factor %1 is not whole").arg(screenFactor())
-                                        : QStringLiteral("the playfield has no window of its own");
-        if (why != notYetWhy_) qCInfo(surfaceLog).noquote() << "present: the back buffer -" << why;
+        const char* const why = factor <= 0 ? "the factor is not whole:" : "the playfield has no window of its own";
+        if (why != notYetWhy_) {
+            if (factor <= 0)
+                qCInfo(surfaceLog).noquote() << "present: the back buffer -" << why << screenFactor();
+            else
+                qCInfo(surfaceLog).noquote() << "present: the back buffer -" << why;
+        }
         notYetWhy_ = why;
         return;
     }
@@ -107,7 +111,7 @@ void DrawingSurface::startPresenter()
             choosePresent(PresentPath::BackBufferForGood, QString::fromUtf8(why));
     };
     setAttribute(Qt::WA_PaintOnScreen);
-    notYetWhy_.clear();
+    notYetWhy_ = nullptr;
     choosePresent(PresentPath::Server, QStringLiteral("pictures uploaded at factor %1").arg(factor));
     if (onPresenting) onPresenting(true);
 }

@@ -123,7 +123,7 @@ private:
 
     SurfaceState state_;
     std::unique_ptr<XcbPresenter> presenter_;  // set while the present is Server
-    QString notYetWhy_;                        // why the X server has not taken over, as last logged
+    const char* notYetWhy_ = nullptr;          // why the X server has not taken over, as last logged
     uint32_t fillValue_ = 0;
 
     QImage surface_;
