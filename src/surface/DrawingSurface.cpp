@@ -170,8 +170,8 @@ void DrawingSurface::start()
         surface_.fill(kOpaque);
         presented_.fill(kOpaque);
         scaled_ = QImage();
-        state_.stage = SurfaceStage::Started;  // the callbacks find the back buffer
-        const auto callbacks = onStarted;      // a callback may register more
+        // The callbacks find the back buffer; what they present waits for the end of the start.
+        const auto callbacks = onStarted;  // a callback may register more
         for (const auto& callback : callbacks)
             if (callback) callback();
     } catch (...) {
@@ -184,10 +184,11 @@ void DrawingSurface::start()
     // shows it, without waiting for a frame.
     std::memcpy(presented_.bits(), surface_.constBits(), static_cast<size_t>(surface_.sizeInBytes()));
     scaled_ = QImage();
+    state_.stage = SurfaceStage::Started;
     update();
 }
 
-bool DrawingSurface::isReady() const { return isStarted() && !surface_.isNull(); }
+bool DrawingSurface::isReady() const { return state_.stage == SurfaceStage::Started && !surface_.isNull(); }
 
 void DrawingSurface::fill(uint32_t value)
 {

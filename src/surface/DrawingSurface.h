@@ -51,9 +51,9 @@ public:
     ~DrawingSurface() override;
 
     const SurfaceState& state() const { return state_; }
-    // Started: the back buffer exists. Starts by itself when first shown (errors go to the
-    // default error report and leave it without frames).
-    bool isStarted() const { return state_.stage == SurfaceStage::Started; }
+    // Started (or starting): the back buffer exists. Starts by itself when first shown (errors
+    // go to the default error report and leave it without frames).
+    bool isStarted() const { return state_.stage == SurfaceStage::Starting || state_.stage == SurfaceStage::Started; }
     // Starts: both surfaces filled with 0, every onStarted callback run; what the callbacks drew
     // on the back buffer is then the picture on show. Nothing once started.
     void start();
