@@ -86,12 +86,11 @@ void make(const QString& path, qint64 games, uint32_t seed)
 
     // Game n (1 = oldest) is a hitting game when n % 3 == 0; its pool game is picked by a hash of
     // n among those of its kind; it ends 90 + (hash % 241) seconds before the one after it.
-    c.run(QStringLiteral(
-              "CREATE TEMP TABLE plan AS"
-              " WITH RECURSIVE n(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM n WHERE id < %1),"
-              " h(id, hash) AS (SELECT id, ((id * 2654435761) %% 4294967296) FROM n)"
-              " SELECT id, CASE WHEN id %% 3 = 0 THEN %2 + hash %% %3 ELSE hash %% %2 END AS pool,"
-              "  90 + (hash / 7) %% 241 AS gap FROM h")
+    c.run(QStringLiteral("CREATE TEMP TABLE plan AS"
+                         " WITH RECURSIVE n(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM n WHERE id < %1),"
+                         " h(id, hash) AS (SELECT id, ((id * 2654435761) %% 4294967296) FROM n)"
+                         " SELECT id, CASE WHEN id %% 3 = 0 THEN %2 + hash %% %3 ELSE hash %% %2 END AS pool,"
+                         "  90 + (hash / 7) %% 241 AS gap FROM h")
               .arg(games)
               .arg(kTypingPool)
               .arg(kHittingPool)

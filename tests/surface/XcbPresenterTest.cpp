@@ -13,8 +13,8 @@
 #include <QTest>
 #include <cmath>
 #include <cstdlib>
-#include <string>
 #include <gtest/gtest.h>
+#include <string>
 #include <xcb/xcb.h>
 
 using namespace vantorel;
@@ -414,8 +414,7 @@ TEST_F(XcbWindow, TheTitleScreenShowsAfterEachNewWindowSize)
     ASSERT_FALSE(window->rules().playfield().drawnScene().empty());
     const QSize screen = window->screen()->geometry().size();
     for (const int zoom : {4, 1, 3}) {
-        if (DrawingSurface::kWidth * zoom * screenRatio > screen.width() * screenRatio ||
-            zoom * 200 > screen.height())
+        if (DrawingSurface::kWidth * zoom * screenRatio > screen.width() * screenRatio || zoom * 200 > screen.height())
             continue;
         window->setZoom(zoom);
         expectTitle("window size " + std::to_string(zoom));
