@@ -17,8 +17,6 @@
 #include <xkbcommon/xkbcommon.h>
 
 namespace vantorel {
-Q_LOGGING_CATEGORY(keyboardLog, "vantorel.keyboard", QtWarningMsg)
-
 namespace {
 LetterScript overrideScript = LetterScript::Unknown;
 constexpr const char* kByLastLetter = "the last letter typed tells the layout's script";
@@ -45,10 +43,9 @@ public:
     {
         context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
         uint8_t firstEvent = 0;
-        if (context_ && xkb_x11_setup_xkb_extension(connection_, XKB_X11_MIN_MAJOR_XKB_VERSION,
-                                                    XKB_X11_MIN_MINOR_XKB_VERSION,
-                                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
-                                                    &firstEvent, nullptr))
+        if (context_ &&
+            xkb_x11_setup_xkb_extension(connection_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                        XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &firstEvent, nullptr))
             xkbEvent_ = firstEvent;
         if (xkbEvent_ >= 0)
             qCInfo(keyboardLog, "the layout's script is read from the X keyboard's keymap (xkbcommon)");
