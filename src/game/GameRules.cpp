@@ -6,6 +6,7 @@
 #include "game/Banner.h"
 #include "game/BestRecords.h"
 #include "game/GameHost.h"
+#include "game/KeyCodes.h"
 #include "game/LetterTile.h"
 #include "platform/GameClock.h"
 
@@ -44,7 +45,6 @@ QString practicePrompt(WeightsSource source)
     return QCoreApplication::translate("GameRules", "成績読めず 均等 スペースで開始");
 }
 
-constexpr uint16_t kEnterKey = 13;
 }  // namespace
 
 GameRules::GameRules(GameHost& host) : host_(host), playfield_(state_, pictures_, host)
@@ -83,7 +83,6 @@ void GameRules::runFrame()
     // Motion is counted in frames: however late a frame comes, it moves everything as much.
     if (!host_.playfieldReady()) return;
     playfield_.stepAll(1);
-    playfield_.sweepDead();
     // Nothing moved, came or went: drawing would only show the same picture again. An idle
     // title screen then costs only its step.
     if (!playfield_.sceneChanged()) return;
@@ -95,7 +94,6 @@ void GameRules::runFrame()
 // A frame drawn at once, without stepping and whether or not the playfield is ready.
 void GameRules::drawManualFrame()
 {
-    playfield_.sweepDead();
     host_.clearPlayfield();
     playfield_.drawAll();
     host_.presentPlayfield();
@@ -279,11 +277,11 @@ bool GameRules::armedAndWaiting(GameKind game) const
 
 bool GameRules::judgeKey(uint16_t key)
 {
-    if (key == kEnterKey && resultOnShow_ && state_.typingArmed == 0 && state_.hittingArmed == 0) {
+    if (key == keycode::kEnter && resultOnShow_ && state_.typingArmed == 0 && state_.hittingArmed == 0) {
         arm(*resultOnShow_);
         return false;
     }
-    if (key == 32) {
+    if (key == keycode::kSpace) {
         // The practice game starts once its weights have come; until then Space does nothing.
         if (armedAndWaiting(GameKind::Typing) && practice_ && !letterWeights_) return false;
         if (armedAndWaiting(GameKind::Typing)) {

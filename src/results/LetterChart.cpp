@@ -15,8 +15,8 @@
 
 namespace vantorel {
 
-LetterChart::LetterChart(const QString& title, const QString& unit, const QString& neverName, Tip tipOf, const QColor& bright,
-            const QColor& dim, QWidget* parent)
+LetterChart::LetterChart(const QString& title, const QString& unit, const QString& neverName, Tip tipOf,
+                         const QColor& bright, const QColor& dim, QWidget* parent)
     : title_(title), tip_(std::move(tipOf)), chart_(darkChart(title)), view_(viewOf(chart_, parent))
 {
     others_ = new QBarSet(tr("ほかの文字"));

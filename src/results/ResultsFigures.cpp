@@ -12,8 +12,7 @@ namespace {
 // nothing (never), those that stood most often first, then the measured letters that are weaker
 // than the median of the measured ones by the margin (`beyond`), the weakest first (`worse`).
 // Ties go to the earlier letter. The weak letters beyond those named are marked alsoWeak.
-template <typename Beyond, typename Worse>
-void markWeak(std::array<LetterBar, 26>& bars, Beyond beyond, Worse worse)
+template <typename Beyond, typename Worse> void markWeak(std::array<LetterBar, 26>& bars, Beyond beyond, Worse worse)
 {
     int named = 0;
     const auto name = [&](LetterBar& bar) {

@@ -68,5 +68,4 @@ inline HistorySummary summaryOf(const std::vector<GameRecord>& games, const Hist
     return s;
 }
 
-
 }  // namespace vantorel::testing_support
