@@ -37,13 +37,16 @@ ResultsFigures figuresOf(const std::vector<GameRecord>& games, int columns = 600
     return summarizeResults(summaryOf(games, request));
 }
 
-std::string weakLetters(const std::array<LetterBar, 26>& bars)
+// The letters whose bar has `flag` set, in alphabetical order.
+std::string lettersWhere(const std::array<LetterBar, 26>& bars, bool LetterBar::*flag)
 {
-    std::string weak;
+    std::string letters;
     for (int i = 0; i < 26; ++i)
-        if (bars[static_cast<size_t>(i)].weak) weak += char('A' + i);
-    return weak;
+        if (bars[static_cast<size_t>(i)].*flag) letters += char('A' + i);
+    return letters;
 }
+
+std::string weakLetters(const std::array<LetterBar, 26>& bars) { return lettersWhere(bars, &LetterBar::weak); }
 
 // Both games share one numbering in the order played; each column of one game carries its count
 // and the best after it. With more games than columns, a column spans several games: their
@@ -229,10 +232,7 @@ TEST(ResultsFigures, NamesFiveAtMost)
         for (const auto& [letter, figures] : c.letters) g.letter(letter) = figures;
         const ResultsFigures f = figuresOf({g});
         EXPECT_EQ(weakLetters(f.typingMeanMs), c.weak);
-        std::string also;
-        for (int i = 0; i < 26; ++i)
-            if (f.typingMeanMs[static_cast<size_t>(i)].alsoWeak) also += char('A' + i);
-        EXPECT_EQ(also, c.alsoWeak);
+        EXPECT_EQ(lettersWhere(f.typingMeanMs, &LetterBar::alsoWeak), c.alsoWeak);
     }
 }
 
