@@ -84,14 +84,18 @@ ResultsWindow::ResultsWindow(const QString& historyPath, HistoryWriter* writer, 
         tr("当てた割合"), tr("%"), tr("当たらず"),
         [](char letter, const LetterBar& bar) {
             const QString name(QChar::fromLatin1(letter));
+            QString tip = tr("%1: 出ていません").arg(name);
             if (bar.value && !bar.never)
-                return tr("%1: %2 %、%3 回落として %4 回当たりました")
-                    .arg(name, QString::number(*bar.value, 'f', 0))
-                    .arg(bar.measured)
-                    .arg(bar.scored);
-            if (bar.measured > 0) return tr("%1: %2 回落として、一度も当たっていません").arg(name).arg(bar.measured);
-            if (bar.never) return tr("%1: %2 回出て、一度も落としていません").arg(name).arg(bar.stood);
-            return tr("%1: 出ていません").arg(name);
+                tip = tr("%1: %2 %、%3 回落として %4 回当たりました")
+                          .arg(name, QString::number(*bar.value, 'f', 0))
+                          .arg(bar.measured)
+                          .arg(bar.scored);
+            else if (bar.measured > 0)
+                tip = tr("%1: %2 回落として、一度も当たっていません").arg(name).arg(bar.measured);
+            else if (bar.never)
+                tip = tr("%1: %2 回出て、一度も落としていません").arg(name).arg(bar.stood);
+            if (bar.alsoWeak) tip += u'\n' + tr("苦手ですが、挙げるのは 5 文字までです");
+            return tip;
         },
         kHitting, kHittingDim, this);
 
