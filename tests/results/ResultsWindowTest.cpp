@@ -277,5 +277,25 @@ TEST_F(Results, PracticeGamesShowWithTheTypingLetters)
     EXPECT_GT(pixelsOf(shot, qRgb(64, 200, 255)), 100) << "no practice games drawn";
 }
 
+// Five weak letters at most are named; the tooltip of a weak letter beyond them says it is weak.
+TEST_F(Results, WeakBeyondTheFiveSaySoInTheirTooltip)
+{
+    GameRecord typing = games.back();
+    typing.game = GameKind::Typing;
+    typing.letters = {};
+    typing.letter('A') = {2, 2, 0, 0, 400.0};
+    for (char letter = 'B'; letter <= 'H'; ++letter) typing.letter(letter) = {1, 0, 0, 0, std::nullopt};
+    QTemporaryDir other;
+    const QString file = other.filePath(QStringLiteral("History.sqlite"));
+    ASSERT_TRUE(HistoryStore(file).append(typing).ok);
+    ResultsWindow window(file, nullptr);
+    window.show();
+    window.waitUntilRead();
+    EXPECT_EQ(window.letterChartLines().front(), QStringLiteral("打つまでの時間 (最近の1ゲーム) | 苦手: B C D E F"));
+    EXPECT_EQ(window.letterToolTip(0, 'F'), QStringLiteral("F: 1 回出て、一度も打たれていません"));
+    EXPECT_EQ(window.letterToolTip(0, 'G'),
+              QStringLiteral("G: 1 回出て、一度も打たれていません\n苦手ですが、挙げるのは 5 文字までです"));
+}
+
 }  // namespace
 }  // namespace vantorel
