@@ -43,10 +43,6 @@ install(TARGETS vantorel RUNTIME DESTINATION ${VANTOREL_PROGRAM_DIR})
 # OpenAL Soft reads alsoft.conf from the folder of the program's real file: the short mixing
 # period goes with it.
 install(FILES ${CMAKE_SOURCE_DIR}/src/sound/alsoft.conf DESTINATION ${VANTOREL_PROGRAM_DIR})
-# The fontconfig settings limited to the game's fonts go beside the program the same way.
-if(EXISTS ${CMAKE_BINARY_DIR}/fonts.conf)
-  install(FILES ${CMAKE_BINARY_DIR}/fonts.conf DESTINATION ${VANTOREL_PROGRAM_DIR})
-endif()
 install(FILES ${CMAKE_SOURCE_DIR}/data/Readme.txt DESTINATION ${VANTOREL_DATA_DIR})
 
 # The launcher with the places of the program and the Readme, relative to its own folder.

@@ -150,6 +150,7 @@ void prepareApplication()
 {
     startingQt = false;
     installJapaneseFontSubstitution();
+    keepTheGamesFontsForNextStart();
     // The 32 x 32 picture only: the large one costs the first frame some milliseconds (decoding,
     // and sending it to the X server with the window), so it follows once the window shows.
     QApplication::setWindowIcon(QIcon(programIconPixmap()));
