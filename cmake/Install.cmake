@@ -167,4 +167,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # a plugin loaded while the program runs, which no library names.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, libqt6sql6-sqlite")
+# Qt's Wayland platform plugin, for QT_QPA_PLATFORM=wayland; without it the game runs through
+# Xwayland on a Wayland desktop, as it does by default anyway.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 include(CPack)

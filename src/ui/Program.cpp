@@ -8,6 +8,7 @@
 #include "platform/Language.h"
 #include "platform/PlatformChoice.h"
 #include "platform/ProgramPath.h"
+#include "platform/WindowPlatformTrouble.h"
 #include "sound/SoundDevice.h"
 #include "ui/AboutBox.h"
 #include "ui/CommandLine.h"
@@ -25,25 +26,53 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vantorel {
 namespace {
 bool startingQt = false;
 QtMessageHandler defaultMessageHandler = nullptr;
 
-// While the window platform starts, its complaints are held back: when it cannot start at all
-// the user gets one clear line and exit status 1 instead of a trace.
+// What Qt said while its window platform started, held back.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+std::vector<HeldMessage>& heldMessages()
+{
+    static std::vector<HeldMessage> held;
+    return held;
+}
+
+// While the window platform starts, every message is held back: when it cannot start at all the
+// user gets one clear line, saying what is missing, and exit status 1 instead of a trace. Once it
+// has started, the held messages are passed on (but for the platform's own, qt.qpa.*).
 void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtFatalMsg && startingQt) {
-        std::fprintf(stderr, "vantorel: cannot open a window: no usable display (%s)\n",
-                     qgetenv("DISPLAY").isEmpty() ? "DISPLAY is not set" : "DISPLAY cannot be reached");
+        QStringList qtSaid;
+        for (const HeldMessage& held : heldMessages()) qtSaid << held.text;
+        std::fprintf(stderr, "vantorel: cannot open a window: %s\n",
+                     whyNoWindowPlatform(qtSaid, DisplayEnvironment::current()).toLocal8Bit().constData());
         std::fflush(stderr);
         std::_Exit(1);
     }
-    if (startingQt && type != QtFatalMsg && context.category && QByteArray(context.category).startsWith("qt.qpa"))
+    if (startingQt) {
+        heldMessages().push_back({type, QByteArray(context.category ? context.category : ""), message});
         return;
+    }
     defaultMessageHandler(type, context, message);
+}
+
+void passOnHeldMessages()
+{
+    for (const HeldMessage& held : heldMessages()) {
+        if (held.category.startsWith("qt.qpa")) continue;
+        const QMessageLogContext context(nullptr, 0, nullptr, held.category.isEmpty() ? nullptr : held.category.constData());
+        defaultMessageHandler(held.type, context, held.text);
+    }
+    heldMessages().clear();
 }
 
 int signalPipe[2] = {-1, -1};
@@ -149,6 +178,7 @@ ProgramSession::~ProgramSession()
 void prepareApplication()
 {
     startingQt = false;
+    passOnHeldMessages();
     installJapaneseFontSubstitution();
     keepTheGamesFontsForNextStart();
     // The 32 x 32 picture only: the large one costs the first frame some milliseconds (decoding,
