@@ -32,9 +32,9 @@ namespace {
 // package's fonts-ipafont-gothic brings.
 const QStringList& japaneseStandIns()
 {
-    static const QStringList faces{QStringLiteral("IPAPGothic"),       QStringLiteral("IPA Pゴシック"),
-                                   QStringLiteral("IPAGothic"),        QStringLiteral("Noto Sans CJK JP"),
-                                   QStringLiteral("VL PGothic"),       QStringLiteral("TakaoPGothic")};
+    static const QStringList faces{QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+                                   QStringLiteral("IPAGothic"),  QStringLiteral("Noto Sans CJK JP"),
+                                   QStringLiteral("VL PGothic"), QStringLiteral("TakaoPGothic")};
     return faces;
 }
 
@@ -66,10 +66,14 @@ std::string escaped(const std::string& text)
 {
     std::string out;
     for (const char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out += c;
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
     }
     return out;
 }
@@ -162,9 +166,12 @@ bool writeFileInPlace(const std::string& path, const std::string& text, std::str
     bool written = true;
     for (size_t done = 0; written && done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n > 0) done += static_cast<size_t>(n);
-        else if (n < 0 && errno == EINTR) continue;
-        else written = false;
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            written = false;
     }
     if (!written) error = temporary + ": " + std::strerror(errno);
     if (::close(fd) != 0 && written) {
@@ -282,8 +289,8 @@ void limitFontsToTheGamesOwn()
     text << file.rdbuf();
     const std::string why = whyKeptFontsAreStale(text.str());
     if (!why.empty()) {
-        qCInfo(fontsLog, "%s is out of date (%s has changed): the system's whole font configuration, kept anew", path.c_str(),
-               why.c_str());
+        qCInfo(fontsLog, "%s is out of date (%s has changed): the system's whole font configuration, kept anew",
+               path.c_str(), why.c_str());
         keepAfterStart = true;
         return;
     }
@@ -344,7 +351,8 @@ void keepTheGamesFontsForNextStart()
     watched.push_back(systemFile);
     watched.push_back(kept.systemRules);
     if (const std::string user = userConfigFolder(); !user.empty())
-        for (const char* name : {"/fontconfig", "/fontconfig/fonts.conf", "/fontconfig/conf.d"}) watched.push_back(user + name);
+        for (const char* name : {"/fontconfig", "/fontconfig/fonts.conf", "/fontconfig/conf.d"})
+            watched.push_back(user + name);
     if (const char* home = std::getenv("HOME"); home && home[0] == '/')
         for (const char* name : {"/.fonts.conf", "/.fonts.conf.d"}) watched.push_back(home + std::string(name));
     for (const std::string& folder : fromList(FcConfigGetConfigDirs(config))) watched.push_back(folder);
@@ -361,8 +369,8 @@ void keepTheGamesFontsForNextStart()
     else if (!writeFileInPlace(path, text, error))
         qCInfo(fontsLog, "cannot keep the fonts (%s): the next start uses the whole configuration too", error.c_str());
     else
-        qCInfo(fontsLog, "kept %s for the next start (captions %s, interface %s): %s", path.c_str(), qPrintable(japanese),
-               qPrintable(interface), joined(kept.fontFolders).c_str());
+        qCInfo(fontsLog, "kept %s for the next start (captions %s, interface %s): %s", path.c_str(),
+               qPrintable(japanese), qPrintable(interface), joined(kept.fontFolders).c_str());
 }
 
 }  // namespace vantorel

@@ -34,7 +34,8 @@ QString whyNoWindowPlatform(const QStringList& qtSaid, const DisplayEnvironment&
     }
     if (platform.startsWith(QLatin1String("wayland"))) {
         if (missing) {
-            QString why = QStringLiteral("Qt's Wayland platform plugin is not installed (Debian's package qt6-wayland)");
+            QString why =
+                QStringLiteral("Qt's Wayland platform plugin is not installed (Debian's package qt6-wayland)");
             if (!environment.display.isEmpty())
                 why += QStringLiteral("; without QT_QPA_PLATFORM=%1 the game runs through X").arg(platform);
             return why;

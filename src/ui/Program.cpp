@@ -69,7 +69,8 @@ void passOnHeldMessages()
 {
     for (const HeldMessage& held : heldMessages()) {
         if (held.category.startsWith("qt.qpa")) continue;
-        const QMessageLogContext context(nullptr, 0, nullptr, held.category.isEmpty() ? nullptr : held.category.constData());
+        const QMessageLogContext context(nullptr, 0, nullptr,
+                                         held.category.isEmpty() ? nullptr : held.category.constData());
         defaultMessageHandler(held.type, context, held.text);
     }
     heldMessages().clear();

@@ -35,7 +35,7 @@ struct KeptFontsFixture : ::testing::Test {
     static void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
     static void age(const std::string& path)
     {
-        struct utimbuf old {1000000000, 1000000000};
+        const utimbuf old = {1000000000, 1000000000};
         ASSERT_EQ(::utime(path.c_str(), &old), 0);
     }
     KeptFonts kept() const { return {{fonts}, root + "/conf.d", {root + "/cache"}, {font, rules, userRules, fonts}}; }
