@@ -19,18 +19,22 @@
 #include <QDialog>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <mutex>
 #include <unistd.h>
 #include <vector>
 
 namespace vantorel {
 namespace {
-bool startingQt = false;
+// Set while Qt's window platform starts; read by the message handler, on any thread (the sound
+// device's worker may log meanwhile).
+std::atomic<bool> startingQt = false;
 QtMessageHandler defaultMessageHandler = nullptr;
 
 // What Qt said while its window platform started, held back.
@@ -39,6 +43,7 @@ struct HeldMessage {
     QByteArray category;
     QString text;
 };
+std::mutex heldMessagesLock;
 std::vector<HeldMessage>& heldMessages()
 {
     static std::vector<HeldMessage> held;
@@ -51,6 +56,7 @@ std::vector<HeldMessage>& heldMessages()
 void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtFatalMsg && startingQt) {
+        const std::lock_guard lock(heldMessagesLock);
         QStringList qtSaid;
         for (const HeldMessage& held : heldMessages()) qtSaid << held.text;
         std::fprintf(stderr, "vantorel: cannot open a window: %s\n",
@@ -59,14 +65,20 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
         std::_Exit(1);
     }
     if (startingQt) {
-        heldMessages().push_back({type, QByteArray(context.category ? context.category : ""), message});
-        return;
+        const std::lock_guard lock(heldMessagesLock);
+        if (startingQt) {  // still, now that no pass on runs meanwhile
+            heldMessages().push_back({type, QByteArray(context.category ? context.category : ""), message});
+            return;
+        }
     }
     defaultMessageHandler(type, context, message);
 }
 
+// Ends the holding back, and passes on what was held.
 void passOnHeldMessages()
 {
+    const std::lock_guard lock(heldMessagesLock);
+    startingQt = false;
     for (const HeldMessage& held : heldMessages()) {
         if (held.category.startsWith("qt.qpa")) continue;
         const QMessageLogContext context(nullptr, 0, nullptr,
@@ -178,7 +190,6 @@ ProgramSession::~ProgramSession()
 
 void prepareApplication()
 {
-    startingQt = false;
     passOnHeldMessages();
     installJapaneseFontSubstitution();
     keepTheGamesFontsForNextStart();
