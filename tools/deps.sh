@@ -17,7 +17,7 @@ run_packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libopenal-
 # packager's build test. Qt's Wayland platform plugin (qt6-wayland, which the package
 # recommends), so that the start-up without a display is tested with it too.
 test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox
-               clang libclang-rt-dev desktop-file-utils appstream help2man man-db dpkg-dev lintian
+               clang clang-format-14 libclang-rt-dev desktop-file-utils appstream help2man man-db dpkg-dev lintian
                fontconfig qt6-wayland)
 # The measurement scripts in bench/: X11 headers for their probe, process statistics, perf and
 # Python for the profile (bench/profile.sh), the X servers of a desktop (X.Org with its dummy
