@@ -25,8 +25,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <mutex>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
