@@ -3,6 +3,7 @@
 // default face.
 #include "platform/Fonts.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -40,8 +41,12 @@ const QStringList& japaneseStandIns()
 
 // Whether this start should write the kept settings once Qt has chosen its faces.
 bool keepAfterStart = false;
+// The kept settings this start uses, if any, and the interface face they were made for.
+std::string keptInUse;
+std::string keptFace;
 
 constexpr const char* kMadeFromLine = "made-from";
+constexpr const char* kInterfaceFaceLine = "interface-face ";
 
 // A path's modification time to the nanosecond, or "-" for a path that is not there.
 std::string stamp(const std::string& path)
@@ -225,6 +230,8 @@ std::string keptFontsText(const KeptFonts& kept)
     all.push_back(&kept.systemRules);
     for (const std::string* path : all)
         if (!keepable(*path)) return {};
+    if (kept.interfaceFace.find("--") != std::string::npos || kept.interfaceFace.find('\n') != std::string::npos)
+        return {};
     if (kept.fontFolders.empty()) return {};
 
     std::string text = "<?xml version=\"1.0\"?>\n"
@@ -234,6 +241,7 @@ std::string keptFontsText(const KeptFonts& kept)
                        "     so that Qt reads a handful of fonts at start-up. The game uses this file while none of\n"
                        "     the paths below has changed since (modification time, or \"-\" for a missing path);\n"
                        "     otherwise it starts with the whole configuration and writes the file again.\n";
+    text += kInterfaceFaceLine + kept.interfaceFace + "\n";
     text += kMadeFromLine;
     text += "\n";
     for (const std::string& path : kept.madeFrom) text += stamp(path) + " " + path + "\n";
@@ -266,9 +274,20 @@ std::string whyKeptFontsAreStale(const std::string& text)
     return any ? std::string() : "the file's form";
 }
 
+std::string keptInterfaceFace(const std::string& text)
+{
+    const size_t start = text.find(std::string("\n") + kInterfaceFaceLine);
+    if (start == std::string::npos) return {};
+    const size_t begin = start + 1 + std::strlen(kInterfaceFaceLine);
+    return text.substr(begin, text.find('\n', begin) - begin);
+}
+
 void limitFontsToTheGamesOwn()
 {
+    QElapsedTimer took;
+    took.start();
     keepAfterStart = false;
+    keptInUse.clear();
     for (const char* variable : {"FONTCONFIG_FILE", "FONTCONFIG_PATH"})
         if (const char* value = std::getenv(variable)) {
             qCInfo(fontsLog, "%s=%s is set: fontconfig's settings as the user chose them", variable, value);
@@ -295,7 +314,10 @@ void limitFontsToTheGamesOwn()
         return;
     }
     ::setenv("FONTCONFIG_FILE", path.c_str(), 1);
-    qCInfo(fontsLog, "the fonts kept in %s: %s", path.c_str(), joined(foldersIn(text.str())).c_str());
+    keptInUse = path;
+    keptFace = keptInterfaceFace(text.str());
+    qCInfo(fontsLog, "the fonts kept in %s (checked in %.2f ms): %s", path.c_str(), took.nsecsElapsed() / 1e6,
+           joined(foldersIn(text.str())).c_str());
 }
 
 void installJapaneseFontSubstitution()
@@ -307,8 +329,20 @@ void installJapaneseFontSubstitution()
 
 void keepTheGamesFontsForNextStart()
 {
+    if (!keptInUse.empty()) {
+        const std::string asked = QGuiApplication::font().family().toStdString();
+        if (asked != keptFace) {
+            qCInfo(fontsLog,
+                   "the desktop asks for the face %s now (the kept fonts are for %s): the next start looks again",
+                   asked.c_str(), keptFace.c_str());
+            ::unlink(keptInUse.c_str());
+        }
+        keptInUse.clear();
+    }
     if (!keepAfterStart) return;
     keepAfterStart = false;
+    QElapsedTimer took;
+    took.start();
     FcConfig* config = FcConfigGetCurrent();
     if (!config) return;
     // The faces Qt has chosen: the captions' Japanese face and the user interface's own, each
@@ -325,6 +359,7 @@ void keepTheGamesFontsForNextStart()
     if (const std::string file = matchingFile(config, "sans-serif:lang=ja", "ja"); !file.empty()) files.push_back(file);
 
     KeptFonts kept;
+    kept.interfaceFace = QGuiApplication::font().family().toStdString();
     std::set<std::string> seen;
     for (std::string& file : files) {
         // A link (Debian's alternatives, such as fonts-japanese-gothic.ttf) by the file it leads
@@ -369,8 +404,9 @@ void keepTheGamesFontsForNextStart()
     else if (!writeFileInPlace(path, text, error))
         qCInfo(fontsLog, "cannot keep the fonts (%s): the next start uses the whole configuration too", error.c_str());
     else
-        qCInfo(fontsLog, "kept %s for the next start (captions %s, interface %s): %s", path.c_str(),
-               qPrintable(japanese), qPrintable(interface), joined(kept.fontFolders).c_str());
+        qCInfo(fontsLog, "kept %s for the next start (captions %s, interface %s; %.1f ms): %s", path.c_str(),
+               qPrintable(japanese), qPrintable(interface), took.nsecsElapsed() / 1e6,
+               joined(kept.fontFolders).c_str());
 }
 
 }  // namespace vantorel

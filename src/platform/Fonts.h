@@ -29,7 +29,10 @@ void limitFontsToTheGamesOwn();
 void installJapaneseFontSubstitution();
 
 // After installJapaneseFontSubstitution, on a start that used the system's whole configuration:
-// writes the kept settings for the next start (see limitFontsToTheGamesOwn). Nothing otherwise.
+// writes the kept settings for the next start (see limitFontsToTheGamesOwn). On a start with the
+// kept settings: when the desktop now asks for another interface face than the one they were
+// made for (a desktop's font setting, which fontconfig does not see), removes them, so that the
+// next start looks again.
 void keepTheGamesFontsForNextStart();
 
 // The kept settings, apart for the tests. The text names each folder of fonts, the system's
@@ -38,6 +41,7 @@ void keepTheGamesFontsForNextStart();
 // files and folders, the cache folders (fc-cache writes there whenever fonts come or go) and
 // the font files themselves. Empty when a path cannot be written into the file.
 struct KeptFonts {
+    std::string interfaceFace;  // the face the desktop asked for (QGuiApplication::font())
     std::vector<std::string> fontFolders;
     std::string systemRules;
     std::vector<std::string> cacheFolders;
@@ -46,6 +50,8 @@ struct KeptFonts {
 std::string keptFontsText(const KeptFonts& kept);
 // Empty when the kept settings still hold; else what changed (a path, or "the file's form").
 std::string whyKeptFontsAreStale(const std::string& text);
+// The interface face the kept settings were made for.
+std::string keptInterfaceFace(const std::string& text);
 // The kept settings' file: $XDG_CACHE_HOME/vantorel/fonts.conf, or ~/.cache/vantorel/fonts.conf
 // when XDG_CACHE_HOME is not an absolute path; empty without either.
 std::string keptFontsPath();

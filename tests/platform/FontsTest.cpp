@@ -38,7 +38,10 @@ struct KeptFontsFixture : ::testing::Test {
         const utimbuf old = {1000000000, 1000000000};
         ASSERT_EQ(::utime(path.c_str(), &old), 0);
     }
-    KeptFonts kept() const { return {{fonts}, root + "/conf.d", {root + "/cache"}, {font, rules, userRules, fonts}}; }
+    KeptFonts kept() const
+    {
+        return {"Sans Serif", {fonts}, root + "/conf.d", {root + "/cache"}, {font, rules, userRules, fonts}};
+    }
 };
 
 }  // namespace
@@ -48,6 +51,7 @@ TEST_F(KeptFontsFixture, FreshSettingsHoldAndFontconfigReadsThem)
     const std::string text = keptFontsText(kept());
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(whyKeptFontsAreStale(text), "");
+    EXPECT_EQ(keptInterfaceFace(text), "Sans Serif");
     // The folder's "&" is written as XML has it, and fontconfig takes the file without a complaint.
     const std::string file = root + "/fonts.conf";
     write(file, text);
