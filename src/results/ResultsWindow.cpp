@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QShowEvent>
 #include <QTableWidget>
@@ -166,6 +167,15 @@ void ResultsWindow::showEvent(QShowEvent* event)
     // Opened (not merely brought back from the taskbar): read what is stored now.
     if (!event->spontaneous()) refresh();
     QWidget::showEvent(event);
+}
+
+void ResultsWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ResultsWindow::refresh()

@@ -13,6 +13,7 @@
 class QLabel;
 class QTableWidget;
 class QTimer;
+class QKeyEvent;
 class QShowEvent;
 
 namespace vantorel {
@@ -60,6 +61,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Esc closes the window, as it closes the game's boxes.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showRead(const HistorySummary& summary);
