@@ -137,8 +137,8 @@ ResultsWindow::ResultsWindow(const QString& historyPath, HistoryWriter* writer, 
     grid->setRowStretch(1, 3);
     grid->setRowStretch(2, 3);
     // Resizable, the charts following; its owner keeps it within the screen and where it was.
-    resize(780, 600);
-    setMinimumSize(360, 280);
+    resize(kFirstSize);
+    setMinimumSize(kMinimumSize);
 
     stepTimer_ = new QTimer(this);
     stepTimer_->setInterval(0);

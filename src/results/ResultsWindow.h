@@ -5,6 +5,7 @@
 #include "history/HistoryReader.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 #include <deque>
 #include <functional>
@@ -39,6 +40,10 @@ public:
     // reports refresh the window and whose last failure the status line tells.
     ResultsWindow(const QString& historyPath, HistoryWriter* writer, QWidget* owner = nullptr);
     ~ResultsWindow() override;
+
+    // Its size at first and the smallest it can be made (on a screen that holds it).
+    static constexpr QSize kFirstSize{780, 600};
+    static constexpr QSize kMinimumSize{360, 280};
 
     // Reads the history again and shows it once read (on the window's reading thread).
     void refresh();

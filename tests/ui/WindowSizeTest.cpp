@@ -365,4 +365,49 @@ TEST_F(WindowSize, ResultsWindowBesideTheMainWindowAndWhereItWas)
     EXPECT_EQ(iniValue("Bounds", "Form1.Bounds").substr(0, 2), "0,") << "the placement as always";
 }
 
+// A stored size below the window's minimum or beyond the screen, or a place off every screen
+// (a damaged or hand-edited INI file): the window opens within its bounds, whole on the
+// screen, and keeps that as it closes.
+TEST_F(WindowSize, StoredResultsGeometryWithinItsBounds)
+{
+    struct Row {
+        const char* stored;
+        QSize size;  // expected; empty: the whole available area
+        bool onPrimaryCorner;  // the place brought back to the primary screen's corner
+    } const rows[] = {
+        {"10,10,1,1", ResultsWindow::kMinimumSize, false},
+        {"10,10,359,500", QSize(360, 500), false},
+        {"10,10,30000,30000", QSize(), false},
+        {"-9000,-9000,500,420", QSize(500, 420), true},
+        {"90000,10,500,420", QSize(500, 420), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.stored);
+        writeIni(QByteArray("[Bounds]\r\nForm1.Bounds=0,-1,-1,-1,-1,0,0,290,160\r\n[Results]\r\nGeometry=") +
+                 row.stored + "\r\n");
+        open();
+        window->menu().results->trigger();
+        QCoreApplication::processEvents();
+        ResultsWindow* results = window->resultsWindow();
+        ASSERT_NE(results, nullptr);
+        const QRect area = window->screen()->availableGeometry();
+        EXPECT_EQ(results->minimumSize(), ResultsWindow::kMinimumSize);
+        if (row.size.isEmpty()) {
+            EXPECT_EQ(results->frameGeometry().size(), area.size());
+        } else {
+            EXPECT_EQ(results->size(), row.size);
+        }
+        EXPECT_TRUE(area.contains(results->frameGeometry()));
+        if (row.onPrimaryCorner) {
+            EXPECT_EQ(results->frameGeometry().topLeft(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+        }
+        const QSize shown = results->size();
+        results->close();
+        const std::string kept = iniValue("Results", "Geometry");
+        EXPECT_NE(kept.find("," + std::to_string(shown.width()) + "," + std::to_string(shown.height())), std::string::npos)
+            << kept;
+        window.reset();
+    }
+}
+
 }  // namespace
