@@ -292,12 +292,15 @@ void IniPlacementStore::writePlacementText(const QString& text)
 {
     const QString path = iniFilePath();
     IniFile ini(QFile::encodeName(path).toStdString());
-    if (!ini.writeString("Bounds", key(), text.toStdString())) {
-        // A full disk or quota is said as for every other file ("ﾃﾞｨｽｸがいっぱいです").
-        const int code = inOutCodeFromErrno(ini.lastError());
-        throw Exception(QCoreApplication::translate("IniPlacementStore", "%1 に書き込めません").arg(path) +
-                        (code == 101 ? QStringLiteral(": ") + inOutMessage(code) : QString()));
-    }
+    if (!ini.writeString("Bounds", key(), text.toStdString())) throw iniWriteFailure(path, ini.lastError());
+}
+
+Exception iniWriteFailure(const QString& path, int error)
+{
+    // A full disk or quota is said as for every other file ("ﾃﾞｨｽｸがいっぱいです").
+    const int code = inOutCodeFromErrno(error);
+    return Exception(QCoreApplication::translate("IniPlacementStore", "%1 に書き込めません").arg(path) +
+                     (code == 101 ? QStringLiteral(": ") + inOutMessage(code) : QString()));
 }
 
 QString IniPlacementStore::readPlacementText()

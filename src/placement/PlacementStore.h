@@ -4,6 +4,7 @@
 #pragma once
 
 #include "placement/WindowHook.h"
+#include "platform/Exception.h"
 
 #include <QList>
 #include <QMargins>
@@ -96,14 +97,17 @@ public:
     // The program file's path with its extension replaced by ".ini".
     static QString iniFilePath();
 
-    // Raises vantorel::Exception "<path> に書き込めません" when the file cannot be written, with
-    // ": ﾃﾞｨｽｸがいっぱいです" after it when the disk or the quota is full.
+    // Raises iniWriteFailure when the file cannot be written.
     void writePlacementText(const QString& text) override;
     QString readPlacementText() override;
 
 private:
     std::string key() const;
 };
+
+// The failure of a write of the INI file at `path` that failed with the errno value `error`:
+// "<path> に書き込めません", with ": ﾃﾞｨｽｸがいっぱいです" after it when the disk or the quota is full.
+Exception iniWriteFailure(const QString& path, int error);
 
 // Whether `outer` has a pixel in one of the areas.
 bool meetsAnyArea(const QRect& outer, const QList<QRect>& areas);
