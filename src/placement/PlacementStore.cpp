@@ -109,10 +109,26 @@ void PlacementStore::placeFrameOnFirstShow()
     if (!frameKnown_ && f && inNormalState(*f)) placeFrameOfNativeWindow(*f);
 }
 
+void PlacementStore::holdNormalRectangle()
+{
+    noteFrame();
+    if (!normalOuterKnown_) {
+        // Never noted (hidden, or no frame reported yet): the rectangle as queried now.
+        const WindowPlacement now = queryPlacement();
+        normalOuter_[0] = now.left;
+        normalOuter_[1] = now.top;
+        normalOuter_[2] = now.right;
+        normalOuter_[3] = now.bottom;
+        if (const QWidget* f = window()) normalClient_ = f->geometry();
+        normalOuterKnown_ = true;
+    }
+    held_ = true;
+}
+
 void PlacementStore::noteFrame()
 {
     QWidget* f = window();
-    if (!f || !f->isVisible() || !inNormalState(*f)) return;
+    if (held_ || !f || !f->isVisible() || !inNormalState(*f)) return;
     // Just after the window manager takes the window, the frame can be reported before it is
     // sized (a 1x1 frame around the client): a frame never cuts into the client, so wait.
     const QMargins frame = frameMarginsOf(*f);
@@ -163,7 +179,7 @@ WindowPlacement PlacementStore::queryPlacement() const
     const bool normal = inNormalState(*f);
     QRect client = normal ? f->geometry() : f->normalGeometry();
     if (!client.isValid()) client = f->geometry();
-    if (normalOuterKnown_ && !(f->isVisible() && normal) && (!normal || client == normalClient_)) {
+    if (normalOuterKnown_ && (held_ || (!(f->isVisible() && normal) && (!normal || client == normalClient_)))) {
         p.left = normalOuter_[0];
         p.top = normalOuter_[1];
         p.right = normalOuter_[2];

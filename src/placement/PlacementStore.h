@@ -55,6 +55,12 @@ public:
     virtual void savePlacement();
     virtual void restorePlacement();
 
+    // Holds the normal state's rectangle at the one the window has now, whatever it does until
+    // released: a window going full screen may first grow in the normal state, and a close in
+    // full screen keeps the place and size it had before.
+    void holdNormalRectangle();
+    void releaseNormalRectangle() { held_ = false; }
+
     // The owner's placement now, and applying one: the Qt side of the nine numbers.
     WindowPlacement queryPlacement() const;
     void applyPlacement(const WindowPlacement& placement);
@@ -83,6 +89,7 @@ private:
     int normalOuter_[4] = {};  // left, top, right, bottom as applied: any 32-bit values
     QRect normalClient_;
     bool normalOuterKnown_ = false;
+    bool held_ = false;  // holdNormalRectangle
     // An outer rectangle applied before the frame was known, its size to be fitted once it is.
     QRect pendingOuter_;
 };

@@ -392,6 +392,16 @@ if [ -n "${PLACEMENT_DIALOGS:-}" ] && start; then
     through_box "VantorelのReadme" "Tab Return" "after the About box closed" alt+h r
     through_box "確認" alt+n "after the Readme viewer closed" alt+g u i
     through_box "Vantorelのﾊﾞｰｼﾞｮﾝ情報" Return "after the confirmation box closed" alt+h a
+    # Esc closes the About box, the Readme viewer and the results window.
+    through_box "Vantorelのﾊﾞｰｼﾞｮﾝ情報" Escape "after the About box closed" alt+h a
+    through_box "VantorelのReadme" Escape "after the About box closed by Esc" alt+h r
+    keys alt+g r
+    if box=$(visible_box "Vantorelの成績"); then
+        keys Escape
+        gone "$box" && pass "Esc closes the results window" || fail "Esc did not close the results window"
+    else
+        fail "alt+g r after the Readme viewer closed by Esc opened no results window"
+    fi
     stop "dialogs"
     # The error box: without Readme.txt it comes up at start-up, before the main window.
     mv "$work/Readme.txt" "$work/Readme.away"
@@ -407,6 +417,29 @@ if [ -n "${PLACEMENT_DIALOGS:-}" ] && start; then
     visible_box "Vantorel" >/dev/null || fail "no main window after the error box"
     stop "error box"
     mv "$work/Readme.away" "$work/Readme.txt"
+fi
+
+# 7. Under a window manager: F11, then the game ends in full screen. What is stored is the
+# place and size from before F11, and the next start opens there.
+if [ -n "${PLACEMENT_DIALOGS:-}" ] && [ -n "${PLACEMENT_WM:-}" ]; then
+    write_ini "0,-1,-1,-1,-1,$(rect 200 100)"
+    if start; then
+        wait_for_position "200,100"
+        windowed_size=$(client_size)
+        keys F11
+        for _ in $(seq 50); do net_wm_state | grep -q _NET_WM_STATE_FULLSCREEN && break; sleep 0.1; done
+        net_wm_state | grep -q _NET_WM_STATE_FULLSCREEN && pass "F11: full screen" || fail "F11: not full screen ($(net_wm_state))"
+        sleep 0.5
+        stop "full screen"
+        [ "$(stored_value)" = "0,-1,-1,-1,-1,$(rect 200 100)" ] && pass "closed in full screen: the windowed rectangle is stored" \
+            || fail "closed in full screen: stored $(stored_value), not 0,-1,-1,-1,-1,$(rect 200 100)"
+        if start; then
+            wait_for_position "200,100"
+            [ "$(frame_position),$(client_size)" = "200,100,$windowed_size" ] && pass "after full screen: opens at 200,100 at its size" \
+                || fail "after full screen: opened at $(frame_position) with $(client_size), not 200,100 with $windowed_size"
+            stop "after full screen"
+        fi
+    fi
 fi
 
 if [ "$failures" -gt 0 ]; then

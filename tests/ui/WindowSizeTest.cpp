@@ -286,6 +286,38 @@ TEST_F(WindowSize, FullScreenOnAndOff)
     EXPECT_EQ(window->client()->size(), kClient);
 }
 
+// Closed in full screen, the window keeps the place and size it had before full screen, as
+// leaving full screen gives them back: the next start opens there, at its factor.
+TEST_F(WindowSize, ClosedInFullScreenKeepsTheWindowedPlacement)
+{
+    writeIni("[Window]\r\nZoom=2\r\n[Bounds]\r\nForm1.Bounds=0,-1,-1,-1,-1,40,30,330,190\r\n");
+    open();
+    ASSERT_EQ(window->zoom(), 2);
+    const QRect windowed = window->frameGeometry();
+    const std::string expected = "0,-1,-1,-1,-1," + std::to_string(windowed.left()) + "," +
+                                 std::to_string(windowed.top()) + "," +
+                                 std::to_string(windowed.left() + windowed.width()) + "," +
+                                 std::to_string(windowed.top() + windowed.height());
+    window->menu().fullScreen->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window->windowState() & Qt::WindowFullScreen);
+    ASSERT_NE(window->size(), windowed.size());
+    window.reset();
+    EXPECT_EQ(iniValue("Bounds", "Form1.Bounds"), expected);
+
+    open();
+    EXPECT_FALSE(window->fullScreen());
+    EXPECT_EQ(window->frameGeometry(), windowed);
+    // Full screen and back, then closed: as before.
+    window->menu().fullScreen->trigger();
+    QCoreApplication::processEvents();
+    window->menu().fullScreen->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->frameGeometry(), windowed);
+    window.reset();
+    EXPECT_EQ(iniValue("Bounds", "Form1.Bounds"), expected);
+}
+
 // Windows on a screen too small for them (run at scale factor 4, see CMakeLists.txt: 200 x 200
 // logical pixels): each opens within the available area. At the usual scale they keep their sizes.
 TEST_F(WindowSize, WindowsKeepWithinTheScreen)
