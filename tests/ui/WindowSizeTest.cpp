@@ -294,10 +294,9 @@ TEST_F(WindowSize, ClosedInFullScreenKeepsTheWindowedPlacement)
     open();
     ASSERT_EQ(window->zoom(), 2);
     const QRect windowed = window->frameGeometry();
-    const std::string expected = "0,-1,-1,-1,-1," + std::to_string(windowed.left()) + "," +
-                                 std::to_string(windowed.top()) + "," +
-                                 std::to_string(windowed.left() + windowed.width()) + "," +
-                                 std::to_string(windowed.top() + windowed.height());
+    const std::string expected =
+        "0,-1,-1,-1,-1," + std::to_string(windowed.left()) + "," + std::to_string(windowed.top()) + "," +
+        std::to_string(windowed.left() + windowed.width()) + "," + std::to_string(windowed.top() + windowed.height());
     window->menu().fullScreen->trigger();
     QCoreApplication::processEvents();
     ASSERT_TRUE(window->windowState() & Qt::WindowFullScreen);
