@@ -260,13 +260,16 @@ check_start "partly on the screen" "0,-1,-1,-1,-1,$(rect 1200 -50)" "1200,-50"; 
 check_start "state 1 opens normal" "1,-1,-1,-1,-1,$(rect 200 100)" "200,100"
 xwininfo -id "$window" | grep -q 'Map State: IsViewable' || fail "state 1: window not viewable"
 if [ -n "${PLACEMENT_DIALOGS:-}" ]; then
-    # The window's icon: its 32 x 32 picture as it maps, its 256 x 256 one set soon after.
+    # The window's icon: its 32 x 32 picture as it maps, the sizes from 16 to 256 set soon after
+    # (_NET_WM_ICON holds each picture as its width, its height and its pixels).
     icon_sizes() {
         xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON 2>/dev/null | sed 's/^[^=]*= //' | tr -d ' ' |
-            tr ',' '\n' | sed -n '1,2p;1027,1028p' | paste -sd,
+            tr ',' '\n' | awk '{ v[NR] = $1 } END { for (i = 1; i < NR; i += 2 + v[i] * v[i + 1]) print v[i] "x" v[i + 1] }' |
+            sort -n | paste -sd' '
     }
-    for _ in $(seq 50); do [ "$(icon_sizes)" = "32,32,256,256" ] && break; sleep 0.1; done
-    [ "$(icon_sizes)" = "32,32,256,256" ] && pass "the icon has its 32 and 256 pictures" || fail "icon sizes: $(icon_sizes)"
+    all_sizes="16x16 24x24 32x32 48x48 64x64 128x128 256x256"
+    for _ in $(seq 50); do [ "$(icon_sizes)" = "$all_sizes" ] && break; sleep 0.1; done
+    [ "$(icon_sizes)" = "$all_sizes" ] && pass "the icon has its pictures from 16 to 256" || fail "icon sizes: $(icon_sizes)"
 fi
 net_wm_state | grep -q '_NET_WM_STATE_HIDDEN' && fail "state 1: window is minimized"
 stop "state 1"
