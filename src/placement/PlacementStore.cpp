@@ -11,11 +11,13 @@
 #include "platform/MainWindowBase.h"
 #include "platform/ProgramPath.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
@@ -80,10 +82,35 @@ void PlacementStore::keepStartPositionOnScreen()
     QWidget* f = window();
     if (!f) return;
     const QPoint start = f->pos();
-    placeByFrame(*f, [start](const QSize& outer) {
+    placeByFrame(*f, [this, start](const QSize& outer) {
         const QScreen* primary = QGuiApplication::primaryScreen();
-        return primary ? nearestWholePosition(QRect(start, outer), primary->availableGeometry()) : start;
+        const QPoint whole = primary ? nearestWholePosition(QRect(start, outer), primary->availableGeometry()) : start;
+        const QPoint clear = clearOfOthers(whole, outer);
+        cascade_ = clear - whole;
+        cascadedPlace_ = clear;
+        return clear;
     });
+}
+
+QPoint PlacementStore::clearOfOthers(QPoint place, const QSize& outer) const
+{
+    const QList<StandingWindow> others = otherWindows();
+    const QScreen* screen = QGuiApplication::screenAt(place);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return place;
+    const QRect area = screen->availableGeometry();
+    // Without a window manager's frame, Qt's own title bar height stands in.
+    const int fallback = QApplication::style() ? QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) : 20;
+    for (qsizetype step = 0; step < others.size(); ++step) {
+        const auto standing = std::find_if(others.begin(), others.end(),
+                                           [&](const StandingWindow& other) { return other.place == place; });
+        if (standing == others.end()) break;
+        const int by = standing->titleBar > 0 ? standing->titleBar : std::max(fallback, 1);
+        const QPoint next = place + QPoint(by, by);
+        if (!area.contains(QRect(next, outer))) break;
+        place = next;
+    }
+    return place;
 }
 
 bool PlacementStore::handleWindowEvent(QEvent* event)
@@ -136,6 +163,7 @@ void PlacementStore::noteFrame()
     frame_ = frame;
     frameKnown_ = true;
     const QRect outer = f->frameGeometry();
+    windowStands({outer.topLeft(), frame.top()});
     normalOuter_[0] = outer.left();
     normalOuter_[1] = outer.top();
     normalOuter_[2] = outer.left() + outer.width();
@@ -240,7 +268,13 @@ void PlacementStore::savePlacement()
 {
     QWidget* f = window();
     if (!f) return;
-    const WindowPlacement p = queryPlacement();
+    WindowPlacement p = queryPlacement();
+    if (cascade_ != QPoint() && QPoint(p.left, p.top) == cascadedPlace_) {
+        p.left -= cascade_.x();
+        p.top -= cascade_.y();
+        p.right -= cascade_.x();
+        p.bottom -= cascade_.y();
+    }
     int state = p.showCmd == WindowPlacement::ShowMaximized ? 2 : 0;
     if (isApplicationMainWindow(*f) ? applicationWindowMinimized() : f->isMinimized()) state = 1;
     const std::string text = formatPlacementText({state, p.minPosition.x(), p.minPosition.y(), p.maxPosition.x(),
@@ -283,18 +317,35 @@ void PlacementStore::restorePlacement()
                       fixedSize ? stored.expandedTo(f->size().grownBy(knownFrame())) : stored);
     QList<QRect> areas;
     for (const QScreen* screen : QGuiApplication::screens()) areas << screen->availableGeometry();
-    if (const QScreen* primary = QGuiApplication::primaryScreen(); primary && !meetsAnyArea(outer, areas)) {
-        const QPoint shown = nearestWholePosition(outer, primary->availableGeometry());
-        p.left = shown.x();
-        p.top = shown.y();
-        p.right = shown.x() + stored.width();
-        p.bottom = shown.y() + stored.height();
+    QPoint shown = outer.topLeft();
+    if (const QScreen* primary = QGuiApplication::primaryScreen(); primary && !meetsAnyArea(outer, areas))
+        shown = nearestWholePosition(outer, primary->availableGeometry());
+    // Another copy's window there already: this one opens beside it, as window managers
+    // cascade; what is stored stays the place it was moved from.
+    const QPoint clear = clearOfOthers(shown, outer.size());
+    cascade_ = clear - shown;
+    cascadedPlace_ = clear;
+    if (clear != outer.topLeft()) {
+        p.left = clear.x();
+        p.top = clear.y();
+        p.right = clear.x() + stored.width();
+        p.bottom = clear.y() + stored.height();
     }
     applyPlacement(p);
+    windowStands({clear, 0});
     restored_ = true;
 }
 
-IniPlacementStore::IniPlacementStore(QWidget* owner) : PlacementStore(owner) {}
+IniPlacementStore::IniPlacementStore(QWidget* owner)
+    : PlacementStore(owner), runningPlaces_(std::make_unique<RunningPlaces>(owner ? owner->objectName() : QString()))
+{
+}
+
+IniPlacementStore::~IniPlacementStore() = default;
+
+QList<StandingWindow> IniPlacementStore::otherWindows() const { return runningPlaces_->others(); }
+
+void IniPlacementStore::windowStands(const StandingWindow& window) { runningPlaces_->tell(window); }
 
 QString IniPlacementStore::iniFilePath() { return changeFileExt(programFilePath(), QStringLiteral(".ini")); }
 

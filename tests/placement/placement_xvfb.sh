@@ -445,6 +445,41 @@ if [ -n "${PLACEMENT_DIALOGS:-}" ] && [ -n "${PLACEMENT_WM:-}" ]; then
     fi
 fi
 
+# 8. Two copies at once: the second opens moved down and right by the title bar's height (the
+# frame's top with a window manager), side by side with the first instead of over it; the
+# stored place is still the first's once both have closed.
+if [ -n "${PLACEMENT_DIALOGS:-}" ]; then
+    write_ini "0,-1,-1,-1,-1,$(rect 200 100)"
+    if start; then
+        wait_for_position "200,100"
+        first_pid=$app_pid first_window=$window
+        if start; then
+            second_pid=$app_pid
+            read -r x1 y1 _ _ <<<"$(outer_rect "$first_window")"
+            read -r x2 y2 _ _ <<<"$(outer_rect "$window")"
+            for _ in $(seq 20); do  # a loaded machine may place the frame late
+                [ $((x2 - x1)) -gt 0 ] && break
+                sleep 0.1
+                read -r x2 y2 _ _ <<<"$(outer_rect "$window")"
+            done
+            step=$((x2 - x1))
+            title_bar=$step
+            [ -n "${PLACEMENT_WM:-}" ] &&
+                title_bar=$(xprop -id "$first_window" _NET_FRAME_EXTENTS 2>/dev/null | awk -F', *' '{print $3}')
+            if [ "$step" -gt 0 ] && [ $((y2 - y1)) -eq "$step" ] && [ "$step" = "$title_bar" ]; then
+                pass "two copies: the second opens at $x2,$y2, $step down and right of the first"
+            else
+                fail "two copies: the first at $x1,$y1, the second at $x2,$y2 (title bar $title_bar)"
+            fi
+            stop "second copy"
+        fi
+        app_pid=$first_pid window=$first_window
+        stop "first copy"
+        [ "$(item "$(stored_value)" 6),$(item "$(stored_value)" 7)" = "200,100" ] && pass "two copies: the stored place is the first's" \
+            || fail "two copies: stored $(stored_value)"
+    fi
+fi
+
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"
     exit 1

@@ -317,6 +317,54 @@ TEST_F(WindowSize, ClosedInFullScreenKeepsTheWindowedPlacement)
     EXPECT_EQ(iniValue("Bounds", "Form1.Bounds"), expected);
 }
 
+// A second copy's window opens moved down and right by a title bar's height where the first
+// one stands (at the stored place, or at the start position without one), a third past the
+// second; the stored place is not changed by that, and a copy moved since keeps its own.
+TEST_F(WindowSize, SecondCopyOpensCascaded)
+{
+    for (const bool stored : {true, false}) {
+        SCOPED_TRACE(stored ? "stored place" : "start position");
+        if (stored)
+            writeIni("[Bounds]\r\nForm1.Bounds=0,-1,-1,-1,-1,40,30,330,190\r\n");
+        else
+            QFile::remove(iniPath());
+        open();
+        const QPoint first = window->frameGeometry().topLeft();
+        if (stored) {
+            EXPECT_EQ(first, QPoint(40, 30));
+        }
+        auto second = std::make_unique<MainWindow>();
+        second->show();
+        QCoreApplication::processEvents();
+        const QPoint step = second->frameGeometry().topLeft() - first;
+        EXPECT_GT(step.x(), 0);
+        EXPECT_EQ(step.x(), step.y()) << "down and right alike";
+        auto third = std::make_unique<MainWindow>();
+        third->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(third->frameGeometry().topLeft(), first + 2 * step);
+        const std::string firstPlace =
+            "0,-1,-1,-1,-1," + std::to_string(first.x()) + "," + std::to_string(first.y()) + ",";
+        third.reset();
+        EXPECT_EQ(iniValue("Bounds", "Form1.Bounds").substr(0, firstPlace.size()), firstPlace)
+            << "not moved: the place it was moved from";
+        second.reset();
+        EXPECT_EQ(iniValue("Bounds", "Form1.Bounds").substr(0, firstPlace.size()), firstPlace);
+        // Moved by the player, a copy keeps the place it was moved to.
+        second = std::make_unique<MainWindow>();
+        second->show();
+        QCoreApplication::processEvents();
+        second->move(300, 200);
+        QCoreApplication::processEvents();
+        const QRect moved = second->frameGeometry();
+        second.reset();
+        const std::string movedPlace =
+            "0,-1,-1,-1,-1," + std::to_string(moved.left()) + "," + std::to_string(moved.top()) + ",";
+        EXPECT_EQ(iniValue("Bounds", "Form1.Bounds").substr(0, movedPlace.size()), movedPlace);
+        window.reset();
+    }
+}
+
 // Windows on a screen too small for them (run at scale factor 4, see CMakeLists.txt: 200 x 200
 // logical pixels): each opens within the available area. At the usual scale they keep their sizes.
 TEST_F(WindowSize, WindowsKeepWithinTheScreen)
