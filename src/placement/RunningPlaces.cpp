@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -55,24 +56,39 @@ RunningPlaces::RunningPlaces(const QString& kind, const QString& display) : kind
     const QByteArray key =
         QCryptographicHash::hash((display + u'/' + kind).toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
     base_ = runtimeFolder() + QStringLiteral("/vantorel-%1-place-%2-").arg(::getuid()).arg(QString::fromLatin1(key));
-    for (int slot = 0; slot < kSlots; ++slot) {
-        const int fd =
-            ::open(QFile::encodeName(slotPath(slot)).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    for (int slot = 0, tries = 0; slot < kSlots && tries < 4 * kSlots; ++tries) {
+        const QByteArray path = QFile::encodeName(slotPath(slot));
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) return;  // the folder cannot be written: no slot at all
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            slot_ = slot;
-            fd_ = fd;
-            // Nothing told yet: what an earlier holder wrote is not this copy's.
-            [[maybe_unused]] const int emptied = ::ftruncate(fd_, 0);
-            return;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            ++slot;
+            continue;
         }
-        ::close(fd);
+        // A slot's file is removed by the copy that leaves it (or by a reader that finds it held
+        // by none): one locked after its removal is taken again under its name.
+        struct stat locked {
+        }, named{};
+        if (::fstat(fd, &locked) != 0 || ::stat(path.constData(), &named) != 0 || locked.st_ino != named.st_ino ||
+            locked.st_dev != named.st_dev) {
+            ::close(fd);
+            continue;
+        }
+        slot_ = slot;
+        fd_ = fd;
+        // Nothing told yet: what an earlier holder wrote is not this copy's.
+        [[maybe_unused]] const int emptied = ::ftruncate(fd_, 0);
+        return;
     }
 }
 
 RunningPlaces::~RunningPlaces()
 {
-    if (fd_ >= 0) ::close(fd_);  // the lock goes with it
+    if (fd_ >= 0) {
+        // Removed while still locked, so no file is left behind; the lock goes with the close.
+        ::unlink(QFile::encodeName(slotPath(slot_)).constData());
+        ::close(fd_);
+    }
     auto& here = inProcess();
     here.erase(std::remove(here.begin(), here.end(), this), here.end());
 }
@@ -95,8 +111,13 @@ QList<StandingWindow> RunningPlaces::others() const
         if (slot == slot_) continue;
         const int fd = ::open(QFile::encodeName(slotPath(slot)).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) continue;
-        // A slot that can be locked is held by no copy.
-        if (::flock(fd, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
+        // A slot that can be locked is held by no copy: the file of one that was killed, removed.
+        if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+            ::unlink(QFile::encodeName(slotPath(slot)).constData());
+            ::close(fd);
+            continue;
+        }
+        if (errno != EWOULDBLOCK) {
             ::close(fd);
             continue;
         }

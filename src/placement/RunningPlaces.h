@@ -19,7 +19,8 @@ struct StandingWindow {
 // Each running copy holds a slot of its own, a small file in the user's runtime folder that it
 // keeps locked while it runs (the lock goes with the process, however it ends) and in which it
 // writes where its window stands. A copy reads the slots that another copy holds locked; the
-// file of a slot no copy holds is never read. The slots are those of one kind of window on one
+// file of a slot no copy holds is never read, but removed (a copy removes its own as it ends).
+// The slots are those of one kind of window on one
 // display: windows on different displays never stand over each other. On a platform whose
 // screen no other process shares (offscreen, minimal), the windows are this process's alone
 // and no file is kept.

@@ -87,6 +87,20 @@ TEST_F(RunningCopies, AKilledCopyIsSeenNoMore)
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     EXPECT_TRUE(here.others().isEmpty());
+    // Its slot's file went with that look, and this copy's goes as it ends.
+    EXPECT_EQ(QDir(runtime.path()).entryList(QDir::Files).size(), 1);
+}
+
+// Copies that end leave no file behind.
+TEST_F(RunningCopies, NothingLeftBehind)
+{
+    {
+        RunningPlaces first(QStringLiteral("Form1"), QStringLiteral("xcb::7"));
+        RunningPlaces second(QStringLiteral("Form1"), QStringLiteral("xcb::7"));
+        first.tell({QPoint(1, 1), 1});
+        EXPECT_EQ(QDir(runtime.path()).entryList(QDir::Files).size(), 2);
+    }
+    EXPECT_TRUE(QDir(runtime.path()).entryList(QDir::Files).isEmpty());
 }
 
 // Without a display shared with other processes, the windows are this process's alone.
