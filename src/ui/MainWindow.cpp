@@ -101,9 +101,8 @@ MainWindow::MainWindow(QWidget* parent) : MainWindowBase(parent), rules_(*this)
     surface_ = new DrawingSurface(client);
     surface_->setObjectName(QStringLiteral("playfield"));
     surface_->move(0, kStripHeight);
-    // The pictures' drawable copies and the sprites' target follow the surface's start and stop.
+    // The pictures' drawable copies and the sprites' target come with the surface's start.
     surface_->onStarted.push_back([this] { rules_.pictures().makeDrawableCopies(); });
-    surface_->onStopping.push_back([this] { rules_.pictures().dropDrawableCopies(); });
     followBackBuffer(*surface_, [this](QImage* backBuffer) { rules_.playfield().setTarget(backBuffer); });
     // On X the server may draw the sprites' scene from its own copies of the pictures; the
     // sprites then note where their pictures go without drawing their pixels.
@@ -241,8 +240,8 @@ void MainWindow::buildMenu()
     m.about = item(m.help, "about", tr("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
 
     // Created after the bar, so it is freed after the bar.
-    bar->setStyle(new MenuBarStyle(
-        [this] { return rules_.state().typingArmed == 1 || rules_.state().hittingArmed == 1; }, this));
+    bar->setStyle(
+        new MenuBarStyle([this] { return rules_.state().typingArmed == 1 || rules_.state().hittingArmed == 1; }, this));
     // Keys held as a menu opens belong to it, whatever the menu does with them.
     for (QMenu* menu : {m.game, m.typingGame, m.hittingGame, m.settings, m.windowSize, m.help})
         connect(menu, &QMenu::aboutToShow, this, [this] { pressedKeys_.clear(); });
@@ -379,8 +378,9 @@ void MainWindow::hearKey(const QKeyEvent& event)
     if (event.isAutoRepeat()) return;
     const quint32 scanCode = event.nativeScanCode();
     if (event.type() == QEvent::KeyPress) {
-        if (keyboardIsTheGames()) pressedKeys_.insert(
-                scanCode, keyCodes_.read(event.key(), scanCode, currentLetterScript(event.nativeModifiers())));
+        if (keyboardIsTheGames())
+            pressedKeys_.insert(scanCode,
+                                keyCodes_.read(event.key(), scanCode, currentLetterScript(event.nativeModifiers())));
         return;
     }
     const auto pressed = pressedKeys_.constFind(scanCode);

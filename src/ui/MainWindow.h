@@ -145,8 +145,8 @@ private:
     QWidget* client_;
     int zoom_ = 1;
     bool fullScreen_ = false;
-    QPoint windowedPosition_;  // the frame's place before full screen
-    QPoint windowedClient_;    // and the client's
+    QPoint windowedPosition_;      // the frame's place before full screen
+    QPoint windowedClient_;        // and the client's
     bool returningFrame_ = false;  // left full screen: the frame goes back once framed again
     QLabel* promptLabel_;
     QLabel* titleLabel_;
