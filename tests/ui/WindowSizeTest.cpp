@@ -454,7 +454,7 @@ TEST_F(WindowSize, StoredResultsGeometryWithinItsBounds)
 {
     struct Row {
         const char* stored;
-        QSize size;  // expected; empty: the whole available area
+        QSize size;            // expected; empty: the whole available area
         bool onPrimaryCorner;  // the place brought back to the primary screen's corner
     } const rows[] = {
         {"10,10,1,1", ResultsWindow::kMinimumSize, false},
@@ -481,12 +481,14 @@ TEST_F(WindowSize, StoredResultsGeometryWithinItsBounds)
         }
         EXPECT_TRUE(area.contains(results->frameGeometry()));
         if (row.onPrimaryCorner) {
-            EXPECT_EQ(results->frameGeometry().topLeft(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+            EXPECT_EQ(results->frameGeometry().topLeft(),
+                      QGuiApplication::primaryScreen()->availableGeometry().topLeft());
         }
         const QSize shown = results->size();
         results->close();
         const std::string kept = iniValue("Results", "Geometry");
-        EXPECT_NE(kept.find("," + std::to_string(shown.width()) + "," + std::to_string(shown.height())), std::string::npos)
+        EXPECT_NE(kept.find("," + std::to_string(shown.width()) + "," + std::to_string(shown.height())),
+                  std::string::npos)
             << kept;
         window.reset();
     }
