@@ -34,7 +34,8 @@ source "$(dirname "$0")/../support/xvfb.sh"
 scratch_folder
 app_pid=
 wm_pid=
-kill_at_exit app_pid wm_pid
+first_pid=
+kill_at_exit app_pid wm_pid first_pid
 
 # An X server of our own, without a window manager, on a free display (the helper keeps it up
 # when the game, its only client, leaves).
@@ -465,7 +466,7 @@ if [ -n "${PLACEMENT_DIALOGS:-}" ]; then
             fi
             stop "second copy"
         fi
-        app_pid=$first_pid window=$first_window
+        app_pid=$first_pid window=$first_window first_pid=
         stop "first copy"
         [ "$(item "$(stored_value)" 6),$(item "$(stored_value)" 7)" = "200,100" ] && pass "two copies: the stored place is the first's" \
             || fail "two copies: stored $(stored_value)"
