@@ -6,14 +6,15 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QtGlobal>
 #include <array>
 #include <functional>
 
 class QBarSet;
+class QGraphicsSimpleTextItem;
 class QChart;
 class QChartView;
 class QColor;
-class QAbstractAxis;
 class QValueAxis;
 class QWidget;
 
@@ -41,7 +42,16 @@ public:
     void show(const std::array<LetterBar, 26>& bars, int games, double scale, double fixedTop);
 
 private:
+    // Writes each letter centred under its bar, in the largest size up to the axis font's at
+    // which the widest letter fits its bar's share of the plot.
+    void placeLetters();
+    // The legend beside the plot in a chart at least so wide that the letters keep their full
+    // size; in a narrower one none, its weakest letters in the title.
+    void fitLegendTo(int width);
+    void showTitle();
+
     QString title_;
+    QString gamesTitle_;  // with the number of games it is over
     Tip tip_;
     QChart* chart_;
     QChartView* view_;
@@ -49,8 +59,12 @@ private:
     QBarSet* weak_;
     QBarSet* never_;
     QValueAxis* values_;
-    QAbstractAxis* letters_;
     std::array<LetterBar, 26> bars_{};
+    // The letters under the bars. The axis's own labels are cut to "..." once a letter is wider
+    // than its share less the axis's padding, which at the window's smaller sizes is every one.
+    std::array<QGraphicsSimpleTextItem*, 26> letters_{};
+    // The line under the letters, drawn as they are (an axis title would sit on them).
+    QGraphicsSimpleTextItem* note_ = nullptr;
 };
 
 }  // namespace vantorel

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QShowEvent>
 #include <QTableWidget>
@@ -150,8 +151,8 @@ ResultsWindow::ResultsWindow(const QString& historyPath, HistoryWriter* writer, 
     grid->setRowStretch(1, 3);
     grid->setRowStretch(2, 3);
     // Resizable, the charts following; its owner keeps it within the screen and where it was.
-    resize(780, 600);
-    setMinimumSize(360, 280);
+    resize(kFirstSize);
+    setMinimumSize(kMinimumSize);
 
     stepTimer_ = new QTimer(this);
     stepTimer_->setInterval(0);
@@ -180,6 +181,15 @@ void ResultsWindow::showEvent(QShowEvent* event)
     // Opened (not merely brought back from the taskbar): read what is stored now.
     if (!event->spontaneous()) refresh();
     QWidget::showEvent(event);
+}
+
+void ResultsWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ResultsWindow::refresh()

@@ -464,7 +464,8 @@ void MainWindow::showAboutBox()
     application().modalUi().execDialog(*dialog);
 }
 
-// The size the results window had when it last closed (at first its own), within the screen.
+// The size the results window had when it last closed (at first its own), never below its
+// minimum nor larger than the screen's available area (a damaged or hand-edited INI file).
 void MainWindow::fitResultsWindow()
 {
     resultsStored_ = readResultsGeometry();
@@ -472,22 +473,25 @@ void MainWindow::fitResultsWindow()
     if (!on) return;
     QMargins frame = frameMarginsOf(*this);
     if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) frame = QMargins();
+    const QSize available = on->availableGeometry().size();
     const QSize wanted = resultsStored_ ? resultsStored_->size() : resultsWindow_->size();
-    const QSize fitted = clientSizeWithin(wanted, frame, on->availableGeometry().size());
-    resultsWindow_->setMinimumSize(resultsWindow_->minimumSize().boundedTo(fitted));
-    resultsWindow_->resize(fitted);
+    // Only a screen too small for the window's minimum lowers it.
+    resultsWindow_->setMinimumSize(clientSizeWithin(ResultsWindow::kMinimumSize, frame, available));
+    resultsWindow_->resize(clientSizeWithin(wanted.expandedTo(ResultsWindow::kMinimumSize), frame, available));
 }
 
-// Where it last closed, if that is on a screen; else beside the main window, to its right or,
+// Where it last closed, whole on the screen it stood on; a place off every screen comes onto the
+// primary screen, as the main window's does. Else beside the main window, to its right or,
 // where that does not fit, to its left; whole on the main window's screen either way.
 QPoint MainWindow::resultsPlace(const QSize& outer) const
 {
-    QList<QRect> areas;
-    for (const QScreen* each : QGuiApplication::screens()) areas << each->availableGeometry();
-    if (resultsStored_ && meetsAnyArea(QRect(resultsStored_->topLeft(), outer), areas)) {
+    if (resultsStored_) {
+        const QRect stored(resultsStored_->topLeft(), outer);
         for (const QScreen* each : QGuiApplication::screens())
-            if (each->availableGeometry().intersects(QRect(resultsStored_->topLeft(), outer)))
-                return nearestWholePosition(QRect(resultsStored_->topLeft(), outer), each->availableGeometry());
+            if (each->availableGeometry().intersects(stored))
+                return nearestWholePosition(stored, each->availableGeometry());
+        if (const QScreen* primary = QGuiApplication::primaryScreen())
+            return nearestWholePosition(stored, primary->availableGeometry());
     }
     const QRect area = screen() ? screen()->availableGeometry() : QRect(QPoint(), outer);
     const QRect main = frameGeometry();
