@@ -10,7 +10,7 @@
 #   DATADIR/vantorel/Readme.txt      linked from each player's game folder, with Readme.en.txt
 #                                    (a packager may choose share/games, as Debian's games policy has it)
 #   DATAROOTDIR/applications/vantorel.desktop, DATAROOTDIR/metainfo/<id>.metainfo.xml
-#   DATAROOTDIR/icons/hicolor/{32x32,256x256}/apps/vantorel.png
+#   DATAROOTDIR/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/vantorel.png
 #                                    where desktops look for them, whatever DATADIR is
 #   MANDIR/man6/vantorel.6.gz        the man page (packaging/vantorel.6)
 #   DOCDIR/copyright, NEWS, changelog.gz
@@ -119,7 +119,7 @@ install(FILES ${VANTOREL_GENERATED_DIR}/changelog.gz ${CMAKE_SOURCE_DIR}/NEWS DE
 install(FILES ${VANTOREL_PACKAGING_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The theme icons: the 32 x 32 program icon, taken out of the stored .ico at build time, and the
-# 256 x 256 rendering of the same design that the picture generator writes beside it.
+# renderings of the same design at the other sizes, which the picture generator writes beside it.
 add_executable(vantorel-iconpng ${VANTOREL_PACKAGING_DIR}/iconpng.cpp)
 target_link_libraries(vantorel-iconpng PRIVATE Qt6::Gui)
 vantorel_warnings(vantorel-iconpng)
@@ -135,12 +135,16 @@ if(EXISTS ${VANTOREL_ASSET_DIR}/vantorel.ico)
 else()
   message(WARNING "No ${VANTOREL_ASSET_DIR}/vantorel.ico: the 32 x 32 theme icon is left out")
 endif()
-if(EXISTS ${VANTOREL_ASSET_DIR}/vantorel-256.png)
-  install(FILES ${VANTOREL_ASSET_DIR}/vantorel-256.png
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/256x256/apps RENAME vantorel.png)
-else()
-  message(WARNING "No ${VANTOREL_ASSET_DIR}/vantorel-256.png: the 256 x 256 theme icon is left out")
-endif()
+# The other sizes a desktop asks for (16 to 256), rendered from the same design by the picture
+# generator and stored beside the .ico.
+foreach(size 16 24 48 64 128 256)
+  if(EXISTS ${VANTOREL_ASSET_DIR}/vantorel-${size}.png)
+    install(FILES ${VANTOREL_ASSET_DIR}/vantorel-${size}.png
+      DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps RENAME vantorel.png)
+  else()
+    message(WARNING "No ${VANTOREL_ASSET_DIR}/vantorel-${size}.png: the ${size} x ${size} theme icon is left out")
+  endif()
+endforeach()
 
 # Debian package: cpack -G DEB in the build folder.
 set(CPACK_GENERATOR DEB)

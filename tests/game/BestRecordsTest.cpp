@@ -47,6 +47,16 @@ protected:
     {
         return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     }
+
+    // A step of a creation that fails, and the error code the store reports for it.
+    struct CreationFault {
+        const char* name;
+        FileStep step;
+        int error, code;
+    };
+    // Each fault of `faults`, armed in `fileSystem` (already in use) for a store that creates the
+    // missing file: the store reports its code and leaves no file at all.
+    void expectEachFaultLeavesNoFile(FaultInjectingFileSystem& fileSystem, std::initializer_list<CreationFault> faults);
 };
 
 QByteArray records(int32_t type, int32_t hit) { return testing_support::bestRecordBytes(type, hit); }
@@ -59,6 +69,20 @@ std::optional<int> errorCode(const std::function<void()>& step)
         return error.code();
     }
     return std::nullopt;
+}
+
+void BestFile::expectEachFaultLeavesNoFile(FaultInjectingFileSystem& fileSystem,
+                                           std::initializer_list<CreationFault> faults)
+{
+    int32_t type = 35, hit = 25;
+    for (const CreationFault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        QFile::remove(dir.filePath("Best.dat"));
+        fileSystem.arm(fault.step, fault.error);
+        EXPECT_EQ(errorCode([&] { writeBestRecords(path(), GameKind::Typing, type, hit); }), fault.code);
+        EXPECT_TRUE(fileSystem.fired());
+        EXPECT_EQ(entries(), QStringList{});
+    }
 }
 
 struct stat statOf(const std::string& name, bool followLink = true)
@@ -238,31 +262,18 @@ TEST_F(BestFile, CreateAndCloseFailures)
     EXPECT_EQ(contents(), records(35, 25));
     EXPECT_EQ(entries(), QStringList{"Best.dat"});
 
-    struct Row {
-        const char* name;
-        FileStep step;
-        int error;
-        int code;
-    };
-    const Row rows[] = {
-        {"create refused", FileStep::Create, EACCES, 5},
-        {"create, disk full", FileStep::Create, ENOSPC, 101},
-        {"write of the new file", FileStep::Write, EIO, 1117},
-        {"short write of the new file", FileStep::ShortWrite, 0, 101},
-        {"flush of the new file", FileStep::Fsync, ENOSPC, 101},
-        {"close of the new file", FileStep::Close, EIO, 1117},
-        {"link fails", FileStep::Link, EIO, 1117},
-        {"the folder's creation lock", FileStep::Lock, ENOLCK, inOutCodeFromErrno(ENOLCK)},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        QFile::remove(dir.filePath("Best.dat"));
+    {
         FaultInjectingFileSystem faults;
         ScopedFileSystem scope(faults);
-        faults.arm(row.step, row.error);
-        EXPECT_EQ(errorCode([&] { writeBestRecords(path(), GameKind::Typing, type, hit); }), row.code);
-        EXPECT_TRUE(faults.fired());
-        EXPECT_EQ(entries(), QStringList{});
+        expectEachFaultLeavesNoFile(
+            faults, {{"create refused", FileStep::Create, EACCES, 5},
+                     {"create, disk full", FileStep::Create, ENOSPC, 101},
+                     {"write of the new file", FileStep::Write, EIO, 1117},
+                     {"short write of the new file", FileStep::ShortWrite, 0, 101},
+                     {"flush of the new file", FileStep::Fsync, ENOSPC, 101},
+                     {"close of the new file", FileStep::Close, EIO, 1117},
+                     {"link fails", FileStep::Link, EIO, 1117},
+                     {"the folder's creation lock", FileStep::Lock, ENOLCK, inOutCodeFromErrno(ENOLCK)}});
     }
 
     // Another copy's file takes the name between this store's open and its link.
@@ -346,21 +357,9 @@ TEST_F(BestFile, CreatedWithoutLinks)
         EXPECT_EQ(contents(), records(40, 30));
         EXPECT_EQ(entries(), QStringList{"Best.dat"});
 
-        struct Row {
-            const char* name;
-            FileStep step;
-            int error, code;
-        };
-        for (const Row& row : {Row{"rename refused", FileStep::Rename, EACCES, 5},
-                               Row{"rename, disk full", FileStep::Rename, ENOSPC, 101},
-                               Row{"flush of the new file", FileStep::Fsync, EIO, 1117}}) {
-            SCOPED_TRACE(row.name);
-            QFile::remove(dir.filePath("Best.dat"));
-            noLinks.arm(row.step, row.error);
-            EXPECT_EQ(errorCode([&] { writeBestRecords(path(), GameKind::Typing, type, hit); }), row.code);
-            EXPECT_TRUE(noLinks.fired());
-            EXPECT_EQ(entries(), QStringList{});
-        }
+        expectEachFaultLeavesNoFile(noLinks, {{"rename refused", FileStep::Rename, EACCES, 5},
+                                              {"rename, disk full", FileStep::Rename, ENOSPC, 101},
+                                              {"flush of the new file", FileStep::Fsync, EIO, 1117}});
     }
 
     // Another copy's file takes the name just before this one's rename: it is kept, and this

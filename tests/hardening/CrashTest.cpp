@@ -6,10 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -81,6 +83,39 @@ void killAtAMoment(const std::string& helper, const std::vector<std::string>& ar
     stored = lines(child.out);
     ::close(child.out);
 }
+
+// Runs the store loop `kills` times on `file` (with `mode` when given), each run going on from the
+// last typing record whose store returned, and kills each at a random moment within 20 ms. After
+// each kill `afterKill` is told whether any store of that run returned, and gets the last record
+// whose store returned (0 before any), which it may move on to what it finds in the file.
+void killStoresAtRandomMoments(const std::string& file, const char* mode, int kills,
+                               const std::function<void(bool storesReturned, int32_t& confirmed)>& afterKill)
+{
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> delayMicros(0, 20000);
+    int32_t confirmed = 0;
+    for (int kill = 0; kill < kills; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        std::vector<std::string> args{file, "typing", std::to_string(confirmed)};
+        if (mode) args.emplace_back(mode);
+        std::vector<std::string> stored;
+        ASSERT_NO_FATAL_FAILURE(killAtAMoment(VANTOREL_STORE_LOOP, args, delayMicros(random), stored));
+        if (!stored.empty()) confirmed = std::stoi(stored.back());
+        ASSERT_NO_FATAL_FAILURE(afterKill(!stored.empty(), confirmed));
+    }
+}
+
+// After a kill the file holds a whole pair: the typing record `confirmed` or the one after it
+// (which `confirmed` moves on to) beside the hitting record `hit`.
+void expectWholePair(const std::string& file, int32_t hit, int32_t& confirmed)
+{
+    ASSERT_EQ(QFileInfo(QString::fromStdString(file)).size(), 8) << "an empty or short file after a kill";
+    int32_t type = 0, readHit = ~hit;
+    readBestRecords(file, type, readHit);
+    ASSERT_EQ(readHit, hit) << "the other record was touched";
+    ASSERT_TRUE(type == confirmed || type == confirmed + 1) << type << " after " << confirmed;
+    confirmed = type;
+}
 }  // namespace
 
 // At least 200 real processes, each killed with SIGKILL at a random moment while it stores
@@ -88,7 +123,6 @@ void killAtAMoment(const std::string& helper, const std::vector<std::string>& ar
 // last record whose store returned or the one after it, beside the hitting record untouched.
 TEST(CrashTest, KilledStoresLeaveAWholePair)
 {
-    const std::string helper = VANTOREL_STORE_LOOP;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string file = dir.filePath("Best.dat").toStdString();
@@ -99,29 +133,13 @@ TEST(CrashTest, KilledStoresLeaveAWholePair)
         f.write(testing_support::bestRecordBytes(0, kHitRecord));
     }
 
-    std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<int> delayMicros(0, 20000);
-    int32_t confirmed = 0;
     int killsDuringStores = 0;
     constexpr int kKills = 200;
-    for (int kill = 0; kill < kKills; ++kill) {
-        SCOPED_TRACE("kill " + std::to_string(kill));
-        std::vector<std::string> stored;
-        ASSERT_NO_FATAL_FAILURE(
-            killAtAMoment(helper, {file, "typing", std::to_string(confirmed)}, delayMicros(random), stored));
-        if (!stored.empty()) confirmed = std::stoi(stored.back());
-        killsDuringStores += stored.empty() ? 0 : 1;
-
-        QFile f(QString::fromStdString(file));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
-        ASSERT_EQ(bytes.size(), 8);
-        int32_t type = 0, hit = 0;
-        readBestRecords(file, type, hit);
-        ASSERT_EQ(hit, kHitRecord) << "the other record was touched";
-        ASSERT_TRUE(type == confirmed || type == confirmed + 1) << type << " after " << confirmed;
-        confirmed = type;
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        killStoresAtRandomMoments(file, nullptr, kKills, [&](bool storesReturned, int32_t& confirmed) {
+            killsDuringStores += storesReturned ? 1 : 0;
+            expectWholePair(file, kHitRecord, confirmed);
+        }));
     EXPECT_GT(killsDuringStores, kKills / 2) << "most kills should land after some stores";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Best.dat"});
 }
@@ -133,34 +151,21 @@ TEST(CrashTest, KilledStoresLeaveAWholePair)
 // game removes it.
 TEST(CrashTest, KilledCreationsLeaveNoEmptyFile)
 {
-    const std::string helper = VANTOREL_STORE_LOOP;
     for (const char* mode : {"fresh", "fresh-without-links"}) {
         SCOPED_TRACE(mode);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const std::string file = dir.filePath("Best.dat").toStdString();
-        std::mt19937 random(std::random_device{}());
-        std::uniform_int_distribution<int> delayMicros(0, 20000);
         int32_t confirmed = 0;
         int found = 0;
         constexpr int kKills = 200;
-        for (int kill = 0; kill < kKills; ++kill) {
-            SCOPED_TRACE("kill " + std::to_string(kill));
-            std::vector<std::string> stored;
-            ASSERT_NO_FATAL_FAILURE(
-                killAtAMoment(helper, {file, "typing", std::to_string(confirmed), mode}, delayMicros(random), stored));
-            if (!stored.empty()) confirmed = std::stoi(stored.back());
-
-            QFile f(QString::fromStdString(file));
-            if (!f.exists()) continue;
+        ASSERT_NO_FATAL_FAILURE(killStoresAtRandomMoments(file, mode, kKills, [&](bool, int32_t& last) {
+            confirmed = last;
+            if (!QFile::exists(QString::fromStdString(file))) return;
             ++found;
-            ASSERT_EQ(f.size(), 8) << "an empty or short file after a kill";
-            int32_t type = 0, hit = 7;
-            readBestRecords(file, type, hit);
-            ASSERT_EQ(hit, 0);
-            ASSERT_TRUE(type == confirmed || type == confirmed + 1) << type << " after " << confirmed;
-            confirmed = type;
-        }
+            expectWholePair(file, 0, last);
+            confirmed = last;
+        }));
         // Removing and creating the file is most of each round: most kills land during a creation.
         EXPECT_GT(kKills - found, kKills / 2) << "most kills should land during a creation";
         EXPECT_GT(confirmed, 0) << "no creation ever returned";

@@ -1,56 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a store that could not tidy up leaves beside "Best.dat" and "vantorel.ini", and the next
 // start of the real program (the scripted driver, started as the game starts).
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
+#include "support/DriverFolders.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-// The driver linked as "vantorel" in bin/, the game folder work/ with a Readme and no records
-// file (the driver's INI file is work/vantorel.ini: it keeps it in its working folder).
+using testing_support::DriverFolders;
+
+// The game folder work/ with a Readme and no records file.
 class Leftovers : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        QDir(dir.path()).mkdir("bin");
-        QDir(dir.path()).mkdir("work");
-        ASSERT_TRUE(QFile::link(QStringLiteral(VANTOREL_REPLAY), path("bin/vantorel")));
-        put("work/Readme.txt", "a\r\n");
-    }
-    QString path(const QString& name) const { return dir.filePath(name); }
-    void put(const QString& name, const QByteArray& bytes) const
-    {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
-    QStringList entries(const QString& folder) const
-    {
-        return QDir(path(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
-    }
-    // Runs the driver in work/ with `script`; its exit status.
+    void SetUp() override { ASSERT_TRUE(folders.isValid()); }
+    QString path(const QString& name) const { return folders.path(name); }
+    void put(const QString& name, const QByteArray& bytes) const { folders.put(name, bytes); }
+    QStringList entries(const QString& folder) const { return folders.entries(folder); }
+    // Runs the driver in work/ with `script`; its exit status, -1 when it did not end by itself.
     int run(const QByteArray& script) const
     {
-        QProcess driver;
-        driver.setWorkingDirectory(path("work"));
-        driver.start(path("bin/vantorel"), {"-"});
-        if (!driver.waitForStarted()) return -1;
-        driver.write(script);
-        driver.closeWriteChannel();
-        if (!driver.waitForFinished(60'000)) {
-            driver.kill();
-            driver.waitForFinished();
-            return -1;
-        }
-        return driver.exitStatus() == QProcess::NormalExit ? driver.exitCode() : -1;
+        const DriverFolders::Run run = folders.run(script);
+        return run.finished && run.normalExit ? run.exitCode : -1;
     }
 
-    QTemporaryDir dir;
+    DriverFolders folders{QStringLiteral(VANTOREL_REPLAY)};
 };
 
 // A process number that no process has now: a child's that has ended.

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Special and endless files in place of "Best.dat", "Readme.txt" and "vantorel.ini", met by the
 // real program (the scripted driver, started as the game starts) in a process of its own.
-#include <QDir>
+#include "support/DriverFolders.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,36 +13,15 @@ namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// What the folders hold: the driver linked as "vantorel" in bin/ and the working folder work/
-// with a good Readme and records file, and the driver's INI file under its name there,
-// work/vantorel.ini (here a good one).
-class Folders {
+// What the folders hold: the driver's folders (support/DriverFolders.h) with a good records
+// file and a good INI file in work/ beside the Readme.
+class Folders : public testing_support::DriverFolders {
 public:
-    Folders()
+    Folders() : DriverFolders(QStringLiteral(VANTOREL_REPLAY))
     {
-        QDir top(dir_.path());
-        top.mkdir("bin");
-        top.mkdir("work");
-        QFile::link(QStringLiteral(VANTOREL_REPLAY), program());
-        put("work/Readme.txt", "a\r\n");
         put("work/Best.dat", QByteArray("\x28\0\0\0\x1e\0\0\0", 8));
         put("work/vantorel.ini", "[Bounds]\r\n");
     }
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    QString program() const { return path("bin/vantorel"); }
-    void put(const QString& name, const QByteArray& bytes) const
-    {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
-    QStringList entries(const QString& folder) const
-    {
-        return QDir(path(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
-    }
-
-private:
-    QTemporaryDir dir_;
 };
 
 // How a file of the table is made in place of the real one, and how it is recognised afterwards.
@@ -152,23 +130,16 @@ TEST(SpecialFiles, RefusedWithoutHangingOrGrowing)
         row.kind.make(f, name);
         const QStringList binBefore = f.entries("bin"), workBefore = f.entries("work");
 
-        QProcess driver;
-        driver.setWorkingDirectory(f.path("work"));
-        driver.start(f.program(), {"-"});
-        ASSERT_TRUE(driver.waitForStarted());
-        driver.write(script);
-        driver.closeWriteChannel();
-        if (!driver.waitForFinished(60'000)) {
-            driver.kill();
-            driver.waitForFinished();
+        ASSERT_TRUE(f.isValid());
+        const Folders::Run run = f.run(script);
+        if (!run.finished) {
             ADD_FAILURE() << "the program hung";
             continue;
         }
-        EXPECT_EQ(driver.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(driver.exitCode(), 0) << driver.readAllStandardError().toStdString();
+        EXPECT_TRUE(run.normalExit);
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
         const QString error = row.error.contains("%1") ? row.error.arg(f.path("work/vantorel.ini")) : row.error;
-        EXPECT_EQ(QString::fromUtf8(driver.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
-                  expectedOutput(file, error));
+        EXPECT_EQ(QString::fromUtf8(run.output).split('\n', Qt::SkipEmptyParts), expectedOutput(file, error));
         EXPECT_TRUE(row.kind.unchanged(f.path(name)));
         EXPECT_EQ(f.entries("work"), workBefore);
         EXPECT_EQ(f.entries("bin"), binBefore);

@@ -683,33 +683,46 @@ void runScript(const QString& path, const QString& script)
     sql(path, statements);
 }
 
+// Makes the history from `fixture`, a file of schema `version` holding `games` games, which a read
+// leaves at that version, then stores `game`: that store upgrades the file in place in the same
+// transaction, quietly, with nothing set aside, and leaves it sound at today's version with every
+// game it held as it was. `before` gets the games read before the store, `after` those read after.
+void upgradeByAStore(const History& history, const QString& fixture, int version, size_t games, GameRecord& game,
+                     std::vector<GameRecord>& before, std::vector<GameRecord>& after)
+{
+    const QString path = history.path();
+    runScript(path, fixture);
+    const HistoryRead read = HistoryStore(path).read();
+    ASSERT_TRUE(read.status.ok) << read.status.message.toStdString();
+    ASSERT_EQ(read.games.size(), games);
+    EXPECT_EQ(sql(path, {QStringLiteral("PRAGMA user_version")}).toInt(), version) << "a read upgraded the file";
+    before = read.games;
+
+    const HistoryStatus status = HistoryStore(path).append(game);
+    ASSERT_TRUE(status.ok) << status.message.toStdString();
+    EXPECT_TRUE(status.message.isEmpty());
+    EXPECT_TRUE(history.setAside().isEmpty());
+    EXPECT_EQ(sql(path, {QStringLiteral("PRAGMA user_version")}).toInt(), HistoryStore::kSchemaVersion);
+    EXPECT_EQ(sql(path, {QStringLiteral("PRAGMA integrity_check")}).toString(), QStringLiteral("ok"));
+
+    after = HistoryStore(path).read().games;
+    ASSERT_EQ(after.size(), games + 1);
+    EXPECT_EQ(std::vector<GameRecord>(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(games)), before);
+}
+
 // A file of version 1 (before a game could record a best that was not stored) is upgraded in
 // place by the next store, in the same transaction as its game: every game in it stays as it
 // was, none of them a best left unstored, and the new game says whether its best was stored.
 // Reading a version-1 file changes nothing.
 TEST_F(History, AVersionOneFileIsUpgradedInPlace)
 {
-    runScript(path(), QStringLiteral(VANTOREL_HISTORY_FIXTURES "/history-v1.sql"));
-    ASSERT_EQ(sql(path(), {QStringLiteral("PRAGMA user_version")}).toInt(), 1);
-    const HistoryRead before = HistoryStore(path()).read();
-    ASSERT_TRUE(before.status.ok) << before.status.message.toStdString();
-    ASSERT_EQ(before.games.size(), 3u);
-    EXPECT_EQ(sql(path(), {QStringLiteral("PRAGMA user_version")}).toInt(), 1) << "a read upgraded the file";
-
     GameRecord lost = typingRecord(50);  // a best that Best.dat could not take
     lost.newBest = false;
     lost.bestNotStored = true;
-    const HistoryStatus status = HistoryStore(path()).append(lost);
-    ASSERT_TRUE(status.ok) << status.message.toStdString();
-    EXPECT_TRUE(status.message.isEmpty());
+    std::vector<GameRecord> before, after;
+    ASSERT_NO_FATAL_FAILURE(
+        upgradeByAStore(*this, QStringLiteral(VANTOREL_HISTORY_FIXTURES "/history-v1.sql"), 1, 3, lost, before, after));
     EXPECT_EQ(lost.id, 4);
-    EXPECT_TRUE(setAside().isEmpty());
-    EXPECT_EQ(sql(path(), {QStringLiteral("PRAGMA user_version")}).toInt(), HistoryStore::kSchemaVersion);
-    EXPECT_EQ(sql(path(), {QStringLiteral("PRAGMA integrity_check")}).toString(), QStringLiteral("ok"));
-
-    std::vector<GameRecord> after = HistoryStore(path()).read().games;
-    ASSERT_EQ(after.size(), 4u);
-    EXPECT_EQ(std::vector<GameRecord>(after.begin(), after.begin() + 3), before.games);
     EXPECT_EQ(sql(path(), {QStringLiteral("SELECT group_concat(id || ':' || new_best || best_not_stored, ' ')"
                                           " FROM (SELECT * FROM games ORDER BY id)")})
                   .toString(),
@@ -726,31 +739,19 @@ TEST_F(History, AVersionOneFileIsUpgradedInPlace)
 // upgrade happens once. Reading a version-2 file changes nothing.
 TEST_F(History, AVersionTwoFileTakesPracticeGames)
 {
-    runScript(path(), QStringLiteral(VANTOREL_HISTORY_FIXTURES "/history-v2.sql"));
-    const HistoryRead before = HistoryStore(path()).read();
-    ASSERT_TRUE(before.status.ok) << before.status.message.toStdString();
-    ASSERT_EQ(before.games.size(), 4u);
-    EXPECT_EQ(sql(path(), {QStringLiteral("PRAGMA user_version")}).toInt(), 2) << "a read upgraded the file";
-
     GameRecord practice = typingRecord(12);
     practice.game = GameKind::Practice;
     practice.bestBefore = 0;
     practice.newBest = false;
-    const HistoryStatus status = HistoryStore(path()).append(practice);
-    ASSERT_TRUE(status.ok) << status.message.toStdString();
-    EXPECT_TRUE(status.message.isEmpty());
+    std::vector<GameRecord> before, after;
+    ASSERT_NO_FATAL_FAILURE(upgradeByAStore(*this, QStringLiteral(VANTOREL_HISTORY_FIXTURES "/history-v2.sql"), 2, 4,
+                                            practice, before, after));
     EXPECT_EQ(practice.id, 6);
-    EXPECT_TRUE(setAside().isEmpty());
-    EXPECT_EQ(sql(path(), {QStringLiteral("PRAGMA user_version")}).toInt(), HistoryStore::kSchemaVersion);
-    EXPECT_EQ(sql(path(), {QStringLiteral("PRAGMA integrity_check")}).toString(), QStringLiteral("ok"));
     EXPECT_EQ(sql(path(), {QStringLiteral("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master"
                                           " WHERE type = 'table' ORDER BY name)")})
                   .toString(),
               QStringLiteral("games letters wrong_keys"));
 
-    const std::vector<GameRecord> after = HistoryStore(path()).read().games;
-    ASSERT_EQ(after.size(), 5u);
-    EXPECT_EQ(std::vector<GameRecord>(after.begin(), after.begin() + 4), before.games);
     EXPECT_EQ(after.back().game, GameKind::Practice);
     EXPECT_EQ(after.back().letters, practice.letters);
     EXPECT_EQ(sql(path(), {QStringLiteral("SELECT group_concat(id || ':' || game || new_best || best_not_stored, ' ')"

@@ -48,8 +48,11 @@ check "the installed command finds its program for --version" \
 check "... and for --help, which lists both sets of options" \
   bash -c '[[ $(env -u DISPLAY "$1" --help) == *"--folder DIR"*"--version"* ]]' _ "$command"
 icons=$prefix/$datarootdir/icons/hicolor
-check "a 32 x 32 theme icon" test "$(png_size "$icons/32x32/apps/vantorel.png" 2>/dev/null)" == 32x32
-check "a 256 x 256 theme icon" test "$(png_size "$icons/256x256/apps/vantorel.png" 2>/dev/null)" == 256x256
+for size in 16 24 32 48 64 128 256; do
+  check "a $size x $size theme icon" test "$(png_size "$icons/${size}x$size/apps/vantorel.png" 2>/dev/null)" == "${size}x$size"
+done
+check "no other size of theme icon" test "$(cd "$icons" && echo */apps/vantorel.png)" == \
+  "128x128/apps/vantorel.png 16x16/apps/vantorel.png 24x24/apps/vantorel.png 256x256/apps/vantorel.png 32x32/apps/vantorel.png 48x48/apps/vantorel.png 64x64/apps/vantorel.png"
 
 # The real game, started as the menu starts it (offscreen: no display needed).
 data_home=$work/data

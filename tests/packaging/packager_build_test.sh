@@ -61,7 +61,9 @@ check "the launcher in bin/" test -x "$usr/bin/vantorel"
 check "the program in lib/games/vantorel/" test -x "$usr/lib/games/vantorel/vantorel"
 check "both Readmes in share/games/vantorel/" test -f "$usr/share/games/vantorel/Readme.txt" -a -f "$usr/share/games/vantorel/Readme.en.txt"
 check "the menu entry where desktops look" test -f "$usr/share/applications/vantorel.desktop"
-check "the icons where desktops look" test -f "$usr/share/icons/hicolor/32x32/apps/vantorel.png"
+for size in 16 24 32 48 64 128 256; do
+  check "the $size x $size icon where desktops look" test -f "$usr/share/icons/hicolor/${size}x$size/apps/vantorel.png"
+done
 
 # --- The installed game against the normal build's program, on this machine's fonts.
 xvfb_start 1280x1024x24 || { echo "FAIL: no Xvfb"; exit 1; }

@@ -88,151 +88,102 @@ TEST(ResultsFigures, LetterTimesOverTheLastTwentyTypingGames)
     EXPECT_FALSE(f.typingMeanMs[2].never);
 }
 
+// Letters and their figures in one game: each string's letters share the figures beside it.
+using LettersAndFigures = std::vector<std::pair<std::string, LetterFigures>>;
+
+// The figures of one game of `kind` in which the letters had `letters`.
+ResultsFigures figuresOfOneGame(GameKind kind, const LettersAndFigures& letters)
+{
+    GameRecord g = game(kind, 0, kind == GameKind::Hitting ? 25 : 35);
+    for (const auto& [named, figures] : letters)
+        for (const char letter : named) g.letter(letter) = figures;
+    return figuresOf({g});
+}
+
+LetterFigures typedIn(double meanMs) { return LetterFigures{1, 1, 0, 0, meanMs}; }
+LetterFigures neverTyped(int32_t stood) { return LetterFigures{stood, 0, 0, 0, std::nullopt}; }
+LetterFigures hits(int32_t dropped, int32_t scored) { return LetterFigures{dropped, 0, dropped, scored, std::nullopt}; }
+
+// A case of the weak-letter tables: the letters' figures in one game, the letters named weak,
+// and the letters of the second kind (`never` drawn hatched, or `alsoWeak`) in alphabetical order.
+struct WeakCase {
+    const char* name;
+    LettersAndFigures letters;
+    std::string weak;
+    std::string marked;
+};
+
 // 苦手 names a measured letter only when it is 20 % slower than the median letter (typing) or
 // 10 points less often met (hitting); a letter that stood and was never typed, or never met by
 // the ball, is the weakest of all and comes first. Five at most in all (NamesFiveAtMost).
+// `marked` is the letters drawn as never typed or never met.
 TEST(ResultsFigures, WeakOnlyByAMargin)
 {
-    struct Case {
-        const char* name;
-        std::vector<std::pair<char, LetterFigures>> letters;
-        std::string weak;
-        std::string never;
-    };
-    auto ms = [](double meanMs) { return LetterFigures{1, 1, 0, 0, meanMs}; };
-    auto hits = [](int32_t dropped, int32_t scored) {
-        return LetterFigures{dropped, 0, dropped, scored, std::nullopt};
-    };
-    const Case typing[] = {
-        {"all equal",
-         {{'A', ms(500)}, {'B', ms(500)}, {'C', ms(500)}, {'D', ms(500)}, {'E', ms(500)}, {'F', ms(500)}},
-         "",
-         ""},
+    const WeakCase typing[] = {
+        {"all equal", {{"ABCDEF", typedIn(500)}}, "", ""},
         {"just short of the margin and at it",
-         {{'A', ms(500)}, {'B', ms(500)}, {'C', ms(500)}, {'D', ms(599)}, {'E', ms(600)}},
+         {{"ABC", typedIn(500)}, {"D", typedIn(599)}, {"E", typedIn(600)}},
          "E",
          ""},
         {"five at most, the slowest",
-         {{'A', ms(100)},
-          {'B', ms(100)},
-          {'C', ms(100)},
-          {'D', ms(100)},
-          {'E', ms(100)},
-          {'F', ms(100)},
-          {'G', ms(100)},
-          {'H', ms(900)},
-          {'I', ms(800)},
-          {'J', ms(700)},
-          {'K', ms(600)},
-          {'L', ms(500)},
-          {'M', ms(400)}},
+         {{"ABCDEFG", typedIn(100)},
+          {"H", typedIn(900)},
+          {"I", typedIn(800)},
+          {"J", typedIn(700)},
+          {"K", typedIn(600)},
+          {"L", typedIn(500)},
+          {"M", typedIn(400)}},
          "HIJKL",
          ""},
-        {"never typed comes first",
-         {{'A', ms(100)}, {'B', ms(100)}, {'C', ms(100)}, {'D', ms(900)}, {'Q', {3, 0, 0, 0, std::nullopt}}},
-         "DQ",
-         "Q"},
+        {"never typed comes first", {{"ABC", typedIn(100)}, {"D", typedIn(900)}, {"Q", neverTyped(3)}}, "DQ", "Q"},
     };
-    for (const Case& c : typing) {
+    for (const WeakCase& c : typing) {
         SCOPED_TRACE(c.name);
-        GameRecord g = game(GameKind::Typing, 0, 35);
-        for (const auto& [letter, figures] : c.letters) g.letter(letter) = figures;
-        const ResultsFigures f = figuresOf({g});
+        const ResultsFigures f = figuresOfOneGame(GameKind::Typing, c.letters);
         EXPECT_EQ(weakLetters(f.typingMeanMs), c.weak);
-        std::string never;
-        for (int i = 0; i < 26; ++i)
-            if (f.typingMeanMs[static_cast<size_t>(i)].never) never += char('A' + i);
-        EXPECT_EQ(never, c.never);
+        EXPECT_EQ(lettersWhere(f.typingMeanMs, &LetterBar::never), c.marked);
     }
-    const Case hitting[] = {
+    const WeakCase hitting[] = {
         {"every letter scored every time",
-         {{'A', hits(2, 2)},
-          {'B', hits(3, 3)},
-          {'C', hits(1, 1)},
-          {'D', hits(4, 4)},
-          {'E', hits(1, 1)},
-          {'F', hits(2, 2)}},
+         {{"AF", hits(2, 2)}, {"B", hits(3, 3)}, {"CE", hits(1, 1)}, {"D", hits(4, 4)}},
          "",
          ""},
-        {"ten points below the median",
-         {{'A', hits(10, 9)}, {'B', hits(10, 9)}, {'C', hits(10, 8)}, {'D', hits(10, 7)}},
-         "D",
-         ""},
+        {"ten points below the median", {{"AB", hits(10, 9)}, {"C", hits(10, 8)}, {"D", hits(10, 7)}}, "D", ""},
         {"never met, and never dropped",
-         {{'A', hits(4, 4)}, {'B', hits(4, 4)}, {'K', hits(4, 0)}, {'M', {2, 0, 0, 0, std::nullopt}}},
+         {{"AB", hits(4, 4)}, {"K", hits(4, 0)}, {"M", {2, 0, 0, 0, std::nullopt}}},
          "KM",
          "KM"},
     };
-    for (const Case& c : hitting) {
+    for (const WeakCase& c : hitting) {
         SCOPED_TRACE(c.name);
-        GameRecord g = game(GameKind::Hitting, 0, 25);
-        for (const auto& [letter, figures] : c.letters) g.letter(letter) = figures;
-        const ResultsFigures f = figuresOf({g});
+        const ResultsFigures f = figuresOfOneGame(GameKind::Hitting, c.letters);
         EXPECT_EQ(weakLetters(f.hittingScoredPercent), c.weak);
-        std::string never;
-        for (int i = 0; i < 26; ++i)
-            if (f.hittingScoredPercent[static_cast<size_t>(i)].never) never += char('A' + i);
-        EXPECT_EQ(never, c.never);
+        EXPECT_EQ(lettersWhere(f.hittingScoredPercent, &LetterBar::never), c.marked);
     }
 }
 
 // Five letters at most are named, in all: the never-typed ones first, those that stood most
 // often first (ties: the earlier letter), then the slowest beyond the margin. The weak letters
-// beyond the five are marked alsoWeak (their tooltip says so), never-typed ones still drawn so.
+// beyond the five are marked alsoWeak (`marked`: their tooltip says so), never-typed ones still
+// drawn so.
 TEST(ResultsFigures, NamesFiveAtMost)
 {
-    struct Case {
-        const char* name;
-        std::vector<std::pair<char, LetterFigures>> letters;
-        std::string weak;
-        std::string alsoWeak;
-    };
-    auto ms = [](double meanMs) { return LetterFigures{1, 1, 0, 0, meanMs}; };
-    auto never = [](int32_t stood) { return LetterFigures{stood, 0, 0, 0, std::nullopt}; };
-    const Case cases[] = {
+    const WeakCase cases[] = {
         {"seven never typed: the five that stood most",
-         {{'A', ms(100)},
-          {'B', never(1)},
-          {'C', never(3)},
-          {'D', never(1)},
-          {'E', never(2)},
-          {'F', never(1)},
-          {'G', never(1)},
-          {'H', never(1)}},
+         {{"A", typedIn(100)}, {"BDFGH", neverTyped(1)}, {"C", neverTyped(3)}, {"E", neverTyped(2)}},
          "BCDEF",
          "GH"},
         {"never typed before the slowest",
-         {{'A', ms(100)},
-          {'B', ms(100)},
-          {'C', ms(100)},
-          {'D', ms(900)},
-          {'E', ms(800)},
-          {'F', ms(700)},
-          {'Q', never(1)},
-          {'X', never(1)},
-          {'Z', never(1)}},
+         {{"ABC", typedIn(100)}, {"D", typedIn(900)}, {"E", typedIn(800)}, {"F", typedIn(700)}, {"QXZ", neverTyped(1)}},
          "DEQXZ",
          "F"},
-        {"nine on show at the end, none typed",
-         {{'A', never(1)},
-          {'B', never(1)},
-          {'C', never(1)},
-          {'D', never(1)},
-          {'E', never(1)},
-          {'F', never(1)},
-          {'G', never(1)},
-          {'H', never(1)},
-          {'I', never(1)}},
-         "ABCDE",
-         "FGHI"},
+        {"nine on show at the end, none typed", {{"ABCDEFGHI", neverTyped(1)}}, "ABCDE", "FGHI"},
     };
-    for (const Case& c : cases) {
+    for (const WeakCase& c : cases) {
         SCOPED_TRACE(c.name);
-        GameRecord g = game(GameKind::Typing, 0, 35);
-        for (const auto& [letter, figures] : c.letters) g.letter(letter) = figures;
-        const ResultsFigures f = figuresOf({g});
+        const ResultsFigures f = figuresOfOneGame(GameKind::Typing, c.letters);
         EXPECT_EQ(weakLetters(f.typingMeanMs), c.weak);
-        EXPECT_EQ(lettersWhere(f.typingMeanMs, &LetterBar::alsoWeak), c.alsoWeak);
+        EXPECT_EQ(lettersWhere(f.typingMeanMs, &LetterBar::alsoWeak), c.marked);
     }
 }
 
