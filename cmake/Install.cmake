@@ -159,7 +159,8 @@ English translation, chosen from the desktop's language. Nine different
 letters stand in nine columns: in the typing game every letter typed drops
 out and a new one takes its column; in the hitting game a dropped letter
 scores only when it meets the ball sweeping below. Each game lasts sixty
-seconds and keeps its best count.")
+seconds and keeps its best count. A third game, the practice, brings back
+more often the letters that the history of games shows slow you down.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

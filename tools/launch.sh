@@ -81,8 +81,10 @@ Vantorel, a touch-typing arcade game: type the letters on show before the minute
 It speaks Japanese, its own language, and English: the desktop's language where it is
 one of them, else Japanese (--language chooses).
 
-To play, choose a game in the first menu (Game, Alt+G) and Start, press Space, then type
-each letter on show; any other key costs a point. F11 switches full screen.
+To play, choose a game in the first menu (Game, Alt+G): the typing or the hitting game
+(then Start), or the practice of the letters that slow you down. Press Space, then type
+each letter on show; any other key costs a point. Enter at the result arms the same game
+again; F11 switches full screen.
 
 The command prepares the player's game folder and starts the game in it; the game keeps
 Best.dat, History.sqlite and vantorel.ini there. The folder is \$XDG_DATA_HOME/vantorel,

@@ -53,8 +53,10 @@ CommandLine::CommandLine(int argc, char** argv)
         QStringLiteral("Vantorel, a touch-typing arcade game: type the letters on show before the minute is up.\n"
                        "It speaks Japanese, its own language, and English: the desktop's language where it is\n"
                        "one of them, else Japanese (--language chooses).\n\n"
-                       "To play, choose a game in the first menu (Game, Alt+G) and Start, press Space, then type\n"
-                       "each letter on show; any other key costs a point. F11 switches full screen.\n\n"
+                       "To play, choose a game in the first menu (Game, Alt+G): the typing or the hitting game\n"
+                       "(then Start), or the practice of the letters that slow you down. Press Space, then type\n"
+                       "each letter on show; any other key costs a point. Enter at the result arms the same game\n"
+                       "again; F11 switches full screen.\n\n"
                        "It keeps Best.dat and History.sqlite in the folder it is started in, and vantorel.ini\n"
                        "beside the program file it was started as.\n"
                        "Qt's own options (-platform NAME, -style NAME, -display DISPLAY, ...) are passed to Qt."));

@@ -34,6 +34,8 @@ for who in program launcher; do
     check "$who $asked: --help and --version listed" grep -qE '^ +-h, --help .*' "$work/help.out"
     check "$who $asked: --version listed" grep -qE '^ +-v, --version ' "$work/help.out"
     check "$who $asked: Qt's own options mentioned" grep -q -- '-platform NAME' "$work/help.out"
+    check "$who $asked: the three games named" \
+      bash -c 'tr "\n" " " <"$1" | grep -q "the typing or the hitting game (then Start), or the practice"' _ "$work/help.out"
     check "$who $asked: nothing on standard error" test ! -s "$work/help.err"
   done
   run version "${command[@]}" --version
