@@ -9,12 +9,26 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
+#include <xcb/xcb.h>
 
 namespace vantorel {
 namespace {
 
 constexpr Qt::WindowStates specialStates = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// The window that `window` names in its _NET_SUPPORTING_WM_CHECK property, or none.
+xcb_window_t checkWindowOf(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t check)
+{
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t named = XCB_WINDOW_NONE;
+    if (reply && reply->type == XCB_ATOM_WINDOW && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        named = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return named;
+}
 
 bool laidOut(const QMargins& frame)
 {
@@ -129,6 +143,25 @@ void centreByFrame(QWidget& window)
             parent && parent->window()->screen() ? parent->window()->screen() : QGuiApplication::primaryScreen();
         return screen ? centredIn(screen->availableGeometry(), outer) : window.pos();
     });
+}
+
+bool windowManagerRuns()
+{
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return true;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return true;
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, sizeof "_NET_SUPPORTING_WM_CHECK" - 1, "_NET_SUPPORTING_WM_CHECK"),
+        nullptr);
+    const xcb_atom_t check = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(atom);
+    if (check == XCB_ATOM_NONE) return false;
+    // A manager that ended leaves the root's property naming a window that is gone: the check
+    // window names itself while its manager runs.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_window_t named = checkWindowOf(connection, root, check);
+    return named != XCB_WINDOW_NONE && checkWindowOf(connection, named, check) == named;
 }
 
 }  // namespace vantorel

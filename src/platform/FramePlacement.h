@@ -41,4 +41,9 @@ QMargins frameMarginsOf(const QWidget& window);
 // and keeps the request. Nothing for a widget without a native window yet.
 void placeFrameOfNativeWindow(QWidget& window);
 
+// Whether a window manager runs on the X display (one that names its check window on the root
+// window, as every EWMH manager does). Off X (Wayland, offscreen) a compositor or Qt itself
+// places and sizes windows, and the answer is yes.
+bool windowManagerRuns();
+
 }  // namespace vantorel

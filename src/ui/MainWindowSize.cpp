@@ -116,7 +116,12 @@ void MainWindow::setFullScreen(bool on)
             // A window manager refuses full screen to a window of fixed size: the window has
             // told it that it is resizable now, and asks once that has reached it.
             if (isVisible()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            if (fullScreen_) showFullScreen();
+            if (fullScreen_) {
+                showFullScreen();
+                // Without a window manager nothing acts on the request: the window takes the
+                // screen itself.
+                if (isVisible() && screen() && !windowManagerRuns()) setGeometry(screen()->geometry());
+            }
         } else {
             layOutClient(zoom_);
             if (isVisible())

@@ -438,6 +438,26 @@ if [ -n "${PLACEMENT_DIALOGS:-}" ] && [ -n "${PLACEMENT_WM:-}" ]; then
     fi
 fi
 
+# 7b. Without a window manager nothing acts on full screen's request: F11 makes the window take
+# the whole screen itself, and F11 again gives back its place and size.
+if [ -n "${PLACEMENT_DIALOGS:-}" ] && [ -z "${PLACEMENT_WM:-}" ]; then
+    write_ini "0,-1,-1,-1,-1,$(rect 200 100)"
+    if start; then
+        wait_for_position "200,100"
+        windowed_size=$(client_size)
+        screen_size=$(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "," h}')
+        keys F11
+        for _ in $(seq 50); do [ "$(client_size)" = "$screen_size" ] && break; sleep 0.1; done
+        [ "$(frame_position),$(client_size)" = "0,0,$screen_size" ] && pass "F11 without a window manager: the whole screen" \
+            || fail "F11 without a window manager: at $(frame_position) with $(client_size), not 0,0 with $screen_size"
+        keys F11
+        wait_for_position "200,100"
+        [ "$(frame_position),$(client_size)" = "200,100,$windowed_size" ] && pass "F11 again: back at 200,100 at its size" \
+            || fail "F11 again: at $(frame_position) with $(client_size), not 200,100 with $windowed_size"
+        stop "full screen without a window manager"
+    fi
+fi
+
 # 8. Two copies at once: the second opens moved down and right by the title bar's height (the
 # frame's top with a window manager), side by side with the first instead of over it; the
 # stored place is still the first's once both have closed.
