@@ -8,8 +8,8 @@
 #include "placement/WindowSettings.h"
 #include "platform/Application.h"
 #include "platform/Fonts.h"
-#include "platform/FramePlacement.h"
 #include "platform/IntervalTimer.h"
+#include "platform/FramePlacement.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/ModalUi.h"
 #include "platform/ScreenFit.h"
@@ -150,9 +150,8 @@ protected:
         paintEnlarged(*this, base, zoom_, [&](QPainter& painter) {
             // What QLabel paints for a plain text, on the background it fills.
             painter.fillRect(QRect(QPoint(), base), palette().color(backgroundRole()));
-            style()->drawItemText(&painter, QRect(QPoint(), base),
-                                  QStyle::visualAlignment(layoutDirection(), alignment()), palette(), isEnabled(),
-                                  text(), foregroundRole());
+            style()->drawItemText(&painter, QRect(QPoint(), base), QStyle::visualAlignment(layoutDirection(), alignment()),
+                                  palette(), isEnabled(), text(), foregroundRole());
         });
     }
 
