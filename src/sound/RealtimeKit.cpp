@@ -279,8 +279,8 @@ private:
                                          &priority, DBUS_TYPE_INVALID));
             if (reply.message)
                 return log([&] {
-                    qCDebug(soundLog) << "RealtimeKit made thread" << thread.id << "real-time (SCHED_RR" << priority
-                                      << ")";
+                    qCDebug(soundLog).nospace()
+                        << "RealtimeKit made thread " << thread.id << " real-time (SCHED_RR " << priority << ")";
                 });
             refusal = error.text();
         } else {
