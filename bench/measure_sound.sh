@@ -25,6 +25,17 @@
 # CPUs while typing, steal_ticks, and the gaps that began near such a moment), then a Markdown
 # table: a row per setting, its rounds' sounds and gaps added up, the delays round by round.
 # SERVER_ALL_RT=1: every thread of the server and the recorder at SCHED_RR (see below).
+#
+# As a normal user (run as root): an ITEM "as=USER" runs that setting's game as USER, and
+# SERVER_USER=USER the sound server, in folders of their own; USER needs no rights of its own
+# (a missing one is made: useradd --system). Such a run needs RealtimeKit, which gives a desktop
+# user's programs their real-time priority: the machine's own on its system bus, or where there
+# is no system bus, a private one started and stopped here (a dbus-daemon on a socket in /tmp,
+# given to every program through DBUS_SYSTEM_BUS_ADDRESS; polkitd, with a rule file in
+# /etc/polkit-1/rules.d that grants those users RealtimeKit's two actions, as a desktop session
+# is granted them, removed at the end; rtkit-daemon; Debian's packages dbus-daemon, polkitd and
+# rtkit). For example, the game as root and as a user, side by side, the server as the user:
+#   SERVER_USER=vantorel-bench SETTINGS="root: user:as=vantorel-bench" bench/measure_sound.sh 3
 set -euo pipefail
 export ALSOFT_DRIVERS=pulse
 source "$(dirname "$0")/lib.sh"
@@ -37,9 +48,101 @@ for tool in pulseaudio parec pactl stress-ng python3; do
   command -v "$tool" >/dev/null || bench_fail "$tool is missing (tools/deps.sh bench)"
 done
 
+# ---- The users, and RealtimeKit for them -----------------------------------------------------
+users=${SERVER_USER:-}
+for setting in $settings; do
+  for item in ${setting#*:}; do
+    item=${item//,/ }
+    for word in $item; do [[ $word != as=* ]] || users="$users ${word#as=}"; done
+  done
+done
+users=$(tr ' ' '\n' <<<"$users" | sed '/^$/d' | sort -u | paste -sd ' ')
+bus_folder= polkit_rule=
+sound_cleanup() {
+  bench_cleanup
+  [[ -z $polkit_rule ]] || rm -f "$polkit_rule"
+  [[ -z $bus_folder ]] || rm -rf "$bus_folder"
+}
+trap sound_cleanup EXIT
+realtimekit_answers() {
+  dbus-send --system --print-reply --dest=org.freedesktop.RealtimeKit1 /org/freedesktop/RealtimeKit1 \
+    org.freedesktop.DBus.Properties.Get string:org.freedesktop.RealtimeKit1 string:MaxRealtimePriority >/dev/null 2>&1
+}
+# A name on the system bus, waited for up to 5 s.
+bus_name_waited() {
+  local _
+  for _ in $(seq 100); do
+    dbus-send --system --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+      "string:$1" 2>/dev/null | grep -q 'boolean true' && return 0
+    sleep 0.05
+  done
+  return 1
+}
+if [[ -n $users ]]; then
+  [[ $(id -u) -eq 0 ]] || bench_fail "running as other users ($users) needs root"
+  for user in $users; do
+    if ! id "$user" >/dev/null 2>&1; then
+      useradd --system --no-create-home --user-group --shell /usr/sbin/nologin "$user"
+      echo "measure_sound.sh: made the user $user (userdel $user removes it)" >&2
+    fi
+  done
+  if dbus-send --system --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetId >/dev/null 2>&1; then
+    realtimekit_answers || bench_fail "the system bus has no RealtimeKit (Debian's rtkit package)"
+    echo "measure_sound.sh: the machine's RealtimeKit serves $users" >&2
+  else
+    for tool in dbus-daemon dbus-send /usr/libexec/rtkit-daemon /usr/lib/polkit-1/polkitd; do
+      command -v "$tool" >/dev/null || bench_fail "$tool is missing (tools/deps.sh bench)"
+    done
+    bus_folder=$(mktemp -d /tmp/vantorel-bench-bus.XXXXXX)
+    chmod 755 "$bus_folder"
+    cat >"$bus_folder/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$bus_folder/system_bus_socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/><allow own="*"/><allow send_destination="*"/><allow receive_sender="*"/>
+  </policy>
+</busconfig>
+CONF
+    dbus-daemon --nofork --nopidfile --config-file="$bus_folder/bus.conf" >"$bus_folder/bus.log" 2>&1 &
+    bench_pids+=($!)
+    export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$bus_folder/system_bus_socket
+    bus_name_waited org.freedesktop.DBus || { cat "$bus_folder/bus.log" >&2; bench_fail "the private system bus did not start"; }
+    polkit_rule=/etc/polkit-1/rules.d/60-vantorel-bench-$$.rules
+    {
+      echo "// Written by Vantorel's bench/measure_sound.sh for its run, removed at its end."
+      echo "polkit.addRule(function(action, subject) {"
+      echo "    var users = \"$users\".split(\" \");"
+      echo "    if (action.id.indexOf(\"org.freedesktop.RealtimeKit1.\") == 0 && users.indexOf(subject.user) >= 0)"
+      echo "        return polkit.Result.YES;"
+      echo "});"
+    } >"$polkit_rule"
+    /usr/lib/polkit-1/polkitd --no-debug >"$bus_folder/polkit.log" 2>&1 &
+    bench_pids+=($!)
+    bus_name_waited org.freedesktop.PolicyKit1 || { cat "$bus_folder/polkit.log" >&2; bench_fail "polkitd did not start"; }
+    # rtkit-daemon limits its own file sizes to 0: its log goes through a pipe.
+    /usr/libexec/rtkit-daemon --stderr 2> >(cat >"$bus_folder/rtkit.log") &
+    bench_pids+=($!)
+    bus_name_waited org.freedesktop.RealtimeKit1 && realtimekit_answers \
+      || { cat "$bus_folder/rtkit.log" >&2; bench_fail "rtkit-daemon did not start"; }
+    echo "measure_sound.sh: RealtimeKit on a private system bus ($DBUS_SYSTEM_BUS_ADDRESS) serves $users" >&2
+  fi
+fi
+
 # ---- The private sound server --------------------------------------------------------------
 pulse=$bench_scratch/pulse
 mkdir -p -m 700 "$pulse/runtime" "$pulse/home"
+server_as=()
+if [[ -n ${SERVER_USER:-} ]]; then
+  # The server's socket must be reachable for the other users' programs (auth-anonymous).
+  bench_as_user "$SERVER_USER" "$pulse/home"
+  server_as=("${BENCH_AS_USER[@]}")
+  chown -R "$SERVER_USER:" "$pulse"
+  chmod 711 "$pulse"
+fi
 cat >"$pulse/server.pa" <<PA
 load-module module-null-sink sink_name=bench format=float32le rate=44100 channels=2
 load-module module-native-protocol-unix auth-anonymous=1 socket=$pulse/native
@@ -47,7 +150,7 @@ set-default-sink bench
 PA
 # As on a desktop, where RTKit grants them: the server's sink thread at real-time priority
 # (SCHED_RR 5, PulseAudio's default realtime-priority), its main thread at nice -11.
-HOME=$pulse/home XDG_RUNTIME_DIR=$pulse/runtime PULSE_RUNTIME_PATH=$pulse/runtime \
+"${server_as[@]}" env HOME="$pulse/home" XDG_RUNTIME_DIR="$pulse/runtime" PULSE_RUNTIME_PATH="$pulse/runtime" \
   pulseaudio -n -F "$pulse/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
   --realtime=yes --high-priority=yes --log-target=stderr >"$pulse/server.log" 2>&1 &
 pulse_pid=$!
@@ -77,10 +180,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 # run NAME SETTING: prints "NAME sounds N missing N gapped N ... onset_max_ms X". SETTING is a
 # comma-separated list of a program path and OpenAL Soft options.
 run() {
-  local name=$1 options_text=$2 out=$bench_scratch/run.$1 item program=$VANTOREL options=()
+  local name=$1 options_text=$2 out=$bench_scratch/run.$1 item program=$VANTOREL options=() user=
   mkdir -p "$out"
   for item in ${options_text//,/ }; do
-    if [[ $item == /* ]]; then program=$item; else options+=("$item"); fi
+    if [[ $item == /* ]]; then
+      program=$item
+    elif [[ $item == as=* ]]; then
+      user=${item#as=}
+    else
+      options+=("$item")
+    fi
   done
   if [[ ${#options[@]} -gt 0 ]]; then
     printf '[general]\n' >"$out/alsoft.conf"
@@ -89,8 +198,13 @@ run() {
   else
     unset ALSOFT_CONF
   fi
-  VANTOREL=$program bench_start vantorel
+  VANTOREL=$program VANTOREL_USER=$user bench_start vantorel
   bench_vantorel_start u
+  # The game's threads at real-time priority now (its sound threads, if they were raised).
+  local task rt_threads=0
+  for task in /proc/"$STARTED_PID"/task/*; do
+    chrt -p "${task##*/}" 2>/dev/null | grep -q SCHED_RR && rt_threads=$((rt_threads + 1))
+  done
   rm -f "$out/fifo"; mkfifo "$out/fifo"
   python3 "$here/sound_check.py" record "$out/samples" "$out/timing" <"$out/fifo" &
   local recorder=$!
@@ -114,7 +228,7 @@ run() {
   # The time a virtual machine's host kept its CPUs from it while typing (USER_HZ ticks of all
   # CPUs; none on bare metal), and how many gaps came near such a moment.
   local steal=$(($(tail -n1 "$out/steal" | cut -d' ' -f2) - $(head -n1 "$out/steal" | cut -d' ' -f2)))
-  echo "$name $(python3 "$here/sound_check.py" analyse "$out/samples" "$out/timing" "$out/keys" "$out/steal") steal_ticks $steal"
+  echo "$name $(python3 "$here/sound_check.py" analyse "$out/samples" "$out/timing" "$out/keys" "$out/steal") steal_ticks $steal rt_threads $rt_threads"
   if [[ -n ${BENCH_KEEP:-} ]]; then cp -r "$out" "$BENCH_KEEP/"; fi
   rm -f "$out/samples"
 }
