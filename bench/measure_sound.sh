@@ -6,7 +6,7 @@
 #   bench/measure_sound.sh [ROUNDS] [SECONDS]   (defaults 1 and 59; environment: see bench/lib.sh)
 #
 # A private PulseAudio with a null sink, started and stopped here, its threads at the priorities
-# a desktop's RTKit gives them; the game through its launcher under a private Xvfb, with OpenAL
+# a desktop's RTKit gives them (SOUND_SERVER=pipewire: a private PipeWire, see below); the game through its launcher under a private Xvfb, with OpenAL
 # Soft's PulseAudio output; the typing game started and a random letter typed 2.5 times a
 # second (KEY_RATE) for SECONDS (a game lasts 61 s) while
 # `stress-ng --cpu N` (N: the cores, or STRESS_CPUS; 0 for none) keeps every core busy. The
@@ -36,6 +36,9 @@
 # is granted them, removed at the end; rtkit-daemon; Debian's packages dbus-daemon, polkitd and
 # rtkit). For example, the game as root and as a user, side by side, the server as the user:
 #   SERVER_USER=vantorel-bench SETTINGS="root: user:as=vantorel-bench" bench/measure_sound.sh 3
+# SOUND_SERVER=pipewire: a private PipeWire instead (pipewire, its session manager WirePlumber on
+# a private session bus, and pipewire-pulse, through which the null sink is made and the game and
+# parec connect; Debian's pipewire, pipewire-pulse and wireplumber).
 set -euo pipefail
 export ALSOFT_DRIVERS=pulse
 source "$(dirname "$0")/lib.sh"
@@ -143,33 +146,69 @@ if [[ -n ${SERVER_USER:-} ]]; then
   chown -R "$SERVER_USER:" "$pulse"
   chmod 711 "$pulse"
 fi
-cat >"$pulse/server.pa" <<PA
+server_env=(env HOME="$pulse/home" XDG_RUNTIME_DIR="$pulse/runtime")
+# server_start NAME COMMAND...: one program of the sound server, as SERVER_USER where set.
+server_pids=()
+server_start() {
+  local name=$1; shift
+  "${server_as[@]}" "${server_env[@]}" "$@" >"$pulse/$name.log" 2>&1 &
+  server_pids+=($!)
+  bench_pids+=($!)
+}
+if [[ ${SOUND_SERVER:-pulseaudio} == pipewire ]]; then
+  # PipeWire as a desktop runs it: the daemon, its session manager WirePlumber (which links the
+  # streams to the sink, and needs a session bus: a private one here) and pipewire-pulse, the
+  # PulseAudio protocol that OpenAL Soft and parec speak; the null sink is made through it. Each
+  # raises its own data threads, as root itself, as a user through RealtimeKit (module-rt).
+  for tool in pipewire wireplumber pipewire-pulse dbus-daemon; do
+    command -v "$tool" >/dev/null || bench_fail "$tool is missing (tools/deps.sh bench)"
+  done
+  server_start session-bus dbus-daemon --session --nofork --nopidfile --address="unix:path=$pulse/session_bus"
+  for _ in $(seq 100); do [[ -S $pulse/session_bus ]] && break; sleep 0.05; done
+  server_env+=(DBUS_SESSION_BUS_ADDRESS="unix:path=$pulse/session_bus")
+  server_start pipewire pipewire
+  for _ in $(seq 100); do [[ -S $pulse/runtime/pipewire-0 ]] && break; sleep 0.05; done
+  server_start wireplumber wireplumber
+  server_start pipewire-pulse pipewire-pulse
+  export PULSE_SERVER=unix:$pulse/runtime/pulse/native
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl info >/dev/null 2>&1 || { cat "$pulse"/*.log >&2; bench_fail "PipeWire did not start"; }
+  chmod 711 "$pulse/runtime" "$pulse/runtime/pulse"
+  pactl load-module module-null-sink sink_name=bench format=float32le rate=44100 channels=2 >/dev/null
+  pactl set-default-sink bench
+  sleep 1
+  kill -0 "${server_pids[2]}" 2>/dev/null || { cat "$pulse/wireplumber.log" >&2; bench_fail "WirePlumber ended"; }
+else
+  cat >"$pulse/server.pa" <<PA
 load-module module-null-sink sink_name=bench format=float32le rate=44100 channels=2
 load-module module-native-protocol-unix auth-anonymous=1 socket=$pulse/native
 set-default-sink bench
 PA
-# As on a desktop, where RTKit grants them: the server's sink thread at real-time priority
-# (SCHED_RR 5, PulseAudio's default realtime-priority), its main thread at nice -11.
-"${server_as[@]}" env HOME="$pulse/home" XDG_RUNTIME_DIR="$pulse/runtime" PULSE_RUNTIME_PATH="$pulse/runtime" \
-  pulseaudio -n -F "$pulse/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-  --realtime=yes --high-priority=yes --log-target=stderr >"$pulse/server.log" 2>&1 &
-pulse_pid=$!
-bench_pids+=("$pulse_pid")
-export PULSE_SERVER=unix:$pulse/native
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl info >/dev/null 2>&1 || { cat "$pulse/server.log" >&2; bench_fail "PulseAudio did not start"; }
+  # As on a desktop, where RTKit grants them: the server's sink thread at real-time priority
+  # (SCHED_RR 5, PulseAudio's default realtime-priority), its main thread at nice -11.
+  server_env+=(PULSE_RUNTIME_PATH="$pulse/runtime")
+  server_start server pulseaudio -n -F "$pulse/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    --realtime=yes --high-priority=yes --log-target=stderr
+  export PULSE_SERVER=unix:$pulse/native
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl info >/dev/null 2>&1 || { cat "$pulse/server.log" >&2; bench_fail "PulseAudio did not start"; }
+fi
+server_tasks() {
+  local pid
+  for pid in "${server_pids[@]}"; do ls -d /proc/"$pid"/task/* 2>/dev/null; done
+}
 # Say what the server's threads got: without the right to real-time priority (not root, no
 # RLIMIT_RTPRIO, no RTKit) they stay at normal priority, unlike a desktop's.
-for task in /proc/"$pulse_pid"/task/*; do
+for task in $(server_tasks); do
   echo "sound server thread $(<"$task/comm"): $(chrt -p "${task##*/}" | sed -n 's/.*policy: //p;s/.*priority: /priority /p' | paste -sd ' ') nice $(awk '{print $19}' "$task/stat")" >&2
 done
 # SERVER_ALL_RT=1: every thread of the server (its main thread too) and the recorder at SCHED_RR 5,
 # which no desktop does: whatever gaps remain then come from outside the programs' priorities
 # (a virtual machine's CPUs taken away by its host, say).
 if [[ -n ${SERVER_ALL_RT:-} ]]; then
-  for task in /proc/"$pulse_pid"/task/*; do chrt -r -p 5 "${task##*/}"; done
+  for task in $(server_tasks); do chrt -r -p 5 "${task##*/}"; done
 fi
-grep -q 'SCHED_RR' <(for task in /proc/"$pulse_pid"/task/*; do chrt -p "${task##*/}"; done) ||
+grep -q -E 'SCHED_(RR|FIFO)' <(for task in $(server_tasks); do chrt -p "${task##*/}"; done) ||
   echo "measure_sound.sh: the sound server's threads are not real-time (as on a desktop they would be)" >&2
 
 bench_start_display
@@ -242,8 +281,8 @@ for round in $(seq "$rounds"); do
   done
 done
 
-kill "$pulse_pid" 2>/dev/null
-wait "$pulse_pid" 2>/dev/null || true
+kill "${server_pids[@]}" 2>/dev/null
+wait "${server_pids[@]}" 2>/dev/null || true
 
 # ---- All rounds of each setting pooled -------------------------------------------------------
 echo
