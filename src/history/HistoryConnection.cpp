@@ -2,11 +2,14 @@
 // The history's SQLite connection and schema.
 #include "history/HistoryConnection.h"
 
+#include "history/HistoryLog.h"
+
 #include <QAtomicInteger>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <set>
@@ -19,19 +22,26 @@ namespace {
 
 const QString kDriver = QStringLiteral("QSQLITE");
 
-// The schema of the present version (2): a row per game, a row per letter that stood in it, a
-// row per wrong key. Version 1 had no best_not_stored. Made inside the write transaction of the
-// first game; IF NOT EXISTS for a copy of the game that made it first all the same.
+// The games table of the present version, under the name `table`.
+QString gamesTable(const char* table)
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 ("
+                          " id INTEGER PRIMARY KEY,"
+                          " ended_utc TEXT NOT NULL,"
+                          " utc_offset_minutes INTEGER NOT NULL,"
+                          " game TEXT NOT NULL CHECK (game IN ('typing', 'hitting', 'practice')),"
+                          " count INTEGER NOT NULL,"
+                          " best_before INTEGER NOT NULL,"
+                          " new_best INTEGER NOT NULL CHECK (new_best IN (0, 1)),"
+                          " best_not_stored INTEGER NOT NULL DEFAULT 0 CHECK (best_not_stored IN (0, 1)))")
+        .arg(QLatin1String(table));
+}
+
+// The schema of the present version (3): a row per game, a row per letter that stood in it, a
+// row per wrong key. Version 1 had no best_not_stored, version 2 no practice games. Made inside
+// the write transaction of the first game; IF NOT EXISTS for a copy of the game that made it
+// first all the same. The games table comes first (gamesTable).
 const char* const kCreateSchema[] = {
-    "CREATE TABLE IF NOT EXISTS games ("
-    " id INTEGER PRIMARY KEY,"
-    " ended_utc TEXT NOT NULL,"
-    " utc_offset_minutes INTEGER NOT NULL,"
-    " game TEXT NOT NULL CHECK (game IN ('typing', 'hitting')),"
-    " count INTEGER NOT NULL,"
-    " best_before INTEGER NOT NULL,"
-    " new_best INTEGER NOT NULL CHECK (new_best IN (0, 1)),"
-    " best_not_stored INTEGER NOT NULL DEFAULT 0 CHECK (best_not_stored IN (0, 1)))",
     "CREATE TABLE IF NOT EXISTS letters ("
     " game_id INTEGER NOT NULL REFERENCES games (id),"
     " letter TEXT NOT NULL CHECK (length(letter) = 1 AND letter BETWEEN 'A' AND 'Z'),"
@@ -52,6 +62,16 @@ const char* const kCreateSchema[] = {
 // whose best was counted as stored).
 const char* const kAddBestNotStored =
     "ALTER TABLE games ADD COLUMN best_not_stored INTEGER NOT NULL DEFAULT 0 CHECK (best_not_stored IN (0, 1))";
+
+// Version 2 to 3: the games table again with 'practice' among the games it takes (SQLite cannot
+// change a CHECK in place), every game copied over with its number; the letters and wrong keys
+// keep pointing at the games by number.
+const char* const kAllowPractice[] = {
+    "INSERT INTO games_v3 (id, ended_utc, utc_offset_minutes, game, count, best_before, new_best, best_not_stored)"
+    " SELECT id, ended_utc, utc_offset_minutes, game, count, best_before, new_best, best_not_stored FROM games",
+    "DROP TABLE games",
+    "ALTER TABLE games_v3 RENAME TO games",
+};
 
 // The columns each table must have, in order, for the file to be this history, by version.
 const QStringList kGamesV1 = {"id", "ended_utc", "utc_offset_minutes", "game", "count", "best_before", "new_best"};
@@ -89,9 +109,11 @@ bool checked(const Connection& c, bool wholeFile)
     if (version > HistoryStore::kSchemaVersion) throw MustSetAside{Stranger::Newer};
     if (version < 0) throw MustSetAside{Stranger::Damaged};
     if (wholeFile && !knownHealthy(c.identity())) {
-        if (c.column(QStringLiteral("PRAGMA quick_check(1)")) != QStringList{QStringLiteral("ok")})
-            throw MustSetAside{Stranger::Damaged};
-        markHealthy(c.identity());
+        // The program's end cuts the check short: the store goes on with the checks below (as
+        // every later store of a run does), and the next run checks the whole file again.
+        const std::optional<QStringList> result = c.columnUnlessEnding(QStringLiteral("PRAGMA quick_check(1)"));
+        if (result && *result != QStringList{QStringLiteral("ok")}) throw MustSetAside{Stranger::Damaged};
+        if (result) markHealthy(c.identity());
     }
     if (version == 0) {
         // A database of something else, which this program never made.
@@ -133,8 +155,6 @@ int waitWhileBusy(void* context, int tries)
     return 1;
 }
 
-int stopWhenEnding(void* context) { return static_cast<Connection::Waiting*>(context)->stopped() ? 1 : 0; }
-
 }  // namespace
 
 Connection::Connection()
@@ -155,12 +175,12 @@ void Connection::open(const QString& path, const HistoryStore::Options& options)
 {
     if (!QSqlDatabase::isDriverAvailable(kDriver)) throw StoreFailure{Trouble::NoDriver};
     guardSqliteOpens();
-    clearRefusedName();
+    guard_.clearReport();
     db_ = QSqlDatabase::addDatabase(kDriver, name_);
-    db_.setDatabaseName(path);
-    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options.busyTimeoutMs));
-    if (!db_.open()) raise(db_.lastError());
-    identity_ = lastOpenedDatabase();
+    db_.setDatabaseName(guard_.uriFor(path));
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(options.busyTimeoutMs));
+    if (!db_.open()) raise(db_.lastError(), guard_.report().refusedName);
+    identity_ = guard_.report().openedDatabase;
     const QVariant handle = db_.driver()->handle();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
         handle_ = *static_cast<sqlite3* const*>(handle.constData());
@@ -168,7 +188,6 @@ void Connection::open(const QString& path, const HistoryStore::Options& options)
         waiting_ =
             std::make_unique<Waiting>(Waiting{std::chrono::milliseconds(options.busyTimeoutMs), options.stop, {}});
         sqlite3_busy_handler(handle_, waitWhileBusy, waiting_.get());
-        sqlite3_progress_handler(handle_, 10000, stopWhenEnding, waiting_.get());
     }
     if (options.maxPageCount > 0) run(QStringLiteral("PRAGMA max_page_count = %1").arg(options.maxPageCount));
 }
@@ -185,8 +204,10 @@ void Connection::fail(const QSqlError& error) const
     bool numeric = false;
     const int code = error.nativeErrorCode().toInt(&numeric);
     if (!numeric) throw StoreFailure{Trouble::Other, 0};
-    raise(code, handle_ ? sqlite3_system_errno(handle_) : 0);
+    raise(code, handle_ ? sqlite3_system_errno(handle_) : 0, guard_.report().refusedName);
 }
+
+void Connection::failAsReported(const QSqlError& error) const { raise(error, guard_.report().refusedName); }
 
 void Connection::exec(QSqlQuery& q) const
 {
@@ -218,20 +239,52 @@ QStringList Connection::column(const QString& statement) const
     return values;
 }
 
-bool Connection::autocommit() const { return !handle_ || sqlite3_get_autocommit(handle_) != 0; }
-
-void exec(QSqlQuery& q)
+std::optional<QStringList> Connection::columnUnlessEnding(const QString& statement) const
 {
-    if (q.exec()) return;
-    const QVariant handle = q.driver() ? q.driver()->handle() : QVariant();
-    sqlite3* db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                      ? *static_cast<sqlite3* const*>(handle.constData())
-                      : nullptr;
-    bool numeric = false;
-    const int code = q.lastError().nativeErrorCode().toInt(&numeric);
-    if (!numeric) throw StoreFailure{Trouble::Other, 0};
-    raise(code, db ? sqlite3_system_errno(db) : 0);
+    if (!waiting_ || !handle_) return column(statement);
+    if (waiting_->stopped()) return std::nullopt;
+    // A check of the whole file runs in one step of SQLite's, which no progress handler sees:
+    // a watcher interrupts it once the stop flag is set (only while it runs: SQLite forgets an
+    // interrupt that comes with no statement running by the next statement's start).
+    std::mutex watching;
+    std::condition_variable finished;
+    bool done = false, interrupted = false;
+    std::thread watcher([&] {
+        std::unique_lock lock(watching);
+        while (!done) {
+            if (waiting_->stopped()) {
+                sqlite3_interrupt(handle_);
+                interrupted = true;
+                return;
+            }
+            finished.wait_for(lock, std::chrono::milliseconds(10));
+        }
+    });
+    const auto stopWatching = [&] {
+        {
+            std::lock_guard lock(watching);
+            done = true;
+        }
+        finished.notify_all();
+        watcher.join();
+    };
+    try {
+        QStringList values = column(statement);
+        stopWatching();
+        // A check cut short may say "ok", or name pages it never reached: no answer either way.
+        if (interrupted) return std::nullopt;
+        return values;
+    } catch (const StoreFailure& failure) {
+        stopWatching();
+        if (interrupted || failure.trouble == Trouble::Stopped) return std::nullopt;
+        throw;
+    } catch (...) {
+        stopWatching();
+        throw;
+    }
 }
+
+bool Connection::autocommit() const { return !handle_ || sqlite3_get_autocommit(handle_) != 0; }
 
 int schemaVersion(const Connection& c) { return c.value(QStringLiteral("PRAGMA user_version")).toInt(); }
 
@@ -243,22 +296,29 @@ bool isOurs(const Connection& c, bool wholeFile)
         inTransaction(c, QStringLiteral("BEGIN"), [&] { ours = checked(c, wholeFile); });
     } catch (const MustSetAside& first) {
         // Once more holding the write lock: no copy of the game is writing now.
+        qCInfo(historyLog) << "check: the file looked" << (first.what == Stranger::Newer ? "newer" : "damaged")
+                           << "- checked again under the write lock";
         try {
             inTransaction(c, QStringLiteral("BEGIN IMMEDIATE"), [&] { ours = checked(c, wholeFile); });
         } catch (const StoreFailure& failure) {
             if (failure.trouble == Trouble::Busy || failure.trouble == Trouble::Stopped) throw;
-            throw first;  // no write lock to be had (a read-only file): the consistent read stands
+            // No write lock to be had (a read-only file): the consistent read stands.
+            qCInfo(historyLog) << "check: no write lock to be had - the first check stands";
+            throw first;
         }
     }
     // A copy of the file that a tool switched to write-ahead logging goes back to one file.
     const QString mode = c.value(QStringLiteral("PRAGMA journal_mode")).toString();
-    if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+    if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
+        qCInfo(historyLog).noquote() << "check: journal mode" << mode << "- back to one file (delete)";
         c.run(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    }
     return ours;
 }
 
 void createSchema(const Connection& c)
 {
+    c.run(gamesTable("games"));
     for (const char* statement : kCreateSchema) c.run(QString::fromLatin1(statement));
     c.run(QStringLiteral("PRAGMA user_version = %1").arg(HistoryStore::kSchemaVersion));
 }
@@ -266,6 +326,10 @@ void createSchema(const Connection& c)
 void upgradeSchema(const Connection& c, int from)
 {
     if (from < 2) c.run(QString::fromLatin1(kAddBestNotStored));
+    if (from < 3) {
+        c.run(gamesTable("games_v3"));
+        for (const char* statement : kAllowPractice) c.run(QString::fromLatin1(statement));
+    }
     c.run(QStringLiteral("PRAGMA user_version = %1").arg(HistoryStore::kSchemaVersion));
 }
 

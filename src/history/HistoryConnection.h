@@ -5,6 +5,7 @@
 #include "history/HistoryFailure.h"
 #include "history/HistoryFilePlace.h"
 #include "history/HistoryStore.h"
+#include "history/SqliteFileGuard.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -20,12 +21,14 @@ struct sqlite3;
 namespace vantorel::history {
 
 // One SQLite connection of the calling thread (Qt SQL's QSQLITE driver), removed again when it
-// goes. Every file it opens passes the file guard (guardSqliteOpens). Every statement that fails
-// raises its failure (HistoryFailure.h), with the system's error behind it.
+// goes. Every file it opens passes its own file guard (SqliteFileGuard), whose report names what
+// the guard refused. Every statement that fails raises its failure (HistoryFailure.h), with the
+// system's error behind it.
 //
 // While another copy of the game holds the file, a statement waits up to the options' busy
 // timeout, in steps of a few milliseconds, and gives up at once (Trouble::Stopped) when the
-// options' stop flag is set; a long statement (the check of a large file) stops too.
+// options' stop flag is set. A statement that is not waiting runs to its end, except one run by
+// columnUnlessEnding (the whole file's check, seconds at a million games).
 class Connection {
 public:
     Connection();
@@ -41,10 +44,15 @@ public:
     QVariant value(const QString& statement) const;
     // The first column of every row.
     QStringList column(const QString& statement) const;
+    // column(), cut short as soon as the options' stop flag is set: nothing then (the program
+    // is ending and the caller goes on without the answer).
+    std::optional<QStringList> columnUnlessEnding(const QString& statement) const;
     // Runs one prepared query of this connection.
     void exec(QSqlQuery& query) const;
     // Raises a failure of this connection's, with the system's error SQLite kept for it.
     [[noreturn]] void fail(const QSqlError& error) const;
+    // Raises a failure of this connection's as Qt reports it, without the system's error.
+    [[noreturn]] void failAsReported(const QSqlError& error) const;
 
     // Whether no transaction is open.
     bool autocommit() const;
@@ -52,6 +60,7 @@ public:
     const std::optional<FileIdentity>& identity() const { return identity_; }
 
 private:
+    SqliteFileGuard guard_;  // outlives db_: the connection is closed in the destructor's body
     QString name_;
     QSqlDatabase db_;
     sqlite3* handle_ = nullptr;
@@ -63,9 +72,6 @@ public:
 private:
     std::unique_ptr<Waiting> waiting_;
 };
-
-// Runs one prepared query, raising its failure.
-void exec(QSqlQuery& query);
 
 // Runs a transaction's statements; anything that escapes rolls it back (SQLite may have done so
 // already, after a full disk, so a failing rollback is no news).

@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <new>
 #include <unordered_map>
 #include <utility>
@@ -24,10 +25,7 @@ namespace vantorel {
 using namespace history;
 namespace {
 
-QString gameName(GameKind game)
-{
-    return game == GameKind::Typing ? QStringLiteral("typing") : QStringLiteral("hitting");
-}
+QString gameName(GameKind game) { return QString::fromLatin1(gameKindName(game)); }
 
 int64_t utcMsFromText(const QString& text)
 {
@@ -85,26 +83,26 @@ std::vector<GameRecord> selectGames(const Connection& c, int lastGames, int figu
     QString select = QStringLiteral("SELECT id, ended_utc, utc_offset_minutes, game, count, best_before, new_best"
                                     " FROM games ORDER BY id DESC");
     if (lastGames > 0) select += QStringLiteral(" LIMIT %1").arg(lastGames);
-    if (!q.exec(select)) raise(q.lastError());
+    if (!q.exec(select)) c.failAsReported(q.lastError());
     while (q.next()) {
         GameRecord r;
         r.id = q.value(0).toLongLong();
         r.playedAt.utcMs = utcMsFromText(q.value(1).toString());
         r.playedAt.utcOffsetMinutes = q.value(2).toInt();
-        r.game = q.value(3).toString() == QLatin1String("hitting") ? GameKind::Hitting : GameKind::Typing;
+        r.game = gameKindNamed(q.value(3).toString().toStdString()).value_or(GameKind::Typing);
         r.count = q.value(4).toInt();
         r.bestBefore = q.value(5).toInt();
         r.newBest = q.value(6).toInt() != 0;
         games.push_back(std::move(r));
     }
-    if (q.lastError().isValid()) raise(q.lastError());
+    if (q.lastError().isValid()) c.failAsReported(q.lastError());
 
     // The games whose figures are read: all, or the newest figuresOfLast of each game (the
     // games are newest first here).
     std::unordered_map<int64_t, GameRecord*> byId;
-    int typing = 0, hitting = 0;
+    std::map<GameKind, int> takenOf;
     for (GameRecord& r : games) {
-        int& taken = r.game == GameKind::Typing ? typing : hitting;
+        int& taken = takenOf[r.game];
         if (figuresOfLast > 0 && taken == figuresOfLast) continue;
         ++taken;
         byId.emplace(r.id, &r);
@@ -117,7 +115,7 @@ std::vector<GameRecord> selectGames(const Connection& c, int lastGames, int figu
     QSqlQuery letters = c.query();
     if (!letters.exec(QStringLiteral("SELECT game_id, letter, stood, typed, dropped, scored, mean_ms FROM letters") +
                       which))
-        raise(letters.lastError());
+        c.failAsReported(letters.lastError());
     while (letters.next()) {
         const auto game = byId.find(letters.value(0).toLongLong());
         const QString name = letters.value(1).toString();
@@ -129,17 +127,17 @@ std::vector<GameRecord> selectGames(const Connection& c, int lastGames, int figu
         f.scored = letters.value(5).toInt();
         if (!letters.value(6).isNull()) f.meanTypeMs = letters.value(6).toDouble();
     }
-    if (letters.lastError().isValid()) raise(letters.lastError());
+    if (letters.lastError().isValid()) c.failAsReported(letters.lastError());
 
     QSqlQuery wrong = c.query();
     if (!wrong.exec(QStringLiteral("SELECT game_id, key_code, times FROM wrong_keys") + which))
-        raise(wrong.lastError());
+        c.failAsReported(wrong.lastError());
     while (wrong.next()) {
         const auto game = byId.find(wrong.value(0).toLongLong());
         if (game == byId.end()) continue;
         game->second->wrongKeys[static_cast<uint16_t>(wrong.value(1).toInt())] = wrong.value(2).toInt();
     }
-    if (wrong.lastError().isValid()) raise(wrong.lastError());
+    if (wrong.lastError().isValid()) c.failAsReported(wrong.lastError());
     std::reverse(games.begin(), games.end());  // oldest first, now that nothing points into them
     return games;
 }

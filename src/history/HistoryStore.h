@@ -44,8 +44,9 @@ struct HistoryRead {
 class HistoryStore {
 public:
     // The schema this program writes, kept in PRAGMA user_version.
-    // 2: games.best_not_stored (a file of version 1 is upgraded in place by its next store).
-    static constexpr int kSchemaVersion = 2;
+    // 2: games.best_not_stored; 3: practice games. A file of an older version is upgraded in
+    // place by its next store.
+    static constexpr int kSchemaVersion = 3;
 
     struct Options {
         // How long an operation waits for another copy of the game that holds the file locked.
@@ -53,8 +54,9 @@ public:
         // Test seam: caps the file at this many pages (PRAGMA max_page_count), so a write runs
         // into SQLite's "database or disk is full" as on a full disk. 0 leaves it unbounded.
         int maxPageCount = 0;
-        // Once set, nothing waits any more for another copy of the game and a long check stops:
-        // the operation fails at once (the program is ending).
+        // Once set, nothing waits any more for another copy of the game: an operation that would
+        // wait fails at once (the program is ending). The whole file's check stops too (a store
+        // goes on without it); everything else runs to its end.
         std::shared_ptr<const std::atomic<bool>> stop;
     };
 
@@ -72,7 +74,7 @@ public:
 
     // All stored games, or the last `lastGames` of them when it is above 0, oldest first, with
     // their letters and wrong keys; when `figuresOfLast` is above 0, only the newest that many
-    // games of each game (typing, hitting) carry those, the older ones their results alone. A
+    // games of each game (typing, hitting, practice) carry those, the older ones their results alone. A
     // missing file is an empty history and is not created. Reads the wall clock only to stamp a
     // file set aside.
     HistoryRead read(int lastGames = 0, int figuresOfLast = 0) const;

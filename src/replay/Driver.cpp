@@ -7,6 +7,7 @@
 #include "platform/IntervalTimer.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/Language.h"
+#include "platform/ProgramPath.h"
 #include "replay/DriverVocabulary.h"
 #include "replay/HeadlessSession.h"
 #include "replay/PcKeyboard.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QWindow>
 #include <QtTest/qtestkeyboard.h>
@@ -397,6 +399,10 @@ public:
             for (int64_t i = 0; i < c.value; ++i) form.countdown(GameKind::Hitting)->trigger();
             break;
         case ScriptCommandKind::Dump: printLine(stateLine(form)); break;
+        case ScriptCommandKind::Prompt:
+            printLine(form.promptLabel()->isHidden() ? std::string("prompt hidden")
+                                                     : "prompt " + form.promptLabel()->text().toStdString());
+            break;
         case ScriptCommandKind::History: printHistory(); break;
         case ScriptCommandKind::Shot: {
             const QImage& picture = form.playfieldSurface()->presented();
@@ -474,6 +480,16 @@ int runReplay(int argc, char** argv)
 
         // The game's own start-up, in Japanese unless the script asks for another language.
         prepareProcess(argc, argv);
+        // The placement store keeps its INI file beside the program as started: for the driver
+        // that is the working folder, under the driver's own name (vantorel-replay.ini), so that
+        // what a run prints depends on its script and its working folder only, never on a run
+        // elsewhere from the same build.
+        std::string ownName = "vantorel-replay";
+        if (argc > 0 && argv[0][0] != '\0') {
+            const char* const slash = std::strrchr(argv[0], '/');
+            ownName = slash ? slash + 1 : argv[0];
+        }
+        setProgramArgv0(("./" + ownName).c_str());
         int qtArgc = 1;  // Qt sees no argument of ours
         QApplication app(qtArgc, argv);
         const auto language = std::find_if(commands.begin(), commands.end(), [](const ScriptCommand& c) {
@@ -502,6 +518,8 @@ int runReplay(int argc, char** argv)
                     driver.run(form, commands[next]);
                     QCoreApplication::processEvents();
                     form.historyWriter().waitUntilWritten();
+                    // So is the practice game's read at its arming: its letters are then fixed.
+                    form.waitForLetterWeights();
                     // The results window reads on a thread of its own: what it read is printed
                     // before the next command.
                     if (ResultsWindow* results = form.resultsWindow()) results->waitUntilRead();

@@ -1,137 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The results window: layout, the three charts, the table of the last games and the status line.
+// The results window: layout, the table of the last games and the status line; its charts are
+// CountChart and LetterChart, its reading thread ResultsReading.
 #include "results/ResultsWindow.h"
 
 #include "history/HistoryWriter.h"
+#include "results/ChartLook.h"
+#include "results/CountChart.h"
+#include "results/LetterChart.h"
 #include "results/ResultsFigures.h"
+#include "results/ResultsReading.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSet>
-#include <QChart>
 #include <QChartView>
-#include <QCoreApplication>
-#include <QCursor>
 #include <QDateTime>
-#include <QGraphicsLayout>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QLineSeries>
-#include <QMetaObject>
 #include <QShowEvent>
-#include <QStackedBarSeries>
 #include <QTableWidget>
 #include <QTimeZone>
 #include <QTimer>
-#include <QToolTip>
-#include <QValueAxis>
-#include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <condition_variable>
-#include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <pthread.h>
-#include <sys/resource.h>
-#include <thread>
-#include <unistd.h>
 
 namespace vantorel {
 namespace {
 
-// The game's look: black ground, the typing game in the red of its strip, the hitting game in
-// the yellow of its ball, text in the dialogs' face at 12 pixels.
-const QColor kGround(0, 0, 0);
-const QColor kPlot(16, 16, 16);
-const QColor kGrid(56, 56, 56);
-const QColor kText(210, 210, 210);
-const QColor kDim(140, 140, 140);
-const QColor kTitle(255, 255, 0);
-const QColor kTyping(255, 48, 48);
-const QColor kTypingDim(120, 40, 40);
-const QColor kHitting(255, 216, 0);
-const QColor kHittingDim(120, 100, 16);
-
-constexpr int kPointsShownUpTo = 60;  // beyond that many games the points would crowd the lines
 // The chart of counts takes a column of games per pixel of its plot's width, and this many
 // before it has been laid out (about its width in the window's first size).
 constexpr int kCountColumnsAtFirst = 360;
-
-// The games by the last words of their menu names, short enough for a legend and a table cell.
-QString typingName() { return QCoreApplication::translate("ResultsWindow", "打てるかな"); }
-QString hittingName() { return QCoreApplication::translate("ResultsWindow", "当てられるかな"); }
-
-QFont uiFont(int pixels, bool bold = false)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-QChart* darkChart(const QString& title)
-{
-    auto* chart = new QChart;
-    chart->setBackgroundBrush(kGround);
-    chart->setBackgroundRoundness(0);
-    chart->setPlotAreaBackgroundBrush(kPlot);
-    chart->setPlotAreaBackgroundVisible(true);
-    chart->setTitle(title);
-    chart->setTitleFont(uiFont(12, true));
-    chart->setTitleBrush(kTitle);
-    chart->setMargins(QMargins(2, 0, 6, 0));
-    chart->layout()->setContentsMargins(0, 0, 0, 0);
-    chart->legend()->setFont(uiFont(12));
-    chart->legend()->setLabelColor(kText);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    return chart;
-}
-
-void styleAxis(QAbstractAxis* axis)
-{
-    axis->setLabelsFont(uiFont(12));
-    axis->setLabelsColor(kText);
-    axis->setTitleFont(uiFont(12));
-    axis->setTitleBrush(kDim);
-    axis->setLinePenColor(kGrid);
-    axis->setGridLineColor(kGrid);
-    axis->setMinorGridLineVisible(false);
-}
-
-// A value axis from 0 (or below, for negative counts) to a round step above `top`, with about
-// four ticks at multiples of 1, 2 or 5 times a power of ten.
-void fitAxis(QValueAxis* axis, double bottom, double top, double smallestStep = 1.0)
-{
-    bottom = std::min(0.0, std::floor(bottom));
-    top = std::max(top, bottom + smallestStep);
-    const double rough = (top - bottom) / 4.0;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
-    double step = 10.0 * magnitude;
-    for (const double factor : {1.0, 2.0, 5.0})
-        if (rough <= factor * magnitude) {
-            step = factor * magnitude;
-            break;
-        }
-    step = std::max(step, smallestStep);
-    axis->setRange(std::floor(bottom / step) * step, std::ceil(top / step) * step);
-    axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(0.0);
-    axis->setTickInterval(step);
-    axis->setLabelFormat(step < 1.0 ? QStringLiteral("%.1f") : QStringLiteral("%d"));
-}
-
-QChartView* viewOf(QChart* chart, QWidget* parent)
-{
-    auto* view = new QChartView(chart, parent);
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setBackgroundBrush(kGround);
-    return view;
-}
 
 QString localTime(const WallTime& at)
 {
@@ -142,273 +38,6 @@ QString localTime(const WallTime& at)
 }
 
 }  // namespace
-
-// The window's reading thread: each read asked for is done there, one at a time, and the
-// summary handed back to the window on its own thread. A read asked for while one is running is
-// done after it (several such become one).
-class ResultsReading final {
-public:
-    using Deliver = std::function<void(const HistorySummary&)>;
-    ResultsReading(QString path, QObject* receiver, Deliver deliver)
-        : path_(std::move(path)), receiver_(receiver), deliver_(std::move(deliver)), worker_([this] { work(); })
-    {
-    }
-    // Ends a running read at its next step and the thread.
-    ~ResultsReading()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-            cancel_ = true;
-        }
-        wake_.notify_all();
-        worker_.join();
-    }
-
-    void ask(const HistoryReader::Request& request)
-    {
-        {
-            std::lock_guard lock(mutex_);
-            pending_ = request;
-        }
-        wake_.notify_one();
-    }
-
-    void waitUntilRead()
-    {
-        {
-            std::unique_lock lock(mutex_);
-            idle_.wait(lock, [this] { return !pending_ && !reading_; });
-        }
-        QCoreApplication::sendPostedEvents(receiver_, QEvent::MetaCall);
-    }
-
-private:
-    void work()
-    {
-        // Below the game's priority, as the writer's thread: the game's frames come first.
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
-        // Named, to be told apart from the libraries' unnamed threads (in a debugger, and by the
-        // sound start, which raises those OpenAL starts).
-        ::pthread_setname_np(::pthread_self(), "results-read");
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stopping_ || pending_; });
-            if (stopping_) return;
-            const HistoryReader::Request request = *pending_;
-            pending_.reset();
-            reading_ = true;
-            lock.unlock();
-
-            const HistorySummary summary = HistoryReader(path_).read(request, &cancel_);
-            QMetaObject::invokeMethod(
-                receiver_, [deliver = deliver_, summary] { deliver(summary); }, Qt::QueuedConnection);
-
-            lock.lock();
-            reading_ = false;
-            if (!pending_) {
-                lock.unlock();
-                idle_.notify_all();
-                lock.lock();
-            }
-        }
-    }
-
-    const QString path_;
-    QObject* const receiver_;
-    const Deliver deliver_;
-    std::atomic<bool> cancel_ = false;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    std::optional<HistoryReader::Request> pending_;
-    bool reading_ = false;
-    bool stopping_ = false;
-    std::thread worker_;
-};
-
-// The count of every game, and each game's best count as a dashed line; both games on one axis
-// of game numbers, told apart by colour.
-class CountChart final {
-    Q_DECLARE_TR_FUNCTIONS(ResultsWindow)
-
-public:
-    explicit CountChart(QWidget* parent) : chart_(darkChart(tr("ゲームごとの結果"))), view_(viewOf(chart_, parent))
-    {
-        x_ = new QValueAxis;
-        y_ = new QValueAxis;
-        styleAxis(x_);
-        styleAxis(y_);
-        x_->setTitleText(tr("何ゲーム目"));
-        chart_->addAxis(x_, Qt::AlignBottom);
-        chart_->addAxis(y_, Qt::AlignLeft);
-        typing_ = addLine(typingName(), kTyping, Qt::SolidLine);
-        typingBest_ = addLine(tr("最高"), kTyping, Qt::DashLine);
-        hitting_ = addLine(hittingName(), kHitting, Qt::SolidLine);
-        hittingBest_ = addLine(tr("最高"), kHitting, Qt::DashLine);
-    }
-    QChartView* view() const { return view_; }
-    // The width of the plot in device pixels, 0 before the chart is laid out.
-    int plotPixels() const { return int(chart_->plotArea().width() * view_->devicePixelRatioF()); }
-
-    void show(const ResultsFigures& figures)
-    {
-        double low = 0, high = 10;
-        int64_t games = 0;
-        // A column of one game is its point, and its best a step over its width; a column of
-        // many stands at its middle from the lowest count to the highest, its best a step over
-        // all of them.
-        auto fill = [&](QLineSeries* counts, QLineSeries* best, const std::vector<CountColumn>& columns) {
-            QList<QPointF> countPoints, bestPoints;
-            for (const CountColumn& c : columns) {
-                const double middle = (double(c.firstGame) + double(c.lastGame)) / 2;
-                countPoints << QPointF(middle, c.lowest);
-                if (c.highest != c.lowest) countPoints << QPointF(middle, c.highest);
-                bestPoints << QPointF(double(c.firstGame) - 0.5, c.best) << QPointF(double(c.lastGame) + 0.5, c.best);
-                low = std::min<double>(low, c.lowest);
-                high = std::max<double>({high, double(c.highest), double(c.best)});
-                games = std::max(games, c.lastGame);
-            }
-            counts->replace(countPoints);
-            best->replace(bestPoints);
-        };
-        fill(typing_, typingBest_, figures.typing);
-        fill(hitting_, hittingBest_, figures.hitting);
-        const bool points = games <= kPointsShownUpTo;
-        typing_->setPointsVisible(points);
-        hitting_->setPointsVisible(points);
-        // Room above the highest point, so a best count is never drawn on the frame.
-        fitAxis(y_, low, high + std::max(1.0, (high - low) / 10.0));
-        // Whole-numbered ticks, and half a game of room at each end, so no point sits on the frame.
-        const double right = double(std::max<int64_t>(games, 10));
-        fitAxis(x_, 0, right);
-        x_->setRange(0.5, right + 0.5);
-    }
-
-private:
-    QLineSeries* addLine(const QString& name, const QColor& colour, Qt::PenStyle style)
-    {
-        auto* series = new QLineSeries;
-        series->setName(name);
-        QPen pen(colour, style == Qt::SolidLine ? 2.0 : 1.5, style);
-        series->setPen(pen);
-        series->setMarkerSize(5);
-        chart_->addSeries(series);
-        series->attachAxis(x_);
-        series->attachAxis(y_);
-        return series;
-    }
-
-    QChart* chart_;
-    QChartView* view_;
-    QValueAxis* x_;
-    QValueAxis* y_;
-    QLineSeries* typing_;
-    QLineSeries* typingBest_;
-    QLineSeries* hitting_;
-    QLineSeries* hittingBest_;
-};
-
-// The 26 letters as bars; the weak ones stand out in the game's bright colour, and a letter that
-// stood but gave nothing (never typed, never met) as a hatched bar over the chart's full height
-// in that colour. Three stacked sets, each letter in exactly one of them, keep every letter in
-// its own place. Each bar's tooltip gives its figures.
-class LetterChart final {
-    Q_DECLARE_TR_FUNCTIONS(ResultsWindow)
-
-public:
-    using Tip = std::function<QString(char letter, const LetterBar& bar)>;
-    LetterChart(const QString& title, const QString& unit, const QString& neverName, Tip tipOf, const QColor& bright,
-                const QColor& dim, QWidget* parent)
-        : title_(title), tip_(std::move(tipOf)), chart_(darkChart(title)), view_(viewOf(chart_, parent))
-    {
-        others_ = new QBarSet(tr("ほかの文字"));
-        others_->setColor(dim);
-        others_->setBorderColor(dim);
-        others_->setLabelColor(kText);
-        weak_ = new QBarSet(tr("苦手:"));
-        weak_->setColor(bright);
-        weak_->setBorderColor(bright);
-        weak_->setLabelColor(kText);
-        never_ = new QBarSet(neverName);
-        never_->setBrush(QBrush(bright, Qt::BDiagPattern));
-        never_->setBorderColor(bright);
-        never_->setLabelColor(kText);
-        auto* series = new QStackedBarSeries;
-        series->append(others_);
-        series->append(weak_);
-        series->append(never_);
-        series->setBarWidth(0.7);
-        chart_->addSeries(series);
-        QObject::connect(series, &QAbstractBarSeries::hovered, view_, [this](bool on, int index) {
-            if (on)
-                QToolTip::showText(QCursor::pos(), tip(index), view_);
-            else
-                QToolTip::hideText();
-        });
-
-        auto* letters = new QBarCategoryAxis;
-        for (char c = 'A'; c <= 'Z'; ++c) letters->append(QString(QChar(c)));
-        styleAxis(letters);
-        letters->setGridLineVisible(false);
-        values_ = new QValueAxis;
-        styleAxis(values_);
-        values_->setTitleText(unit);
-        chart_->addAxis(letters, Qt::AlignBottom);
-        chart_->addAxis(values_, Qt::AlignLeft);
-        chart_->legend()->setAlignment(Qt::AlignRight);
-        series->attachAxis(letters);
-        series->attachAxis(values_);
-    }
-    QChartView* view() const { return view_; }
-    // The title and the legend of the weakest letters, as shown.
-    QString line() const { return chart_->title() + QStringLiteral(" | ") + weak_->label(); }
-    QString tip(int index) const
-    {
-        if (index < 0 || index >= 26) return QString();
-        return tip_(static_cast<char>('A' + index), bars_[static_cast<size_t>(index)]);
-    }
-
-    // `scale` turns a figure into the axis's unit; `fixedTop` > 0 holds the axis at that top.
-    void show(const std::array<LetterBar, 26>& bars, int games, double scale, double fixedTop)
-    {
-        bars_ = bars;
-        double top = fixedTop;
-        for (const LetterBar& bar : bars) top = std::max(top, bar.value.value_or(0.0) * scale);
-        fitAxis(values_, 0, std::max(top, 1.0), 0.1);
-        // A measured 0 still shows as a sliver, unlike a letter with nothing measured.
-        const double sliver = values_->max() / 80.0;
-        QList<qreal> others, weak, never;
-        QString weakLetters;
-        for (size_t i = 0; i < bars.size(); ++i) {
-            const LetterBar& bar = bars[i];
-            const double value = bar.value ? std::max(*bar.value * scale, sliver) : 0.0;
-            others << (bar.weak || bar.never ? 0.0 : value);
-            weak << (bar.weak && !bar.never ? value : 0.0);
-            never << (bar.never ? values_->max() : 0.0);
-            if (bar.weak) weakLetters += QStringLiteral(" ") + QChar(char16_t(u'A' + i));
-        }
-        others_->remove(0, others_->count());
-        weak_->remove(0, weak_->count());
-        never_->remove(0, never_->count());
-        others_->append(others);
-        weak_->append(weak);
-        never_->append(never);
-        weak_->setLabel(tr("苦手:") + (weakLetters.isEmpty() ? tr(" なし") : weakLetters));
-        chart_->setTitle(games > 0 ? tr("%1 (最近の%nゲーム)", nullptr, int(games)).arg(title_) : title_);
-    }
-
-private:
-    QString title_;
-    Tip tip_;
-    QChart* chart_;
-    QChartView* view_;
-    QBarSet* others_;
-    QBarSet* weak_;
-    QBarSet* never_;
-    QValueAxis* values_;
-    std::array<LetterBar, 26> bars_{};
-};
 
 ResultsWindow::ResultsWindow(const QString& historyPath, HistoryWriter* writer, QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -434,26 +63,40 @@ ResultsWindow::ResultsWindow(const QString& historyPath, HistoryWriter* writer, 
         tr("打つまでの時間"), tr("秒"), tr("打たれず"),
         [](char letter, const LetterBar& bar) {
             const QString name(QChar::fromLatin1(letter));
+            QString tip = tr("%1: 出ていません").arg(name);
             if (bar.value)
-                return tr("%1: 平均 %2 秒、%3 回打ちました")
-                    .arg(name, QString::number(*bar.value / 1000.0, 'f', 2))
-                    .arg(bar.measured);
-            if (bar.never) return tr("%1: %2 回出て、一度も打たれていません").arg(name).arg(bar.stood);
-            return tr("%1: 出ていません").arg(name);
+                tip = tr("%1: 平均 %2 秒、%3 回打ちました")
+                          .arg(name, QString::number(*bar.value / 1000.0, 'f', 2))
+                          .arg(bar.measured);
+            else if (bar.never)
+                tip = tr("%1: %2 回出て、一度も打たれていません").arg(name).arg(bar.stood);
+            // Quicker than before, or not: the games before the recent ones.
+            if (bar.earlierValue)
+                tip +=
+                    u'\n' +
+                    tr("その前の 20 ゲームまででは平均 %1 秒").arg(QString::number(*bar.earlierValue / 1000.0, 'f', 2));
+            if (bar.alsoWeak) tip += u'\n' + tr("苦手ですが、挙げるのは 5 文字までです");
+            return tip;
         },
         kTyping, kTypingDim, this);
+    typingLetters_->setNote(
+        tr("どれだけ打てるかなと苦手練習の最近の 20 ゲーム (バーの上で、その前の 20 ゲームと比べます)"));
     hittingLetters_ = std::make_unique<LetterChart>(
         tr("当てた割合"), tr("%"), tr("当たらず"),
         [](char letter, const LetterBar& bar) {
             const QString name(QChar::fromLatin1(letter));
+            QString tip = tr("%1: 出ていません").arg(name);
             if (bar.value && !bar.never)
-                return tr("%1: %2 %、%3 回落として %4 回当たりました")
-                    .arg(name, QString::number(*bar.value, 'f', 0))
-                    .arg(bar.measured)
-                    .arg(bar.scored);
-            if (bar.measured > 0) return tr("%1: %2 回落として、一度も当たっていません").arg(name).arg(bar.measured);
-            if (bar.never) return tr("%1: %2 回出て、一度も落としていません").arg(name).arg(bar.stood);
-            return tr("%1: 出ていません").arg(name);
+                tip = tr("%1: %2 %、%3 回落として %4 回当たりました")
+                          .arg(name, QString::number(*bar.value, 'f', 0))
+                          .arg(bar.measured)
+                          .arg(bar.scored);
+            else if (bar.measured > 0)
+                tip = tr("%1: %2 回落として、一度も当たっていません").arg(name).arg(bar.measured);
+            else if (bar.never)
+                tip = tr("%1: %2 回出て、一度も落としていません").arg(name).arg(bar.stood);
+            if (bar.alsoWeak) tip += u'\n' + tr("苦手ですが、挙げるのは 5 文字までです");
+            return tip;
         },
         kHitting, kHittingDim, this);
 
@@ -508,8 +151,8 @@ ResultsWindow::ResultsWindow(const QString& historyPath, HistoryWriter* writer, 
     grid->setRowStretch(1, 3);
     grid->setRowStretch(2, 3);
     // Resizable, the charts following; its owner keeps it within the screen and where it was.
-    resize(780, 600);
-    setMinimumSize(360, 280);
+    resize(kFirstSize);
+    setMinimumSize(kMinimumSize);
 
     stepTimer_ = new QTimer(this);
     stepTimer_->setInterval(0);
@@ -538,6 +181,15 @@ void ResultsWindow::showEvent(QShowEvent* event)
     // Opened (not merely brought back from the taskbar): read what is stored now.
     if (!event->spontaneous()) refresh();
     QWidget::showEvent(event);
+}
+
+void ResultsWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ResultsWindow::refresh()
@@ -594,15 +246,19 @@ void ResultsWindow::showGames(const ResultsFigures& figures)
     table_->setRowCount(rows);
     for (int row = 0; row < rows; ++row) {
         const GameRow& game = figures.lastGames[static_cast<size_t>(row)];
-        const bool typing = game.game == GameKind::Typing;
+        const bool typing = typesLetters(game.game);
+        const bool practice = game.game == GameKind::Practice;
         const QString result = (typing ? tr("%1ﾀｲﾌﾟ") : tr("%1当てた")).arg(game.count) +
                                (game.newBest ? QStringLiteral(" ★") : QString());
-        const QString cells[] = {localTime(game.playedAt), typing ? typingName() : hittingName(), result,
-                                 QString::number(game.bestBefore), QString::number(game.wrongKeys)};
+        const QString name = practice ? practiceName() : typing ? typingName() : hittingName();
+        // A practice game has no best.
+        const QString cells[] = {localTime(game.playedAt), name, result,
+                                 practice ? QStringLiteral("-") : QString::number(game.bestBefore),
+                                 QString::number(game.wrongKeys)};
         for (int column = 0; column < 5; ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             item->setTextAlignment(column >= 2 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-            if (column == 1) item->setForeground(typing ? kTyping : kHitting);
+            if (column == 1) item->setForeground(practice ? kPractice : typing ? kTyping : kHitting);
             if (column == 2 && game.newBest) item->setForeground(kTitle);
             table_->setItem(row, column, item);
         }

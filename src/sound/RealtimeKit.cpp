@@ -160,7 +160,7 @@ bool limitRealTime(long long rtTimeUSecMax, QString& failure)
         failure = QString::fromStdString(std::system_category().message(errno));
         return false;
     }
-    qCDebug(soundLog) << "RLIMIT_RTTIME set to" << static_cast<long long>(limit.rlim_cur) << "us for RealtimeKit";
+    qCInfo(soundLog) << "RLIMIT_RTTIME set to" << static_cast<long long>(limit.rlim_cur) << "us for RealtimeKit";
     return true;
 }
 
@@ -244,17 +244,17 @@ private:
         DBusErrorHolder connectError;
         SystemBus bus(connectError);
         if (!bus.isConnected())
-            return log([&] { qCDebug(soundLog) << "RealtimeKit not asked: no system bus:" << connectError.text(); });
+            return log([&] { qCInfo(soundLog) << "RealtimeKit not asked: no system bus:" << connectError.text(); });
         Bounds bounds;
         DBusErrorHolder error;
         bounds.maxRealtimePriority = bus.integerProperty("MaxRealtimePriority", 0, error);
         if (dbus_error_is_set(&error.error))
-            return log([&] { qCDebug(soundLog) << "RealtimeKit not asked: it does not answer:" << error.text(); });
+            return log([&] { qCInfo(soundLog) << "RealtimeKit not asked: it does not answer:" << error.text(); });
         DBusErrorHolder ignored;
         bounds.rtTimeUSecMax = bus.integerProperty("RTTimeUSecMax", kDefaultRtTimeUSecMax, ignored);
         bounds.minNiceLevel = bus.integerProperty("MinNiceLevel", 0, ignored);
         if (!log([&] {
-                qCDebug(soundLog).nospace()
+                qCInfo(soundLog).nospace()
                     << "RealtimeKit allows real-time priority " << bounds.maxRealtimePriority << ", nice "
                     << bounds.minNiceLevel << ", RLIMIT_RTTIME " << bounds.rtTimeUSecMax << " us";
             }))
@@ -267,7 +267,7 @@ private:
     bool raise(SystemBus& bus, const Bounds& bounds, const ProcessThread& thread)
     {
         if (processThread(thread.id).startTime != thread.startTime)
-            return log([&] { qCDebug(soundLog) << "thread" << thread.id << "ended before RealtimeKit was asked"; });
+            return log([&] { qCInfo(soundLog) << "thread" << thread.id << "ended before RealtimeKit was asked"; });
         const dbus_uint64_t id = static_cast<dbus_uint64_t>(thread.id);
         const dbus_uint32_t priority = static_cast<dbus_uint32_t>(sched_get_priority_min(SCHED_RR));
         QString refusal;
@@ -279,7 +279,7 @@ private:
                                          &priority, DBUS_TYPE_INVALID));
             if (reply.message)
                 return log([&] {
-                    qCDebug(soundLog).nospace()
+                    qCInfo(soundLog).nospace()
                         << "RealtimeKit made thread " << thread.id << " real-time (SCHED_RR " << priority << ")";
                 });
             refusal = error.text();
@@ -288,18 +288,18 @@ private:
         }
         const dbus_int32_t nice = static_cast<dbus_int32_t>(std::max<long long>(kWantedNiceLevel, bounds.minNiceLevel));
         if (!log([&] {
-                qCDebug(soundLog) << "RealtimeKit did not make thread" << thread.id << "real-time:" << refusal;
+                qCInfo(soundLog) << "RealtimeKit did not make thread" << thread.id << "real-time:" << refusal;
             }))
             return false;
-        if (nice >= 0) return log([&] { qCDebug(soundLog) << "no higher priority to ask for thread" << thread.id; });
+        if (nice >= 0) return log([&] { qCInfo(soundLog) << "no higher priority to ask for thread" << thread.id; });
         DBusErrorHolder error;
         MessageHolder reply(bus.call(kService, "MakeThreadHighPriority", error, DBUS_TYPE_UINT64, &id, DBUS_TYPE_INT32,
                                      &nice, DBUS_TYPE_INVALID));
         return log([&] {
             if (reply.message)
-                qCDebug(soundLog) << "RealtimeKit gave thread" << thread.id << "nice" << nice;
+                qCInfo(soundLog) << "RealtimeKit gave thread" << thread.id << "nice" << nice;
             else
-                qCDebug(soundLog) << "RealtimeKit did not raise thread" << thread.id << "to nice" << nice << ":"
+                qCInfo(soundLog) << "RealtimeKit did not raise thread" << thread.id << "to nice" << nice << ":"
                                   << error.text();
         });
     }

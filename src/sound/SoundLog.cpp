@@ -3,7 +3,7 @@
 
 namespace vantorel {
 
-// Only warnings by default: the category's debug lines are for whoever asks for them.
+// Info lines only: warnings and errors of the category stay on.
 Q_LOGGING_CATEGORY(soundLog, "vantorel.sound", QtWarningMsg)
 
 }  // namespace vantorel

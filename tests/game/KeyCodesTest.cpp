@@ -10,9 +10,9 @@ using namespace vantorel;
 
 namespace {
 struct Step {
-    int key;        // Qt key
-    uint32_t scan;  // X11 key code
-    uint16_t code;  // what the game judges
+    int key;                                      // Qt key
+    uint32_t scan;                                // X11 key code
+    uint16_t code;                                // what the game judges
     LetterScript layout = LetterScript::Unknown;  // what the keyboard says of its layout
 };
 
@@ -56,10 +56,10 @@ TEST(KeyCodeReader, UsKeyboard)
         {"F1", Qt::Key_F1, 67, 112},
         {"F12", Qt::Key_F12, 96, 123},
         {"comma", Qt::Key_Comma, 59, 188},
-        {"unknown key", Qt::Key_LaunchMail, 0, kOtherKey},
+        {"unknown key", Qt::Key_LaunchMail, 0, keycode::kOther},
     };
     for (const Row& row : rows) expectCodes(row.name, {{row.key, row.scan, row.code}});
-    EXPECT_FALSE(kOtherKey == 0 || (kOtherKey >= 'A' && kOtherKey <= 'Z'));
+    EXPECT_FALSE(keycode::kOther == 0 || (keycode::kOther >= 'A' && keycode::kOther <= 'Z'));
 }
 
 // Latin layouts give the letter printed on the key, wherever it is; a punctuation key on a letter
@@ -74,14 +74,14 @@ TEST(KeyCodeReader, LatinLayoutsKeepTheirLetters)
                            {Qt::Key_Eacute, 11, '2'}});
     expectCodes("QWERTZ", {{Qt::Key_Z, 29, 'Z'},
                            {Qt::Key_Y, 52, 'Y'},
-                           {Qt::Key_Odiaeresis, 47, kOtherKey},
-                           {Qt::Key_Udiaeresis, 34, kOtherKey},
-                           {Qt::Key_ssharp, 20, kOtherKey}});
+                           {Qt::Key_Odiaeresis, 47, keycode::kOther},
+                           {Qt::Key_Udiaeresis, 34, keycode::kOther},
+                           {Qt::Key_ssharp, 20, keycode::kOther}});
     expectCodes(
         "Dvorak",
         {{Qt::Key_Apostrophe, 24, 222}, {Qt::Key_Comma, 25, 188}, {Qt::Key_O, 39, 'O'}, {Qt::Key_Semicolon, 52, 186}});
     expectCodes("JIS", {{Qt::Key_A, 38, 'A'}, {Qt::Key_At, 34, 192}, {Qt::Key_yen, 132, 220}});
-    expectCodes("a Latin letter other than A-Z on a letter position", {{Qt::Key_Ntilde, 38, kOtherKey}});
+    expectCodes("a Latin letter other than A-Z on a letter position", {{Qt::Key_Ntilde, 38, keycode::kOther}});
 }
 
 // Layouts of other scripts give the US letter at the key's position, punctuation on a letter
@@ -93,8 +93,8 @@ TEST(KeyCodeReader, OtherScriptsGiveTheLetterByPosition)
                             {0x419 /* Й */, 24, 'Q'},
                             {0x42F /* Я */, 52, 'Z'},
                             {0x42C /* Ь */, 58, 'M'},
-                            {0x416 /* Ж */, 47, kOtherKey},
-                            {0x411 /* Б */, 59, kOtherKey},
+                            {0x416 /* Ж */, 47, keycode::kOther},
+                            {0x411 /* Б */, 59, keycode::kOther},
                             {Qt::Key_QuoteDbl, 11, '2'}});
     expectCodes("Greek", {{0x391 /* Α */, 38, 'A'}, {Qt::Key_Semicolon, 24, 'Q'}, {0x3A3 /* Σ from ς */, 25, 'W'}});
     expectCodes(
@@ -115,10 +115,13 @@ TEST(KeyCodeReader, FirstKeyAfterASwitchOfLayouts)
     expectCodes("US to Greek: \";\" on Q first", {{Qt::Key_A, 38, 'A', latin}, {Qt::Key_Semicolon, 24, 'Q', other}});
     expectCodes("US to Hebrew: \"/\" and \"'\" on Q and W first",
                 {{Qt::Key_S, 39, 'S', latin}, {Qt::Key_Slash, 24, 'Q', other}, {Qt::Key_Apostrophe, 25, 'W', other}});
-    expectCodes("Russian to Dvorak: \"'\" on Q first",
-                {{0x424 /* Ф */, 38, 'A', other}, {Qt::Key_Apostrophe, 24, 222, latin}, {Qt::Key_Comma, 25, 188, latin}});
-    expectCodes("Greek to US: \";\" off the letter rows", {{0x391 /* Α */, 38, 'A', other}, {Qt::Key_Semicolon, 47, 186, latin}});
+    expectCodes(
+        "Russian to Dvorak: \"'\" on Q first",
+        {{0x424 /* Ф */, 38, 'A', other}, {Qt::Key_Apostrophe, 24, 222, latin}, {Qt::Key_Comma, 25, 188, latin}});
+    expectCodes("Greek to US: \";\" off the letter rows",
+                {{0x391 /* Α */, 38, 'A', other}, {Qt::Key_Semicolon, 47, 186, latin}});
     expectCodes("Hebrew: punctuation off the letter rows stays punctuation", {{Qt::Key_Period, 61, 190, other}});
-    expectCodes("a layout the keyboard cannot tell goes by the last letter",
-                {{0x5E9 /* ש */, 38, 'A', other}, {Qt::Key_Slash, 24, 'Q'}, {Qt::Key_S, 39, 'S'}, {Qt::Key_Slash, 24, 191}});
+    expectCodes(
+        "a layout the keyboard cannot tell goes by the last letter",
+        {{0x5E9 /* ש */, 38, 'A', other}, {Qt::Key_Slash, 24, 'Q'}, {Qt::Key_S, 39, 'S'}, {Qt::Key_Slash, 24, 191}});
 }

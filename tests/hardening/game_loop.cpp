@@ -31,6 +31,7 @@ public:
     void playSound(const QString&) override {}
     void setCaption(const QString&) override {}
     void showPrompt(bool) override {}
+    void setPromptText(const QString&) override {}
     void showTitleText(bool) override {}
     void writeCountdownLine(const QString&) override {}
     void repaintNow() override {}
@@ -43,6 +44,7 @@ public:
     bool countdownEnabled(GameKind game) const override { return countdowns_[int(game)]; }
     bool confirm(const QString&, const QString&) override { return false; }
     void recordFinishedGame(const GameRecord&) override {}
+    void askForLetterWeights(int) override {}
 
 private:
     bool countdowns_[2] = {false, false};
@@ -69,11 +71,9 @@ int main(int argc, char** argv)
             rules.armTypingGame();
             rules.judgeKey(32);
             // Counts climb slowly over the run, so both copies keep setting records.
-            const int32_t count =
-                std::uniform_int_distribution<int32_t>(0, static_cast<int32_t>(game) + 10)(random);
+            const int32_t count = std::uniform_int_distribution<int32_t>(0, static_cast<int32_t>(game) + 10)(random);
             rules.state().score = count;
-            std::this_thread::sleep_for(
-                std::chrono::microseconds(std::uniform_int_distribution<int>(0, 2000)(random)));
+            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 2000)(random)));
             for (int tick = 0; tick < 61; ++tick) rules.countdownTick(GameKind::Typing);
             std::printf("%d\n", count);
             int32_t typing = 0, hitting = 0;

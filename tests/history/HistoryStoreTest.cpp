@@ -544,7 +544,6 @@ TEST_F(History, PermissionsRefuseWriting)
     expectBestUntouched();
 }
 
-
 // Copies of the game starting together where there is no history yet all store into the one
 // history the first of them creates: nothing is set aside, and every game is kept, once.
 TEST_F(History, CopiesStartingANewHistoryAtOnce)
@@ -619,8 +618,7 @@ TEST_F(History, SpecialFilesBesideTheHistory)
         mode_t type;
     };
     const Kind kinds[] = {
-        {"a FIFO", [](const QString& at) { ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0644), 0); },
-         S_IFIFO},
+        {"a FIFO", [](const QString& at) { ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0644), 0); }, S_IFIFO},
         {"a socket",
          [](const QString& at) {
              const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -646,7 +644,8 @@ TEST_F(History, SpecialFilesBesideTheHistory)
             const QString special = path() + QLatin1String(suffix);
             kind.make(special);
             const QByteArray before = contents(path());
-            const QString reason = QStringLiteral("History.sqlite%1 が通常のﾌｧｲﾙではありません").arg(QLatin1String(suffix));
+            const QString reason =
+                QStringLiteral("History.sqlite%1 が通常のﾌｧｲﾙではありません").arg(QLatin1String(suffix));
 
             const HistoryStatus write = unlessStuck(
                 [file = path()] {
@@ -660,7 +659,7 @@ TEST_F(History, SpecialFilesBesideTheHistory)
                 unlessStuck([file = path()] { return HistoryStore(file).read(); }, [special] { releaseFifo(special); });
             EXPECT_FALSE(read.status.ok);
             EXPECT_EQ(read.status.message, path() + QStringLiteral(" から成績を読み込めません: ") + reason);
-        for (const GameRecord& g : read.games) std::cerr << "read game " << g.count << "\n";
+            for (const GameRecord& g : read.games) std::cerr << "read game " << g.count << "\n";
 
             struct stat st;
             ASSERT_EQ(::lstat(QFile::encodeName(special).constData(), &st), 0) << "the special file is gone";
@@ -719,6 +718,52 @@ TEST_F(History, AVersionOneFileIsUpgradedInPlace)
     ASSERT_TRUE(HistoryStore(path()).append(stored).ok);
     EXPECT_EQ(sql(path(), {QStringLiteral("SELECT new_best || best_not_stored FROM games WHERE id = 5")}).toString(),
               QStringLiteral("10"));
+}
+
+// A file of version 2 (before practice games) is upgraded in place by the next store, which may be
+// a practice game's: the games table is made again with 'practice' among its games, every game
+// keeps its number, figures and wrong keys, the indexes and the other tables stay sound, and the
+// upgrade happens once. Reading a version-2 file changes nothing.
+TEST_F(History, AVersionTwoFileTakesPracticeGames)
+{
+    runScript(path(), QStringLiteral(VANTOREL_HISTORY_FIXTURES "/history-v2.sql"));
+    const HistoryRead before = HistoryStore(path()).read();
+    ASSERT_TRUE(before.status.ok) << before.status.message.toStdString();
+    ASSERT_EQ(before.games.size(), 4u);
+    EXPECT_EQ(sql(path(), {QStringLiteral("PRAGMA user_version")}).toInt(), 2) << "a read upgraded the file";
+
+    GameRecord practice = typingRecord(12);
+    practice.game = GameKind::Practice;
+    practice.bestBefore = 0;
+    practice.newBest = false;
+    const HistoryStatus status = HistoryStore(path()).append(practice);
+    ASSERT_TRUE(status.ok) << status.message.toStdString();
+    EXPECT_TRUE(status.message.isEmpty());
+    EXPECT_EQ(practice.id, 6);
+    EXPECT_TRUE(setAside().isEmpty());
+    EXPECT_EQ(sql(path(), {QStringLiteral("PRAGMA user_version")}).toInt(), HistoryStore::kSchemaVersion);
+    EXPECT_EQ(sql(path(), {QStringLiteral("PRAGMA integrity_check")}).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(sql(path(), {QStringLiteral("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master"
+                                          " WHERE type = 'table' ORDER BY name)")})
+                  .toString(),
+              QStringLiteral("games letters wrong_keys"));
+
+    const std::vector<GameRecord> after = HistoryStore(path()).read().games;
+    ASSERT_EQ(after.size(), 5u);
+    EXPECT_EQ(std::vector<GameRecord>(after.begin(), after.begin() + 4), before.games);
+    EXPECT_EQ(after.back().game, GameKind::Practice);
+    EXPECT_EQ(after.back().letters, practice.letters);
+    EXPECT_EQ(sql(path(), {QStringLiteral("SELECT group_concat(id || ':' || game || new_best || best_not_stored, ' ')"
+                                          " FROM (SELECT * FROM games ORDER BY id)")})
+                  .toString(),
+              QStringLiteral("1:typing00 2:typing10 3:hitting00 5:typing01 6:practice00"));
+    GameRecord typing = typingRecord(13);
+    ASSERT_TRUE(HistoryStore(path()).append(typing).ok);
+    EXPECT_EQ(typing.id, 7);
+    // The kinds of game are still checked, now with the practice among them.
+    EXPECT_TRUE(sql(path(), {QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'games'")})
+                    .toString()
+                    .contains(QStringLiteral("CHECK (game IN ('typing', 'hitting', 'practice'))")));
 }
 
 // Every SQLite failure, whatever its extended code and whatever the system said, reaches the
@@ -814,16 +859,18 @@ TEST(HistorySchema, DocumentedIsMade)
     ASSERT_TRUE(HistoryStore(made).append(r).ok);
 
     const auto shape = [](const QString& file) {
-        const QString tables = sql(file, {QStringLiteral("SELECT group_concat(name, ' ') FROM"
-                                                         " (SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name)")})
-                                   .toString();
+        const QString tables =
+            sql(file, {QStringLiteral("SELECT group_concat(name, ' ') FROM"
+                                      " (SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name)")})
+                .toString();
         QString all = tables;
         for (const QString& table : tables.split(u' '))
-            all += QStringLiteral("\n") + table + QStringLiteral(": ") +
-                   sql(file, {QStringLiteral("SELECT group_concat(name || ' ' || type || ' ' || \"notnull\" || ' ' ||"
-                                             " coalesce(dflt_value, '-') || ' ' || pk, ', ') FROM pragma_table_info('%1')")
-                                  .arg(table)})
-                       .toString();
+            all +=
+                QStringLiteral("\n") + table + QStringLiteral(": ") +
+                sql(file, {QStringLiteral("SELECT group_concat(name || ' ' || type || ' ' || \"notnull\" || ' ' ||"
+                                          " coalesce(dflt_value, '-') || ' ' || pk, ', ') FROM pragma_table_info('%1')")
+                               .arg(table)})
+                    .toString();
         return all.toStdString();
     };
     EXPECT_EQ(shape(fromDoc), shape(made));

@@ -262,7 +262,7 @@ TEST_F(RealtimeKitRequests, EachSoundThreadIsAskedForAtStartAndResume)
 {
     ASSERT_NO_FATAL_FAILURE(startBus());
     ASSERT_NO_FATAL_FAILURE(startRealtimeKit("grant"));
-    QLoggingCategory::setFilterRules(QStringLiteral("vantorel.sound.debug=true"));
+    QLoggingCategory::setFilterRules(QStringLiteral("vantorel.sound=true"));
 
     SoundDevice::openDefaultDeviceAhead();
     ASSERT_NO_THROW(sound_.start());
@@ -363,7 +363,7 @@ TEST_F(RealtimeKitRequests, WithoutBusOrRealtimeKitNothingChangesAndNothingIsPri
         EXPECT_EQ(printed.peek(), std::ifstream::traits_type::eof()) << "something was printed";
         EXPECT_EQ(takeMessages(), QStringList()) << "logged with the category off";
 
-        QLoggingCategory::setFilterRules(QStringLiteral("vantorel.sound.debug=true"));
+        QLoggingCategory::setFilterRules(QStringLiteral("vantorel.sound=true"));
         ASSERT_NO_THROW(sound_.start());
         EXPECT_TRUE(waitForRealtimeKitAnswers(5s));
         sound_.stop();

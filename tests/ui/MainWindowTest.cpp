@@ -63,6 +63,7 @@ TEST_F(MainWindowAtStart, MenuTreeMatchesTheLayout)
         "  hittingGameMenu どれだけ当てられるかな(&A)",
         "    armHittingGame ｹﾞｰﾑｽﾀｰﾄ(&S)",
         "    resetHittingRecord 最高記録初期化(&I)",
+        "  armPracticeGame 苦手練習(&P)",
         "  gameSeparator -",
         "  results 成績(&R)…",
         "settingsMenu 設定(&S)",
@@ -86,6 +87,12 @@ TEST_F(MainWindowAtStart, MenuTreeMatchesTheLayout)
             << action->objectName().toStdString();
 }
 
+// Every prompt of the practice game stands whole on the strip, as the typing game's does.
+TEST_F(MainWindowAtStart, PracticePromptsFitTheStrip)
+{
+    EXPECT_EQ(practicePromptsCutOff().join(QStringLiteral(" / ")).toStdString(), "");
+}
+
 // Fixed 288 x 130 client area at (390, 130), black, only Label2 showing, no maximize button.
 TEST_F(MainWindowAtStart, WindowLayout)
 {
@@ -107,7 +114,7 @@ TEST_F(MainWindowAtStart, WindowLayout)
     EXPECT_EQ(window->promptLabel()->font().pixelSize(), 16);
 }
 
-// After FormCreate: the title screen, and the fields at their start values.
+// A new main window: the title screen, and the fields at their start values.
 TEST_F(MainWindowAtStart, StartValues)
 {
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window's size: zoom factors that fit a screen, the client drawn at a factor pixel for pixel, the stored choice, full screen, and windows kept within small screens.
+// The window's size: zoom factors that fit a screen, the client drawn at a factor pixel for pixel, the stored choice,
+// full screen, and windows kept within small screens.
 #include "placement/IniFile.h"
 #include "platform/Application.h"
 #include "platform/IntervalTimer.h"
@@ -44,9 +45,9 @@ TEST(ScreenFit, FirstStartFactorOnScreensOfEverySize)
         QSize available;
         int zoom;
     } const rows[] = {
-        {{800, 600}, 1},   {{1024, 768}, 1},  {{1280, 1024}, 1}, {{1366, 768}, 1},  {{1920, 1080}, 2},
-        {{1920, 1200}, 2}, {{2560, 1440}, 2}, {{2880, 1800}, 3}, {{3840, 2160}, 4}, {{7680, 4320}, 4},
-        {{640, 480}, 1},   {{0, 0}, 1},
+        {{800, 600}, 1},   {{1024, 768}, 1},  {{1280, 1024}, 1}, {{1366, 768}, 1},
+        {{1920, 1080}, 2}, {{1920, 1200}, 2}, {{2560, 1440}, 2}, {{2880, 1800}, 3},
+        {{3840, 2160}, 4}, {{7680, 4320}, 4}, {{640, 480}, 1},   {{0, 0}, 1},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(firstStartZoom(kClient, kChrome, row.available), row.zoom)
@@ -195,7 +196,8 @@ TEST_F(WindowSize, StoredChoiceRoundTripAndAnOldIniWithoutIt)
 {
     writeIni("[Bounds]\r\nForm1.Bounds=0,-1,-1,-1,-1,100,80,390,250\r\n");
     open();
-    EXPECT_EQ(window->zoom(), firstStartZoom(kClient, window->chromeSize(), window->screen()->availableGeometry().size()))
+    EXPECT_EQ(window->zoom(),
+              firstStartZoom(kClient, window->chromeSize(), window->screen()->availableGeometry().size()))
         << "an old INI file: the first start's factor";
     EXPECT_EQ(window->zoom(), 1) << "on the 800 x 800 test screen";
     EXPECT_EQ(window->pos(), QPoint(100, 80)) << "its placement restored";
@@ -286,6 +288,85 @@ TEST_F(WindowSize, FullScreenOnAndOff)
     EXPECT_EQ(window->client()->size(), kClient);
 }
 
+// Closed in full screen, the window keeps the place and size it had before full screen, as
+// leaving full screen gives them back: the next start opens there, at its factor.
+TEST_F(WindowSize, ClosedInFullScreenKeepsTheWindowedPlacement)
+{
+    writeIni("[Window]\r\nZoom=2\r\n[Bounds]\r\nForm1.Bounds=0,-1,-1,-1,-1,40,30,330,190\r\n");
+    open();
+    ASSERT_EQ(window->zoom(), 2);
+    const QRect windowed = window->frameGeometry();
+    const std::string expected =
+        "0,-1,-1,-1,-1," + std::to_string(windowed.left()) + "," + std::to_string(windowed.top()) + "," +
+        std::to_string(windowed.left() + windowed.width()) + "," + std::to_string(windowed.top() + windowed.height());
+    window->menu().fullScreen->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window->windowState() & Qt::WindowFullScreen);
+    ASSERT_NE(window->size(), windowed.size());
+    window.reset();
+    EXPECT_EQ(iniValue("Bounds", "Form1.Bounds"), expected);
+
+    open();
+    EXPECT_FALSE(window->fullScreen());
+    EXPECT_EQ(window->frameGeometry(), windowed);
+    // Full screen and back, then closed: as before.
+    window->menu().fullScreen->trigger();
+    QCoreApplication::processEvents();
+    window->menu().fullScreen->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->frameGeometry(), windowed);
+    window.reset();
+    EXPECT_EQ(iniValue("Bounds", "Form1.Bounds"), expected);
+}
+
+// A second copy's window opens moved down and right by a title bar's height where the first
+// one stands (at the stored place, or at the start position without one), a third past the
+// second; the stored place is not changed by that, and a copy moved since keeps its own.
+TEST_F(WindowSize, SecondCopyOpensCascaded)
+{
+    for (const bool stored : {true, false}) {
+        SCOPED_TRACE(stored ? "stored place" : "start position");
+        if (stored)
+            writeIni("[Bounds]\r\nForm1.Bounds=0,-1,-1,-1,-1,40,30,330,190\r\n");
+        else
+            QFile::remove(iniPath());
+        open();
+        const QPoint first = window->frameGeometry().topLeft();
+        if (stored) {
+            EXPECT_EQ(first, QPoint(40, 30));
+        }
+        auto second = std::make_unique<MainWindow>();
+        second->show();
+        QCoreApplication::processEvents();
+        const QPoint step = second->frameGeometry().topLeft() - first;
+        EXPECT_GT(step.x(), 0);
+        EXPECT_EQ(step.x(), step.y()) << "down and right alike";
+        auto third = std::make_unique<MainWindow>();
+        third->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(third->frameGeometry().topLeft(), first + 2 * step);
+        const std::string firstPlace =
+            "0,-1,-1,-1,-1," + std::to_string(first.x()) + "," + std::to_string(first.y()) + ",";
+        third.reset();
+        EXPECT_EQ(iniValue("Bounds", "Form1.Bounds").substr(0, firstPlace.size()), firstPlace)
+            << "not moved: the place it was moved from";
+        second.reset();
+        EXPECT_EQ(iniValue("Bounds", "Form1.Bounds").substr(0, firstPlace.size()), firstPlace);
+        // Moved by the player, a copy keeps the place it was moved to.
+        second = std::make_unique<MainWindow>();
+        second->show();
+        QCoreApplication::processEvents();
+        second->move(300, 200);
+        QCoreApplication::processEvents();
+        const QRect moved = second->frameGeometry();
+        second.reset();
+        const std::string movedPlace =
+            "0,-1,-1,-1,-1," + std::to_string(moved.left()) + "," + std::to_string(moved.top()) + ",";
+        EXPECT_EQ(iniValue("Bounds", "Form1.Bounds").substr(0, movedPlace.size()), movedPlace);
+        window.reset();
+    }
+}
+
 // Windows on a screen too small for them (run at scale factor 4, see CMakeLists.txt: 200 x 200
 // logical pixels): each opens within the available area. At the usual scale they keep their sizes.
 TEST_F(WindowSize, WindowsKeepWithinTheScreen)
@@ -328,8 +409,8 @@ TEST_F(WindowSize, WindowsKeepWithinTheScreen)
     results->close();
 }
 
-// The results window opens beside the main window (run on a 1920 x 1080 screen too), and as it closes its size and place are kept
-// in a section of their own: it reopens as it was, also after a restart.
+// The results window opens beside the main window (run on a 1920 x 1080 screen too), and as it closes its size and
+// place are kept in a section of their own: it reopens as it was, also after a restart.
 TEST_F(WindowSize, ResultsWindowBesideTheMainWindowAndWhereItWas)
 {
     writeIni("[Bounds]\r\nForm1.Bounds=0,-1,-1,-1,-1,0,0,290,160\r\n");
@@ -342,10 +423,10 @@ TEST_F(WindowSize, ResultsWindowBesideTheMainWindowAndWhereItWas)
     const QRect placed = results->frameGeometry();
     // Beside where the screen has room for both (the 1920 x 1080 run), else within the screen.
     if (window->screen()->availableGeometry().width() >= mainFrame.right() + 8 + placed.width()) {
-        EXPECT_FALSE(placed.intersects(mainFrame)) << "beside, not over the game: " << placed.x() << "," << placed.y()
-                                                << " " << placed.width() << "x" << placed.height() << " and "
-                                                << mainFrame.x() << "," << mainFrame.y() << " " << mainFrame.width()
-                                                << "x" << mainFrame.height();
+        EXPECT_FALSE(placed.intersects(mainFrame))
+            << "beside, not over the game: " << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+            << placed.height() << " and " << mainFrame.x() << "," << mainFrame.y() << " " << mainFrame.width() << "x"
+            << mainFrame.height();
     }
     EXPECT_TRUE(window->screen()->availableGeometry().contains(placed));
 
@@ -354,7 +435,8 @@ TEST_F(WindowSize, ResultsWindowBesideTheMainWindowAndWhereItWas)
     QCoreApplication::processEvents();
     const QRect moved(results->frameGeometry().topLeft(), results->size());
     results->close();
-    EXPECT_EQ(iniValue("Results", "Geometry"), QStringLiteral("%1,%2,500,420").arg(moved.x()).arg(moved.y()).toStdString());
+    EXPECT_EQ(iniValue("Results", "Geometry"),
+              QStringLiteral("%1,%2,500,420").arg(moved.x()).arg(moved.y()).toStdString());
 
     window.reset();
     open();
@@ -363,6 +445,53 @@ TEST_F(WindowSize, ResultsWindowBesideTheMainWindowAndWhereItWas)
     EXPECT_EQ(window->resultsWindow()->size(), QSize(500, 420));
     EXPECT_EQ(window->resultsWindow()->frameGeometry().topLeft(), moved.topLeft());
     EXPECT_EQ(iniValue("Bounds", "Form1.Bounds").substr(0, 2), "0,") << "the placement as always";
+}
+
+// A stored size below the window's minimum or beyond the screen, or a place off every screen
+// (a damaged or hand-edited INI file): the window opens within its bounds, whole on the
+// screen, and keeps that as it closes.
+TEST_F(WindowSize, StoredResultsGeometryWithinItsBounds)
+{
+    struct Row {
+        const char* stored;
+        QSize size;            // expected; empty: the whole available area
+        bool onPrimaryCorner;  // the place brought back to the primary screen's corner
+    } const rows[] = {
+        {"10,10,1,1", ResultsWindow::kMinimumSize, false},
+        {"10,10,359,500", QSize(360, 500), false},
+        {"10,10,30000,30000", QSize(), false},
+        {"-9000,-9000,500,420", QSize(500, 420), true},
+        {"90000,10,500,420", QSize(500, 420), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.stored);
+        writeIni(QByteArray("[Bounds]\r\nForm1.Bounds=0,-1,-1,-1,-1,0,0,290,160\r\n[Results]\r\nGeometry=") +
+                 row.stored + "\r\n");
+        open();
+        window->menu().results->trigger();
+        QCoreApplication::processEvents();
+        ResultsWindow* results = window->resultsWindow();
+        ASSERT_NE(results, nullptr);
+        const QRect area = window->screen()->availableGeometry();
+        EXPECT_EQ(results->minimumSize(), ResultsWindow::kMinimumSize);
+        if (row.size.isEmpty()) {
+            EXPECT_EQ(results->frameGeometry().size(), area.size());
+        } else {
+            EXPECT_EQ(results->size(), row.size);
+        }
+        EXPECT_TRUE(area.contains(results->frameGeometry()));
+        if (row.onPrimaryCorner) {
+            EXPECT_EQ(results->frameGeometry().topLeft(),
+                      QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+        }
+        const QSize shown = results->size();
+        results->close();
+        const std::string kept = iniValue("Results", "Geometry");
+        EXPECT_NE(kept.find("," + std::to_string(shown.width()) + "," + std::to_string(shown.height())),
+                  std::string::npos)
+            << kept;
+        window.reset();
+    }
 }
 
 }  // namespace
