@@ -287,9 +287,8 @@ private:
             refusal = QStringLiteral("RLIMIT_RTTIME could not be set: ") + refusal;
         }
         const dbus_int32_t nice = static_cast<dbus_int32_t>(std::max<long long>(kWantedNiceLevel, bounds.minNiceLevel));
-        if (!log([&] {
-                qCInfo(soundLog) << "RealtimeKit did not make thread" << thread.id << "real-time:" << refusal;
-            }))
+        if (!log(
+                [&] { qCInfo(soundLog) << "RealtimeKit did not make thread" << thread.id << "real-time:" << refusal; }))
             return false;
         if (nice >= 0) return log([&] { qCInfo(soundLog) << "no higher priority to ask for thread" << thread.id; });
         DBusErrorHolder error;
@@ -300,7 +299,7 @@ private:
                 qCInfo(soundLog) << "RealtimeKit gave thread" << thread.id << "nice" << nice;
             else
                 qCInfo(soundLog) << "RealtimeKit did not raise thread" << thread.id << "to nice" << nice << ":"
-                                  << error.text();
+                                 << error.text();
         });
     }
 
