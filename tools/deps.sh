@@ -21,10 +21,11 @@ test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdo
 # driver; Xwayland under a headless Weston) for bench/measure_servers.sh, and the peer game Tux
 # Typing to measure side by side; the sqlite3 tool (and bc) for the large histories of
 # bench/measure_history_copies.sh; for bench/measure_sound.sh a private PulseAudio with its
-# recorder (parec), and stress-ng to keep the machine busy.
+# recorder (parec), and stress-ng to keep the machine busy. debootstrap makes the clean Debian
+# system of packaging/clean-install.sh.
 bench_packages=("${test_packages[@]}" libx11-dev libxdamage-dev libxtst-dev libxcb1-dev procps linux-perf python3
                 xserver-xorg-core xserver-xorg-video-dummy xwayland weston tuxtype sqlite3 bc
-                pulseaudio pulseaudio-utils stress-ng)
+                pulseaudio pulseaudio-utils stress-ng debootstrap)
 
 case "${1:-}" in
   run) wanted=("${run_packages[@]}") ;;
