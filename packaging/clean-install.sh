@@ -44,7 +44,7 @@ if [[ ${1:-} == --in-namespace ]]; then
 
   # As root inside the system; as the player, with a plain environment.
   as_root() { chroot "$system" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive "$@"; }
-  player_env=(HOME=/home/$player USER=$player PATH=/usr/local/bin:/usr/bin:/bin:/usr/games LANG=C.UTF-8
+  player_env=("HOME=/home/$player" "USER=$player" PATH=/usr/local/bin:/usr/bin:/bin:/usr/games LANG=C.UTF-8
               ALSOFT_DRIVERS=null)
   as_player() { chroot --userspec="$player:$player" "$system" /usr/bin/env -i "${player_env[@]}" "$@"; }
   # player_in_background ARGS...: the same, in the background; its PID in $game (chroot, env,
@@ -54,57 +54,66 @@ if [[ ${1:-} == --in-namespace ]]; then
     game=$!
   }
   installed() { as_root dpkg-query -W -f='${binary:Package}\n' | sort; }
+  player_runtime() { echo "/run/user/$(as_root id -u "$player")"; }
+
+  # The system set up with the package, its user, and the check's tools.
+  install_phase() {
+    mount -t proc proc "$system/proc"
+    mount -t tmpfs -o mode=1777 shm "$system/dev/shm"
+    mount --bind /dev/pts "$system/dev/pts"
+    cp /etc/resolv.conf "$system/etc/resolv.conf"
+
+    echo "== apt in the clean system"
+    as_root apt-get update -qq
+    installed >"$work/packages.base"
+    cp "$work/distro/build/$deb" "$system/tmp/$deb"
+    echo "Depends: $(dpkg-deb -f "$system/tmp/$deb" Depends)"
+    as_root apt-get install -y -qq --no-install-recommends "/tmp/$deb" >"$work/apt-install.log" 2>&1 \
+      || { tail -n 20 "$work/apt-install.log"; fail "apt could not install $deb"; }
+    installed >"$work/packages.game"
+    local brought
+    brought=$(comm -13 "$work/packages.base" "$work/packages.game")
+    echo "ok   apt installed $deb and $(($(wc -l <<<"$brought") - 1)) packages with it"
+    echo "     fonts among them: $(grep '^fonts-' <<<"$brought" | tr '\n' ' ')"
+
+    as_root useradd --create-home --shell /bin/bash "$player"
+    as_root install -d -m 0700 -o "$player" -g "$player" "$(player_runtime)"
+    player_env+=("XDG_RUNTIME_DIR=$(player_runtime)")
+    echo "ok   user $player ($(as_player id))"
+    echo "     $(as_player vantorel --version | head -n1)"
+
+    # The game with nothing but the package and its Depends: offscreen, ended by SIGTERM.
+    player_in_background QT_QPA_PLATFORM=offscreen XDG_DATA_HOME=/tmp/offscreen-check vantorel \
+      >"$work/offscreen.log" 2>&1
+    sleep 3
+    kill -0 "$game" 2>/dev/null || { cat "$work/offscreen.log"; fail "the installed game did not start offscreen"; }
+    kill -TERM "$game"
+    wait "$game" || { cat "$work/offscreen.log"; fail "the installed game did not end with status 0 on SIGTERM"; }
+    local program missing
+    program=$(as_root dpkg -L vantorel | grep '/vantorel/vantorel$')
+    missing=$(as_root sh -c "ldd $program /usr/lib/*/qt6/plugins/platforms/*.so" | grep 'not found' || true)
+    [[ -z $missing ]] || fail "libraries the package's Depends do not bring: $missing"
+    echo "ok   started offscreen as $player and ended on SIGTERM with status 0; every library of $program found"
+
+    # The tools of this check come after: Xvfb and xdotool, no recommends. A font they brought
+    # would spoil the check of the text.
+    as_root apt-get install -y -qq --no-install-recommends xvfb xdotool >"$work/apt-tools.log" 2>&1 \
+      || { tail -n 20 "$work/apt-tools.log"; fail "apt could not install xvfb and xdotool"; }
+    installed >"$work/packages.tools"
+    local tools_brought
+    tools_brought=$(comm -13 "$work/packages.game" "$work/packages.tools")
+    echo "ok   check tools installed: $(wc -l <<<"$tools_brought") packages (xvfb, xdotool and theirs)"
+    ! grep -q '^fonts-' <<<"$tools_brought" || fail "the check's tools brought a font: $tools_brought"
+  }
 
   if [[ ${3:-} != offline ]]; then
-  mount -t proc proc "$system/proc"
-  mount -t tmpfs -o mode=1777 shm "$system/dev/shm"
-  mount --bind /dev/pts "$system/dev/pts"
-  cp /etc/resolv.conf "$system/etc/resolv.conf"
-
-  echo "== apt in the clean system"
-  as_root apt-get update -qq
-  installed >"$work/packages.base"
-  cp "$work/distro/build/$deb" "$system/tmp/$deb"
-  echo "Depends: $(dpkg-deb -f "$system/tmp/$deb" Depends)"
-  as_root apt-get install -y -qq --no-install-recommends "/tmp/$deb" >"$work/apt-install.log" 2>&1 \
-    || { tail -n 20 "$work/apt-install.log"; fail "apt could not install $deb"; }
-  installed >"$work/packages.game"
-  brought=$(comm -13 "$work/packages.base" "$work/packages.game")
-  echo "ok   apt installed $deb and $(($(wc -l <<<"$brought") - 1)) packages with it"
-  echo "     fonts among them: $(grep '^fonts-' <<<"$brought" | tr '\n' ' ')"
-
-  as_root useradd --create-home --shell /bin/bash "$player"
-  as_root install -d -m 0700 -o "$player" -g "$player" "/run/user/$(as_root id -u "$player")"
+    install_phase
+    exec unshare --net bash ${CLEAN_INSTALL_TRACE:+-x} "$self" --in-namespace "$work" offline
   fi
-  player_env+=(XDG_RUNTIME_DIR="/run/user/$(as_root id -u "$player")")
-  if [[ ${3:-} != offline ]]; then
-  echo "ok   user $player ($(as_player id))"
-  echo "     $(as_player vantorel --version | head -n1)"
-
-  # The game with nothing but the package and its Depends: offscreen, ended by SIGTERM.
-  player_in_background QT_QPA_PLATFORM=offscreen XDG_DATA_HOME=/tmp/offscreen-check vantorel \
-    >"$work/offscreen.log" 2>&1
-  sleep 3
-  kill -0 "$game" 2>/dev/null || { cat "$work/offscreen.log"; fail "the installed game did not start offscreen"; }
-  kill -TERM "$game"
-  wait "$game" || { cat "$work/offscreen.log"; fail "the installed game did not end with status 0 on SIGTERM"; }
-  missing=$(as_root sh -c 'ldd /usr/libexec/vantorel/vantorel /usr/lib/*/qt6/plugins/platforms/*.so' | grep 'not found' || true)
-  [[ -z $missing ]] || fail "libraries the package's Depends do not bring: $missing"
-  echo "ok   started offscreen as $player and ended on SIGTERM with status 0; every library found"
-
-  # The tools of this check come after: Xvfb and xdotool, no recommends. A font they brought
-  # would spoil the check of the text.
-  as_root apt-get install -y -qq --no-install-recommends xvfb xdotool >"$work/apt-tools.log" 2>&1 \
-    || { tail -n 20 "$work/apt-tools.log"; fail "apt could not install xvfb and xdotool"; }
-  installed >"$work/packages.tools"
-  tools_brought=$(comm -13 "$work/packages.game" "$work/packages.tools")
-  echo "ok   check tools installed: $(wc -l <<<"$tools_brought") packages (xvfb, xdotool and theirs)"
-  ! grep -q '^fonts-' <<<"$tools_brought" || fail "the check's tools brought a font: $tools_brought"
-  exec unshare --net bash ${CLEAN_INSTALL_TRACE:+-x} "$self" --in-namespace "$work" offline
-  fi
+  player_env+=("XDG_RUNTIME_DIR=$(player_runtime)")
 
   # Xvfb, as the player, its screen also kept in a file (-fbdir) that is read from outside.
-  mkdir -p -m 1777 "$system/tmp/.X11-unix"
+  install -d -m 1777 "$system/tmp/.X11-unix"
   mkdir -p "$system/tmp/fb"
   chroot "$system" chown "$player:" /tmp/fb
   : >"$work/display"
@@ -112,7 +121,7 @@ if [[ ${1:-} == --in-namespace ]]; then
     3>"$work/display" >"$work/xvfb.log" 2>&1
   for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
   [[ -s $work/display ]] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-  player_env+=(DISPLAY=:$(head -n1 "$work/display") QT_QPA_PLATFORM=xcb)
+  player_env+=("DISPLAY=:$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb)
   framebuffer=$system/tmp/fb/Xvfb_screen0
 
   game=
@@ -261,18 +270,16 @@ updates=$(archive Debian bookworm-updates)
 echo "== archive: $mirror${security:+ (security: $security)}"
 
 if [[ -z $reuse_build ]]; then
-echo "== the distribution's build (packaging/distro-build.sh), with no Japanese font at build time"
-build_fonts=$work/build-fonts.conf
-cat >"$build_fonts" <<'EOF'
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir></fontconfig>
-EOF
-FONTCONFIG_FILE=$build_fonts "$source_dir/packaging/distro-build.sh" "$work/distro" >"$work/distro-build.log" 2>&1 \
-  || { tail -n 30 "$work/distro-build.log"; fail "packaging/distro-build.sh failed (log: $work/distro-build.log)"; }
-grep -E '^(ok|PASS|Vantorel)' "$work/distro-build.log" | sed 's/^/     /'
-(cd "$work/distro/build" && rm -f vantorel_*.deb && cpack -G DEB >/dev/null)
+  echo "== the distribution's build (packaging/distro-build.sh), with no Japanese font at build time"
+  build_fonts=$work/build-fonts.conf
+  printf '%s\n' '<?xml version="1.0"?>' '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">' \
+    '<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir></fontconfig>' >"$build_fonts"
+  FONTCONFIG_FILE=$build_fonts "$source_dir/packaging/distro-build.sh" "$work/distro" >"$work/distro-build.log" 2>&1 \
+    || { tail -n 30 "$work/distro-build.log"; fail "packaging/distro-build.sh failed (log: $work/distro-build.log)"; }
+  grep -E '^(ok|PASS|Vantorel)' "$work/distro-build.log" | sed 's/^/     /'
+  (cd "$work/distro/build" && rm -f vantorel_*.deb && cpack -G DEB >/dev/null)
 fi
+compgen -G "$work/distro/build/vantorel_*.deb" >/dev/null || fail "no .deb in $work/distro/build"
 echo "ok   $(cd "$work/distro/build" && ls vantorel_*.deb)"
 
 if [[ ! -f $work/base/.debootstrap-complete ]]; then
@@ -292,6 +299,7 @@ cp -a "$work/base" "$work/system"
   [[ -z $security ]] || echo "deb $security bookworm-security main"
 } >"$work/system/etc/apt/sources.list"
 
-unshare --mount --pid --fork --mount-proc bash ${CLEAN_INSTALL_TRACE:+-x} "$self" --in-namespace "$work"
+unshare --mount --pid --fork --mount-proc bash ${CLEAN_INSTALL_TRACE:+-x} "$self" --in-namespace "$work" \
+  || fail "the package on the clean system: see above"
 echo PASS
 
