@@ -97,7 +97,6 @@ void BM_FullFrame(benchmark::State& state)
 
     for (auto _ : state) {
         engine.stepAll(1);
-        engine.sweepDead();
         draw.fill(0);
         engine.drawAll();
         benchmark::DoNotOptimize(draw.backBuffer()->constBits());
@@ -132,7 +131,6 @@ void BM_TitleFrame(benchmark::State& state)
 
     for (auto _ : state) {
         engine.stepAll(1);
-        engine.sweepDead();
         draw.fill(0);
         engine.drawAll();
         draw.present();

@@ -36,7 +36,7 @@ void insertPoolGame(const history::Connection& c, int pool, const GameRecord& ga
     q.addBindValue(pool);
     q.addBindValue(game.game == GameKind::Typing ? QStringLiteral("typing") : QStringLiteral("hitting"));
     q.addBindValue(game.count);
-    history::exec(q);
+    c.exec(q);
     QSqlQuery letter = c.query();
     letter.prepare(QStringLiteral("INSERT INTO pool_letters VALUES (?, ?, ?, ?, ?, ?, ?)"));
     for (char l = 'A'; l <= 'Z'; ++l) {
@@ -49,7 +49,7 @@ void insertPoolGame(const history::Connection& c, int pool, const GameRecord& ga
         letter.addBindValue(f.dropped);
         letter.addBindValue(f.scored);
         letter.addBindValue(f.meanTypeMs ? QVariant(*f.meanTypeMs) : QVariant(QMetaType::fromType<double>()));
-        history::exec(letter);
+        c.exec(letter);
     }
     QSqlQuery wrong = c.query();
     wrong.prepare(QStringLiteral("INSERT INTO pool_wrong_keys VALUES (?, ?, ?)"));
@@ -57,7 +57,7 @@ void insertPoolGame(const history::Connection& c, int pool, const GameRecord& ga
         wrong.addBindValue(pool);
         wrong.addBindValue(int(code));
         wrong.addBindValue(times);
-        history::exec(wrong);
+        c.exec(wrong);
     }
 }
 
@@ -86,12 +86,11 @@ void make(const QString& path, qint64 games, uint32_t seed)
 
     // Game n (1 = oldest) is a hitting game when n % 3 == 0; its pool game is picked by a hash of
     // n among those of its kind; it ends 90 + (hash % 241) seconds before the one after it.
-    c.run(QStringLiteral(
-              "CREATE TEMP TABLE plan AS"
-              " WITH RECURSIVE n(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM n WHERE id < %1),"
-              " h(id, hash) AS (SELECT id, ((id * 2654435761) %% 4294967296) FROM n)"
-              " SELECT id, CASE WHEN id %% 3 = 0 THEN %2 + hash %% %3 ELSE hash %% %2 END AS pool,"
-              "  90 + (hash / 7) %% 241 AS gap FROM h")
+    c.run(QStringLiteral("CREATE TEMP TABLE plan AS"
+                         " WITH RECURSIVE n(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM n WHERE id < %1),"
+                         " h(id, hash) AS (SELECT id, ((id * 2654435761) %% 4294967296) FROM n)"
+                         " SELECT id, CASE WHEN id %% 3 = 0 THEN %2 + hash %% %3 ELSE hash %% %2 END AS pool,"
+                         "  90 + (hash / 7) %% 241 AS gap FROM h")
               .arg(games)
               .arg(kTypingPool)
               .arg(kHittingPool)

@@ -140,7 +140,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_results_open: the window showed nothing within 60 s\n");
         return 1;
     }
-    std::printf("open shown_ms %.1f frame_max_ms %.1f frames_late %d\n", showings.shownMs(), frames.worst(), frames.late());
+    std::printf("open shown_ms %.1f frame_max_ms %.1f frames_late %d\n", showings.shownMs(), frames.worst(),
+                frames.late());
     std::fflush(stdout);
 
     std::vector<GameRecord> games = sample::games(stores + 1);
@@ -151,8 +152,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bench_results_open: a store showed nothing within 60 s\n");
             return 1;
         }
-        std::printf("store shown_ms %.1f frame_max_ms %.1f frames_late %d status %s\n", showings.shownMs(), frames.worst(),
-                    frames.late(), qPrintable(window.statusText()));
+        std::printf("store shown_ms %.1f frame_max_ms %.1f frames_late %d status %s\n", showings.shownMs(),
+                    frames.worst(), frames.late(), qPrintable(window.statusText()));
         std::fflush(stdout);
     }
     std::printf("peak_rss_mib %.1f\n", peakRssMib());

@@ -15,7 +15,7 @@ run_packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libopenal-
 # The packaging checks: the validators, help2man and man for the man page, dpkg-dev (cpack's
 # dpkg-shlibdeps, dpkg-buildflags) and lintian for the .deb.
 test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox
-               clang libclang-rt-dev desktop-file-utils appstream help2man man-db dpkg-dev lintian)
+               clang clang-format-14 libclang-rt-dev desktop-file-utils appstream help2man man-db dpkg-dev lintian)
 # The measurement scripts in bench/: X11 headers for their probe, process statistics, perf and
 # Python for the profile (bench/profile.sh), the X servers of a desktop (X.Org with its dummy
 # driver; Xwayland under a headless Weston) for bench/measure_servers.sh, and the peer game Tux

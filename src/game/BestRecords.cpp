@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <string>
+#include <sys/file.h>
 #include <thread>
 #include <unistd.h>
 

@@ -69,7 +69,6 @@ void GameRules::runFrame()
     // Motion is counted in frames: however late a frame comes, it moves everything as much.
     if (!host_.playfieldReady()) return;
     playfield_.stepAll(1);
-    playfield_.sweepDead();
     // Nothing moved, came or went: drawing would only show the same picture again. An idle
     // title screen then costs only its step.
     if (!playfield_.sceneChanged()) return;
@@ -81,7 +80,6 @@ void GameRules::runFrame()
 // A frame drawn at once, without stepping and whether or not the playfield is ready.
 void GameRules::drawManualFrame()
 {
-    playfield_.sweepDead();
     host_.clearPlayfield();
     playfield_.drawAll();
     host_.presentPlayfield();

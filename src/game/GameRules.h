@@ -37,7 +37,7 @@ public:
 
     // Once, when the window has been built: the title banner with its sound and the start values.
     void startUp();
-    // One frame, while the playfield can be drawn: step and sweep, then fill, draw and show
+    // One frame, while the playfield can be drawn: step, then fill, draw and show
     // unless the scene is the one on show already.
     void runFrame();
 

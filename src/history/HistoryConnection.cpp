@@ -2,6 +2,8 @@
 // The history's SQLite connection and schema.
 #include "history/HistoryConnection.h"
 
+#include "history/HistoryLog.h"
+
 #include <QAtomicInteger>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -155,12 +157,12 @@ void Connection::open(const QString& path, const HistoryStore::Options& options)
 {
     if (!QSqlDatabase::isDriverAvailable(kDriver)) throw StoreFailure{Trouble::NoDriver};
     guardSqliteOpens();
-    clearRefusedName();
+    guard_.clearReport();
     db_ = QSqlDatabase::addDatabase(kDriver, name_);
-    db_.setDatabaseName(path);
-    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options.busyTimeoutMs));
-    if (!db_.open()) raise(db_.lastError());
-    identity_ = lastOpenedDatabase();
+    db_.setDatabaseName(guard_.uriFor(path));
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(options.busyTimeoutMs));
+    if (!db_.open()) raise(db_.lastError(), guard_.report().refusedName);
+    identity_ = guard_.report().openedDatabase;
     const QVariant handle = db_.driver()->handle();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
         handle_ = *static_cast<sqlite3* const*>(handle.constData());
@@ -185,8 +187,10 @@ void Connection::fail(const QSqlError& error) const
     bool numeric = false;
     const int code = error.nativeErrorCode().toInt(&numeric);
     if (!numeric) throw StoreFailure{Trouble::Other, 0};
-    raise(code, handle_ ? sqlite3_system_errno(handle_) : 0);
+    raise(code, handle_ ? sqlite3_system_errno(handle_) : 0, guard_.report().refusedName);
 }
+
+void Connection::failAsReported(const QSqlError& error) const { raise(error, guard_.report().refusedName); }
 
 void Connection::exec(QSqlQuery& q) const
 {
@@ -220,19 +224,6 @@ QStringList Connection::column(const QString& statement) const
 
 bool Connection::autocommit() const { return !handle_ || sqlite3_get_autocommit(handle_) != 0; }
 
-void exec(QSqlQuery& q)
-{
-    if (q.exec()) return;
-    const QVariant handle = q.driver() ? q.driver()->handle() : QVariant();
-    sqlite3* db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                      ? *static_cast<sqlite3* const*>(handle.constData())
-                      : nullptr;
-    bool numeric = false;
-    const int code = q.lastError().nativeErrorCode().toInt(&numeric);
-    if (!numeric) throw StoreFailure{Trouble::Other, 0};
-    raise(code, db ? sqlite3_system_errno(db) : 0);
-}
-
 int schemaVersion(const Connection& c) { return c.value(QStringLiteral("PRAGMA user_version")).toInt(); }
 
 bool isOurs(const Connection& c, bool wholeFile)
@@ -243,17 +234,23 @@ bool isOurs(const Connection& c, bool wholeFile)
         inTransaction(c, QStringLiteral("BEGIN"), [&] { ours = checked(c, wholeFile); });
     } catch (const MustSetAside& first) {
         // Once more holding the write lock: no copy of the game is writing now.
+        qCInfo(historyLog) << "check: the file looked" << (first.what == Stranger::Newer ? "newer" : "damaged")
+                           << "- checked again under the write lock";
         try {
             inTransaction(c, QStringLiteral("BEGIN IMMEDIATE"), [&] { ours = checked(c, wholeFile); });
         } catch (const StoreFailure& failure) {
             if (failure.trouble == Trouble::Busy || failure.trouble == Trouble::Stopped) throw;
-            throw first;  // no write lock to be had (a read-only file): the consistent read stands
+            // No write lock to be had (a read-only file): the consistent read stands.
+            qCInfo(historyLog) << "check: no write lock to be had - the first check stands";
+            throw first;
         }
     }
     // A copy of the file that a tool switched to write-ahead logging goes back to one file.
     const QString mode = c.value(QStringLiteral("PRAGMA journal_mode")).toString();
-    if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+    if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
+        qCInfo(historyLog).noquote() << "check: journal mode" << mode << "- back to one file (delete)";
         c.run(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    }
     return ours;
 }
 

@@ -5,6 +5,7 @@
 #include "history/HistoryFailure.h"
 #include "history/HistoryFilePlace.h"
 #include "history/HistoryStore.h"
+#include "history/SqliteFileGuard.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -20,8 +21,9 @@ struct sqlite3;
 namespace vantorel::history {
 
 // One SQLite connection of the calling thread (Qt SQL's QSQLITE driver), removed again when it
-// goes. Every file it opens passes the file guard (guardSqliteOpens). Every statement that fails
-// raises its failure (HistoryFailure.h), with the system's error behind it.
+// goes. Every file it opens passes its own file guard (SqliteFileGuard), whose report names what
+// the guard refused. Every statement that fails raises its failure (HistoryFailure.h), with the
+// system's error behind it.
 //
 // While another copy of the game holds the file, a statement waits up to the options' busy
 // timeout, in steps of a few milliseconds, and gives up at once (Trouble::Stopped) when the
@@ -45,6 +47,8 @@ public:
     void exec(QSqlQuery& query) const;
     // Raises a failure of this connection's, with the system's error SQLite kept for it.
     [[noreturn]] void fail(const QSqlError& error) const;
+    // Raises a failure of this connection's as Qt reports it, without the system's error.
+    [[noreturn]] void failAsReported(const QSqlError& error) const;
 
     // Whether no transaction is open.
     bool autocommit() const;
@@ -52,6 +56,7 @@ public:
     const std::optional<FileIdentity>& identity() const { return identity_; }
 
 private:
+    SqliteFileGuard guard_;  // outlives db_: the connection is closed in the destructor's body
     QString name_;
     QSqlDatabase db_;
     sqlite3* handle_ = nullptr;
@@ -63,9 +68,6 @@ public:
 private:
     std::unique_ptr<Waiting> waiting_;
 };
-
-// Runs one prepared query, raising its failure.
-void exec(QSqlQuery& query);
 
 // Runs a transaction's statements; anything that escapes rolls it back (SQLite may have done so
 // already, after a full disk, so a failing rollback is no news).

@@ -124,12 +124,12 @@ HistoryStatus setAsideFailed(const QString& path, const QString& reason)
             QCoreApplication::translate("History", "%1 は壊れていますが、別の名前にできません: %2").arg(path, reason)};
 }
 
-[[noreturn]] void raise(int code, int systemError)
+[[noreturn]] void raise(int code, int systemError, const QString& refusedName)
 {
     const int primary = code & 0xff;
     // The guard refused a FIFO, socket or device beside the history (or in its place).
-    if ((primary == 14 /* CANTOPEN */ || primary == 10 /* IOERR */) && !refusedName().isEmpty())
-        throw StoreFailure{Trouble::SideNotAFile, code, refusedName()};
+    if ((primary == 14 /* CANTOPEN */ || primary == 10 /* IOERR */) && !refusedName.isEmpty())
+        throw StoreFailure{Trouble::SideNotAFile, code, refusedName};
     switch (primary) {
     case 5:  // SQLITE_BUSY
     case 6:  // SQLITE_LOCKED
@@ -180,12 +180,12 @@ HistoryStatus setAsideFailed(const QString& path, const QString& reason)
     }
 }
 
-[[noreturn]] void raise(const QSqlError& error)
+[[noreturn]] void raise(const QSqlError& error, const QString& refusedName)
 {
     bool numeric = false;
     const int code = error.nativeErrorCode().toInt(&numeric);
     if (!numeric) throw StoreFailure{Trouble::Other, 0};
-    raise(code, 0);
+    raise(code, 0, refusedName);
 }
 
 }  // namespace vantorel::history

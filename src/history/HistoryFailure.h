@@ -63,11 +63,11 @@ HistoryStatus setAsideFailed(const QString& path, const QString& reason);
 
 // Raises an SQLite failure by its extended result code and the system's error (errno) behind
 // it, where SQLite kept one (sqlite3_system_errno; 0 when none); a corrupt file or one that is
-// no database must be set aside. A name refused by the file guard (HistoryFilePlace.h) on this
-// thread is what a "cannot open" or "cannot remove" was about.
-[[noreturn]] void raise(int extendedCode, int systemError);
+// no database must be set aside. `refusedName`, the name the connection's file guard refused
+// (SqliteFileGuard.h, its report), is what a "cannot open" or "cannot remove" was about.
+[[noreturn]] void raise(int extendedCode, int systemError, const QString& refusedName = {});
 // The same for an error Qt reports (its native code is SQLite's extended one), without the
 // system's error; Connection raises its own errors with it.
-[[noreturn]] void raise(const QSqlError& error);
+[[noreturn]] void raise(const QSqlError& error, const QString& refusedName = {});
 
 }  // namespace vantorel::history

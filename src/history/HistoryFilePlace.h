@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What stands at the history file's place and at the names SQLite opens beside it, the guard
-// every SQLite open of the program passes, and setting a file that is not this history aside.
+// What stands at the history file's place and at the names SQLite opens beside it, and setting a
+// file that is not this history aside. The guard every SQLite open passes is SqliteFileGuard.h.
 #pragma once
 
 #include "history/HistoryFailure.h"
@@ -32,18 +32,10 @@ struct FileIdentity {
 };
 std::optional<FileIdentity> identityOf(const QString& path);
 
-// Installs, once per process, the file guard through which every SQLite connection opens its
-// files (a file system layer of SQLite's, the default for the process): a FIFO, socket, device
-// or folder at any name SQLite opens or removes (the database, its journal, its write-ahead log
-// and the log's index) is refused without being opened, so no open can block on it; SQLite then
-// fails with "cannot open" and refusedName() says which. Safe to call from any thread.
-void guardSqliteOpens();
-// The file name (no folder) the guard last refused on the calling thread; empty after
-// clearRefusedName() when it refused none since.
-QString refusedName();
-void clearRefusedName();
-// The identity of the database file the calling thread's last SQLite open opened.
-std::optional<FileIdentity> lastOpenedDatabase();
+// Whether SQLite may open or remove what stands at `name`: nothing, or a regular file (through
+// links; a link that points nowhere would make a file at its far end). A name that cannot be
+// looked at (no permission) is left for SQLite to fail on.
+bool regularOrNone(const char* name);
 
 // Renames the file out of the way, to a name no file has yet, stamped with the local time `now`;
 // returns that name. Raises SetAsideFailed when it cannot. (SQLite has dealt with any journal of

@@ -46,8 +46,8 @@ std::vector<CountColumn> countColumns(const Connection& c, const QString& game, 
         q.addBindValue(qint64(first));
         q.addBindValue(qint64(last));
         q.addBindValue(game);
-        exec(q);
-        if (!q.next()) raise(q.lastError());
+        c.exec(q);
+        if (!q.next()) c.failAsReported(q.lastError());
         const int64_t games = q.value(0).toLongLong();
         if (games > 0)
             columns.push_back({first - firstId + 1, last - firstId + 1, games, q.value(1).toInt(), q.value(2).toInt(),
@@ -65,8 +65,8 @@ int recentLetters(const Connection& c, const QString& game, int recent, std::arr
     games.prepare(QStringLiteral("SELECT count(*) FROM (") + last + QStringLiteral(")"));
     games.addBindValue(game);
     games.addBindValue(recent);
-    exec(games);
-    if (!games.next()) raise(games.lastError());
+    c.exec(games);
+    if (!games.next()) c.failAsReported(games.lastError());
     const int found = games.value(0).toInt();
     games.finish();
 
@@ -77,7 +77,7 @@ int recentLetters(const Connection& c, const QString& game, int recent, std::arr
               last + QStringLiteral(") GROUP BY letter"));
     q.addBindValue(game);
     q.addBindValue(recent);
-    exec(q);
+    c.exec(q);
     while (q.next()) {
         const QString name = q.value(0).toString();
         if (name.size() != 1 || name[0] < u'A' || name[0] > u'Z') continue;
@@ -88,7 +88,7 @@ int recentLetters(const Connection& c, const QString& game, int recent, std::arr
         t.scored = q.value(4).toLongLong();
         t.typedMs = q.value(5).toDouble();
     }
-    if (q.lastError().isValid()) raise(q.lastError());
+    if (q.lastError().isValid()) c.failAsReported(q.lastError());
     return found;
 }
 
@@ -100,7 +100,7 @@ std::vector<GameRow> lastGames(const Connection& c, int count)
                              " (SELECT coalesce(sum(times), 0) FROM wrong_keys WHERE game_id = games.id)"
                              " FROM games ORDER BY id DESC LIMIT ?"));
     q.addBindValue(count);
-    exec(q);
+    c.exec(q);
     while (q.next()) {
         GameRow r;
         r.id = q.value(0).toLongLong();
@@ -114,7 +114,7 @@ std::vector<GameRow> lastGames(const Connection& c, int count)
         r.wrongKeys = q.value(7).toLongLong();
         rows.push_back(r);
     }
-    if (q.lastError().isValid()) raise(q.lastError());
+    if (q.lastError().isValid()) c.failAsReported(q.lastError());
     return rows;
 }
 

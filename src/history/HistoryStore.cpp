@@ -85,7 +85,7 @@ std::vector<GameRecord> selectGames(const Connection& c, int lastGames, int figu
     QString select = QStringLiteral("SELECT id, ended_utc, utc_offset_minutes, game, count, best_before, new_best"
                                     " FROM games ORDER BY id DESC");
     if (lastGames > 0) select += QStringLiteral(" LIMIT %1").arg(lastGames);
-    if (!q.exec(select)) raise(q.lastError());
+    if (!q.exec(select)) c.failAsReported(q.lastError());
     while (q.next()) {
         GameRecord r;
         r.id = q.value(0).toLongLong();
@@ -97,7 +97,7 @@ std::vector<GameRecord> selectGames(const Connection& c, int lastGames, int figu
         r.newBest = q.value(6).toInt() != 0;
         games.push_back(std::move(r));
     }
-    if (q.lastError().isValid()) raise(q.lastError());
+    if (q.lastError().isValid()) c.failAsReported(q.lastError());
 
     // The games whose figures are read: all, or the newest figuresOfLast of each game (the
     // games are newest first here).
@@ -117,7 +117,7 @@ std::vector<GameRecord> selectGames(const Connection& c, int lastGames, int figu
     QSqlQuery letters = c.query();
     if (!letters.exec(QStringLiteral("SELECT game_id, letter, stood, typed, dropped, scored, mean_ms FROM letters") +
                       which))
-        raise(letters.lastError());
+        c.failAsReported(letters.lastError());
     while (letters.next()) {
         const auto game = byId.find(letters.value(0).toLongLong());
         const QString name = letters.value(1).toString();
@@ -129,17 +129,17 @@ std::vector<GameRecord> selectGames(const Connection& c, int lastGames, int figu
         f.scored = letters.value(5).toInt();
         if (!letters.value(6).isNull()) f.meanTypeMs = letters.value(6).toDouble();
     }
-    if (letters.lastError().isValid()) raise(letters.lastError());
+    if (letters.lastError().isValid()) c.failAsReported(letters.lastError());
 
     QSqlQuery wrong = c.query();
     if (!wrong.exec(QStringLiteral("SELECT game_id, key_code, times FROM wrong_keys") + which))
-        raise(wrong.lastError());
+        c.failAsReported(wrong.lastError());
     while (wrong.next()) {
         const auto game = byId.find(wrong.value(0).toLongLong());
         if (game == byId.end()) continue;
         game->second->wrongKeys[static_cast<uint16_t>(wrong.value(1).toInt())] = wrong.value(2).toInt();
     }
-    if (wrong.lastError().isValid()) raise(wrong.lastError());
+    if (wrong.lastError().isValid()) c.failAsReported(wrong.lastError());
     std::reverse(games.begin(), games.end());  // oldest first, now that nothing points into them
     return games;
 }

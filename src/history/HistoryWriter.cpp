@@ -51,9 +51,8 @@ HistoryWriter::~HistoryWriter()
         shared_->stopping = true;
         if (bySignal) shared_->stop->store(true);
         shared_->wake.notify_all();
-        if (bySignal &&
-            !shared_->idle.wait_for(lock, std::chrono::milliseconds(kEndingBySignalWaitMs),
-                                    [this] { return shared_->queue.empty() && !shared_->storing; })) {
+        if (bySignal && !shared_->idle.wait_for(lock, std::chrono::milliseconds(kEndingBySignalWaitMs),
+                                                [this] { return shared_->queue.empty() && !shared_->storing; })) {
             // A store that does not come back: the thread is left behind with what it shares,
             // and reports to nobody.
             shared_->owner = nullptr;
@@ -76,7 +75,8 @@ void HistoryWriter::submit(GameRecord record) noexcept
         shared_->wake.notify_one();
     } catch (const std::exception&) {
         // Out of memory for one more record: that game goes unrecorded, the game plays on.
-        finished(0, {false, QCoreApplication::translate("History", "%1 に成績を書き込めません: ﾒﾓﾘが足りません").arg(path())});
+        finished(0, {false,
+                     QCoreApplication::translate("History", "%1 に成績を書き込めません: ﾒﾓﾘが足りません").arg(path())});
     }
 }
 

@@ -64,13 +64,13 @@ private:
     struct Shared {
         Shared(HistoryStore store, HistoryWriter* owner) : store(std::move(store)), owner(owner) {}
         std::mutex mutex;
-        HistoryStore store;             // replaced under the lock, copied by the worker for each record
-        std::condition_variable wake;   // the worker: a record is queued, or it is time to stop
-        std::condition_variable idle;   // waitUntilWritten: the queue has run dry
+        HistoryStore store;            // replaced under the lock, copied by the worker for each record
+        std::condition_variable wake;  // the worker: a record is queued, or it is time to stop
+        std::condition_variable idle;  // waitUntilWritten: the queue has run dry
         std::deque<GameRecord> queue;
         bool storing = false;
         bool stopping = false;
-        HistoryWriter* owner;           // null once the writer is gone: nothing more is reported
+        HistoryWriter* owner;  // null once the writer is gone: nothing more is reported
         std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
     };
     static void work(std::shared_ptr<Shared> shared);

@@ -29,10 +29,9 @@ public:
     {
         context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
         uint8_t firstEvent = 0;
-        if (context_ && xkb_x11_setup_xkb_extension(connection_, XKB_X11_MIN_MAJOR_XKB_VERSION,
-                                                    XKB_X11_MIN_MINOR_XKB_VERSION,
-                                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
-                                                    &firstEvent, nullptr))
+        if (context_ &&
+            xkb_x11_setup_xkb_extension(connection_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                        XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &firstEvent, nullptr))
             xkbEvent_ = firstEvent;
         qApp->installNativeEventFilter(this);
     }

@@ -408,8 +408,9 @@ ScriptCommand parseLine(std::string_view raw)
         }
         FileStep step;
         if (!fileStepFromName(c.text, step)) {
-            throw ParseError{"fault: no step " + c.text +
-                             " (open, create, read, write, shortwrite, fsync, rename, close, unlink, lock, truncate, link)"};
+            throw ParseError{
+                "fault: no step " + c.text +
+                " (open, create, read, write, shortwrite, fsync, rename, close, unlink, lock, truncate, link)"};
         }
         if (step == FileStep::ShortWrite) {
             expectArgs(w, 1, 2, "fault shortwrite [NTH]");

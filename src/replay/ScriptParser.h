@@ -10,34 +10,34 @@
 namespace vantorel {
 
 enum class ScriptCommandKind {
-    Clock,    // clock HH:MM:SS.mmm
-    Wait,     // wait MS
-    Menu,     // menu NAME
-    Answer,   // answer yes|no
-    Key,      // key CODE
-    Type,     // type TEXT
-    Press,    // press NAME
-    Release,  // release NAME
-    Repeat,   // repeat NAME [N]
-    Layout,   // layout us|ru
-    Focus,    // focus away|back
-    Zoom,     // zoom N
+    Clock,       // clock HH:MM:SS.mmm
+    Wait,        // wait MS
+    Menu,        // menu NAME
+    Answer,      // answer yes|no
+    Key,         // key CODE
+    Type,        // type TEXT
+    Press,       // press NAME
+    Release,     // release NAME
+    Repeat,      // repeat NAME [N]
+    Layout,      // layout us|ru
+    Focus,       // focus away|back
+    Zoom,        // zoom N
     FullScreen,  // fullscreen on|off
-    Frame,    // frame [N]
-    Tick1,    // tick1 [N]
-    Tick2,    // tick2 [N]
-    Dump,     // dump
-    Shot,     // shot FILE
-    History,  // history
-    Start,    // start
-    Echo,     // echo TEXT
-    Write,    // write FILE [HEX ...]
-    Remove,   // remove FILE
-    Mkdir,    // mkdir DIR
-    Chmod,    // chmod MODE FILE
-    Hexdump,  // hexdump FILE
-    List,     // list
-    Fault,    // fault STEP ERRNO [NTH] | fault shortwrite [NTH] | fault off
+    Frame,       // frame [N]
+    Tick1,       // tick1 [N]
+    Tick2,       // tick2 [N]
+    Dump,        // dump
+    Shot,        // shot FILE
+    History,     // history
+    Start,       // start
+    Echo,        // echo TEXT
+    Write,       // write FILE [HEX ...]
+    Remove,      // remove FILE
+    Mkdir,       // mkdir DIR
+    Chmod,       // chmod MODE FILE
+    Hexdump,     // hexdump FILE
+    List,        // list
+    Fault,       // fault STEP ERRNO [NTH] | fault shortwrite [NTH] | fault off
     // language CODE|desktop: the language the program speaks, chosen as it starts
     Language,
 };

@@ -11,8 +11,7 @@ namespace {
 // Marks the weak letters: every letter that stood and gave nothing (never), then the measured
 // letters that are weaker than the median of the measured ones by the margin (`beyond`), the
 // weakest first (`worse`; ties go to the earlier letter), while fewer than kWeakLetters are named.
-template <typename Beyond, typename Worse>
-void markWeak(std::array<LetterBar, 26>& bars, Beyond beyond, Worse worse)
+template <typename Beyond, typename Worse> void markWeak(std::array<LetterBar, 26>& bars, Beyond beyond, Worse worse)
 {
     int named = 0;
     std::vector<int> measured;

@@ -50,10 +50,6 @@ Sprite::Sprite(Sprite* parent) : parent_(parent)
 Sprite::~Sprite()
 {
     freeChildren();
-    if (engine_ && dead_) {
-        auto& dead = engine_->deadList_;
-        dead.erase(std::remove(dead.begin(), dead.end(), this), dead.end());
-    }
     if (parent_) parent_->removeChild(this);
 }
 
@@ -104,13 +100,6 @@ void Sprite::setZOrder(int value)
     parent_->insertInDrawList(this);
 }
 
-void Sprite::markDead()
-{
-    if (dead_ || !engine_) return;
-    engine_->deadList_.push_back(this);
-    dead_ = true;
-}
-
 void Sprite::onCollide(Sprite*, bool&) {}
 void Sprite::drawSelf() {}
 void Sprite::step(int) {}
@@ -147,7 +136,7 @@ void Sprite::drawWalk()
 
 int Sprite::checkCollisions()
 {
-    if (!engine_ || dead_ || !colliding) return 0;
+    if (!engine_ || !colliding) return 0;
     SpriteEngine& root = *engine_;
     root.collisionCount_ = 0;
     root.collisionDone_ = false;
@@ -167,7 +156,7 @@ void Sprite::collisionWalk(Sprite* visited)
         visited->mayCollide(this)) {
         ++root.collisionCount_;
         onCollide(visited, root.collisionDone_);
-        if (!colliding || dead_) root.collisionDone_ = true;
+        if (!colliding) root.collisionDone_ = true;
     }
     if (root.collisionDone_) return;
     const size_t count = visited->children_.size();
@@ -209,17 +198,11 @@ SpriteEngine::SpriteEngine() : Sprite(nullptr) {}
 
 SpriteEngine::~SpriteEngine()
 {
-    // The children still reach the dead list while they go, so free them while it exists.
+    // The children still reach the engine while they go, so free them while it exists.
     freeChildren();
 }
 
 void SpriteEngine::stepAll(int moveCount) { stepWalk(moveCount); }
-
-void SpriteEngine::sweepDead()
-{
-    // Each destructor takes its sprite off the dead list.
-    while (!deadList_.empty()) delete deadList_.back();
-}
 
 void SpriteEngine::drawAll()
 {

@@ -2,7 +2,7 @@
 // The sprite layer: sprites owned in a tree under the engine, stepped, collided and drawn.
 #pragma once
 
-#include "pictures/PlacedPicture.h"
+#include "pictures/Scene.h"
 
 #include <QImage>
 #include <memory>
@@ -42,15 +42,12 @@ public:
 
     // Calls onCollide for every sprite that overlaps this one; returns how many.
     int checkCollisions();
-    // Marks the sprite dead; sweepDead frees it.
-    void markDead();
 
     SpriteEngine* engine() const { return engine_; }
     Sprite* parent() const { return parent_; }
     // Children in creation order, and in drawing order.
     const std::vector<std::unique_ptr<Sprite>>& children() const { return children_; }
     const std::vector<Sprite*>& drawList() const { return drawList_; }
-    bool isDead() const { return dead_; }
 
     int zOrder() const { return zOrder_; }
     // Re-sorts the sprite in its parent's draw list; the same value changes nothing.
@@ -83,7 +80,6 @@ private:
     Sprite* parent_ = nullptr;
     std::vector<std::unique_ptr<Sprite>> children_;
     std::vector<Sprite*> drawList_;
-    bool dead_ = false;
     int zOrder_ = 0;
 };
 
@@ -102,7 +98,7 @@ public:
     Picture* picture = nullptr;
 };
 
-// The root of the sprite tree and the engine that steps, sweeps and draws it. It draws on a
+// The root of the sprite tree and the engine that steps and draws it. It draws on a
 // target picture (the drawing surface's back buffer while that is started), none by default.
 class SpriteEngine : public Sprite {
 public:
@@ -110,8 +106,6 @@ public:
     ~SpriteEngine() override;
 
     void stepAll(int moveCount);
-    // Frees every sprite marked dead.
-    void sweepDead();
     // Draws every shown sprite in drawing order onto the target; nothing without one.
     void drawAll();
     // False when drawAll would put the same pictures at the same places, in the same order, as
@@ -139,7 +133,6 @@ private:
     friend class Sprite;
     QImage* target_ = nullptr;
     PixelRect viewRect_;
-    std::vector<Sprite*> deadList_;
     // The pictures of the walk going on, and of the last drawAll on this target.
     Scene scene_;
     Scene drawnScene_;

@@ -5,12 +5,14 @@
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "surface/FrameStats.h"
+#include "surface/SurfaceLog.h"
 #include "surface/XcbPresenter.h"
 
 #include "pictures/PictureList.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QShowEvent>
@@ -32,6 +34,17 @@ int wholeFactor(qreal ratio)
     const int whole = static_cast<int>(std::lround(ratio));
     return whole >= 1 && std::abs(ratio - whole) < 1e-6 ? whole : 0;
 }
+
+const char* nameOf(PresentPath present)
+{
+    switch (present) {
+    case PresentPath::BackBuffer: return "the back buffer";
+    case PresentPath::ServerAfterPaint: return "the back buffer until the paint is on screen";
+    case PresentPath::Server: return "the X server";
+    case PresentPath::BackBufferForGood: return "the back buffer for good";
+    }
+    return "?";
+}
 }  // namespace
 
 uint64_t DrawingSurface::presentSerial() { return allPresents; }
@@ -48,37 +61,62 @@ DrawingSurface::DrawingSurface(QWidget* parent) : QWidget(parent)
         // the main window (Qt would otherwise make the siblings native windows too).
         QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
         setAttribute(Qt::WA_NativeWindow);
+    } else {
+        choosePresent(PresentPath::BackBufferForGood,
+                      qgetenv("VANTOREL_XCB_PRESENT") == "0"
+                          ? QStringLiteral("VANTOREL_XCB_PRESENT=0")
+                          : QStringLiteral("the platform is %1, not xcb").arg(QGuiApplication::platformName()));
     }
 }
 
-DrawingSurface::~DrawingSurface()
+DrawingSurface::~DrawingSurface() { presenter_.reset(); }
+
+void DrawingSurface::choosePresent(PresentPath present, const QString& why)
 {
-    presenter_.reset();
-    dropSurfaces();
+    state_.present = present;
+    qCInfo(surfaceLog).noquote() << "present:" << nameOf(present) << "-" << why;
 }
 
 int DrawingSurface::wholeScale() const { return wholeFactor(screenFactor()); }
 
 void DrawingSurface::startPresenter()
 {
-    if (presenter_ || presenterRefused_ || !started_ || !pictures || !xcbPresenterWanted()) return;
+    if (state_.present == PresentPath::Server || state_.present == PresentPath::BackBufferForGood || !isStarted() ||
+        !pictures || !xcbPresenterWanted())
+        return;
     const int factor = wholeScale();
-    if (factor <= 0 || !testAttribute(Qt::WA_NativeWindow)) return;
+    if (factor <= 0 || !testAttribute(Qt::WA_NativeWindow)) {
+        // Asked again at every present: said once for each reason.
+        const char* const why = factor <= 0 ? "the factor is not whole:" : "the playfield has no window of its own";
+        if (why != notYetWhy_) {
+            if (factor <= 0)
+                qCInfo(surfaceLog).noquote() << "present: the back buffer -" << why << screenFactor();
+            else
+                qCInfo(surfaceLog).noquote() << "present: the back buffer -" << why;
+        }
+        notYetWhy_ = why;
+        return;
+    }
     QString whyNot;
     presenter_ = XcbPresenter::create(static_cast<uint32_t>(winId()), factor, *pictures, presented_, &whyNot);
     if (!presenter_) {
-        presenterRefused_ = true;
+        choosePresent(PresentPath::BackBufferForGood, QStringLiteral("the X server's present: ") + whyNot);
         return;
     }
     presenter_->onFailed = [this] {
-        presenterRefused_ = true;
-        fallBack();
+        constexpr const char* why = "an X error about its pictures or window";
+        if (presenter_)
+            fallBack(why, true);
+        else
+            choosePresent(PresentPath::BackBufferForGood, QString::fromUtf8(why));
     };
     setAttribute(Qt::WA_PaintOnScreen);
+    notYetWhy_ = nullptr;
+    choosePresent(PresentPath::Server, QStringLiteral("pictures uploaded at factor %1").arg(factor));
     if (onPresenting) onPresenting(true);
 }
 
-void DrawingSurface::fallBack(const Scene* shown)
+void DrawingSurface::fallBack(const char* why, bool forGood, const Scene* shown)
 {
     if (!presenter_) return;
     // A presenter that has drawn no scene yet (the title screen stands still from the moment it
@@ -87,8 +125,9 @@ void DrawingSurface::fallBack(const Scene* shown)
     const Scene scene = shown ? *shown : presenter_->drawnScene();
     presenter_.reset();
     setAttribute(Qt::WA_PaintOnScreen, false);
+    choosePresent(forGood ? PresentPath::BackBufferForGood : PresentPath::BackBuffer, QString::fromUtf8(why));
     if (onPresenting) onPresenting(false);
-    if (!started_) return;
+    if (!isStarted()) return;
     if (known) {
         // The back buffer was left alone while the X server drew: draw it again from the scene.
         surface_.fill(fillValue_ | kOpaque);
@@ -110,81 +149,46 @@ bool DrawingSurface::event(QEvent* event)
 {
     // Another screen, or another size (a new zoom): the copies in the server may be of the
     // wrong size. The next present makes them anew.
-    if (presenter_ && (event->type() == QEvent::ScreenChangeInternal ||
-                       (event->type() == QEvent::Resize && presenter_->factor() != wholeScale())))
-        fallBack();
+    if (presenter_ && event->type() == QEvent::ScreenChangeInternal)
+        fallBack("another screen", false);
+    else if (presenter_ && event->type() == QEvent::Resize && presenter_->factor() != wholeScale())
+        fallBack("another size", false);
     return QWidget::event(event);
 }
 
 void DrawingSurface::start()
 {
-    if (started_) return;
-    busy_ = true;
+    if (state_.stage == SurfaceStage::Started || state_.stage == SurfaceStage::Starting) return;
+    state_.stage = SurfaceStage::Starting;
     try {
         surface_ = QImage(kWidth, kHeight, QImage::Format_RGB32);
         presented_ = QImage(kWidth, kHeight, QImage::Format_RGB32);
         if (surface_.isNull() || presented_.isNull())
             throw Exception(QCoreApplication::translate("DrawingSurface", "%1 を作成できません")
                                 .arg(QCoreApplication::translate("DrawingSurface", "サーフェース")));
-        started_ = true;
-        // Restore: both surfaces black, the copies remade.
+        // Both surfaces black.
         surface_.fill(kOpaque);
         presented_.fill(kOpaque);
         scaled_ = QImage();
+        // The callbacks find the back buffer; what they present waits for the end of the start.
         const auto callbacks = onStarted;  // a callback may register more
         for (const auto& callback : callbacks)
             if (callback) callback();
     } catch (...) {
-        // Whatever had taken the back buffer lets go of it again; the surface stays stopped.
-        const auto callbacks = onStopping;
-        for (const auto& callback : callbacks) {
-            try {
-                if (callback) callback();
-            } catch (...) {
-            }
-        }
-        dropSurfaces();
-        busy_ = false;
+        // The buffers stay, so whatever took the back buffer still points at a picture; nothing
+        // is presented.
+        state_.stage = SurfaceStage::StartFailed;
         throw;
     }
     // What the callbacks drew on the back buffer is the first picture shown: the first paint
     // shows it, without waiting for a frame.
     std::memcpy(presented_.bits(), surface_.constBits(), static_cast<size_t>(surface_.sizeInBytes()));
     scaled_ = QImage();
-    busy_ = false;
+    state_.stage = SurfaceStage::Started;
     update();
 }
 
-void DrawingSurface::stop()
-{
-    if (!started_) return;
-    busy_ = true;
-    struct Drop {
-        DrawingSurface* self;
-        ~Drop()
-        {
-            self->dropSurfaces();
-            self->busy_ = false;
-            self->update();
-        }
-    } drop{this};
-    if (presenter_ && onPresenting) onPresenting(false);
-    presenter_.reset();
-    const auto callbacks = onStopping;
-    for (const auto& callback : callbacks)
-        if (callback) callback();
-}
-
-void DrawingSurface::dropSurfaces()
-{
-    presenter_.reset();
-    started_ = false;
-    surface_ = QImage();
-    presented_ = QImage();
-    scaled_ = QImage();
-}
-
-bool DrawingSurface::isReady() const { return started_ && !busy_ && !surface_.isNull(); }
+bool DrawingSurface::isReady() const { return state_.stage == SurfaceStage::Started && !surface_.isNull(); }
 
 void DrawingSurface::fill(uint32_t value)
 {
@@ -208,7 +212,7 @@ void DrawingSurface::present()
     // factor only the changed strips are enlarged and painted; the area-mixed picture of a
     // fractional one blends across strip edges and is made and painted whole.
     const int whole = wholeFactor(screenFactor());
-    if (zoom_ == 1 && whole == 1) {
+    if (state_.zoom == 1 && whole == 1) {
         repaint(changed);
         return;
     }
@@ -216,7 +220,7 @@ void DrawingSurface::present()
         QRegion shown;
         for (const QRect& part : changed) {
             enlargeInto(presented_, scaled_, whole, part);
-            shown += QRect(part.topLeft() * zoom_, part.size() * zoom_);
+            shown += QRect(part.topLeft() * state_.zoom, part.size() * state_.zoom);
         }
         repaint(shown);
         return;
@@ -230,7 +234,7 @@ void DrawingSurface::present(const Scene& scene)
     if (!isReady()) return;
     if (!presenter_) startPresenter();
     if (presenter_ && presenter_->factor() != wholeScale()) {
-        fallBack();  // a new scale: the next present uploads the pictures again for it
+        fallBack("a new scale", false);  // the next present uploads the pictures again for it
         startPresenter();
     }
     if (!presenter_) {
@@ -243,8 +247,7 @@ void DrawingSurface::present(const Scene& scene)
         if (FrameStats* stats = FrameStats::instance()) stats->presented();
     }
     if (presenter_->failed()) {
-        presenterRefused_ = true;
-        fallBack(&scene);
+        fallBack("a picture it holds no copy of, or an X error", true, &scene);
     }
 }
 
@@ -288,29 +291,27 @@ QRegion copyChangedStrips(const QImage& picture, QImage& shown)
 void followBackBuffer(DrawingSurface& surface, const std::function<void(QImage*)>& target)
 {
     surface.onStarted.push_back([&surface, target] { target(surface.backBuffer()); });
-    surface.onStopping.push_back([target] { target(nullptr); });
     if (surface.isStarted()) target(surface.backBuffer());
 }
 
 void DrawingSurface::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (shownOnce_) return;
-    shownOnce_ = true;
+    if (state_.stage != SurfaceStage::Unstarted) return;
     application().guard([this] { start(); });
 }
 
 void DrawingSurface::setZoom(int zoom)
 {
     zoom = std::clamp(zoom, 1, kMaxZoom);
-    if (zoom == zoom_) return;
-    zoom_ = zoom;
+    if (zoom == state_.zoom) return;
+    state_.zoom = zoom;
     scaled_ = QImage();
-    setFixedSize(kWidth * zoom_, kHeight * zoom_);
+    setFixedSize(kWidth * zoom, kHeight * zoom);
     update();
 }
 
-qreal DrawingSurface::screenFactor() const { return devicePixelRatioF() * zoom_; }
+qreal DrawingSurface::screenFactor() const { return devicePixelRatioF() * state_.zoom; }
 
 void DrawingSurface::paintEvent(QPaintEvent* event)
 {
@@ -320,10 +321,10 @@ void DrawingSurface::paintEvent(QPaintEvent* event)
     }
     // The X server takes over once the first picture is on screen: its uploads keep out of the
     // way of the start-up.
-    if (!presenterScheduled_ && !presenterRefused_ && started_ && pictures && xcbPresenterWanted()) {
-        presenterScheduled_ = true;
+    if (state_.present == PresentPath::BackBuffer && isStarted() && pictures && xcbPresenterWanted()) {
+        state_.present = PresentPath::ServerAfterPaint;
         QTimer::singleShot(0, this, [this] {
-            presenterScheduled_ = false;
+            if (state_.present == PresentPath::ServerAfterPaint) state_.present = PresentPath::BackBuffer;
             startPresenter();
         });
     }
@@ -334,7 +335,7 @@ void DrawingSurface::paintEvent(QPaintEvent* event)
     }
     // Only the parts asked for are drawn: a present asks for the strips that changed.
     const qreal screen = devicePixelRatioF();
-    const qreal factor = screen * zoom_;
+    const qreal factor = screen * state_.zoom;
     if (factor == 1.0) {
         for (const QRect& part : event->region()) painter.drawImage(part.topLeft(), presented_, part);
         return;

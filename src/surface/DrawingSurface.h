@@ -2,7 +2,7 @@
 // The drawing surface: a 288 x 98 back buffer shown in its widget, pixel-exact at whole scale factors and zooms.
 #pragma once
 
-#include "pictures/PlacedPicture.h"
+#include "pictures/Scene.h"
 
 #include <QImage>
 #include <QRegion>
@@ -17,6 +17,30 @@ namespace vantorel {
 class PictureList;
 class XcbPresenter;
 
+// Where the surface is in its life.
+enum class SurfaceStage : uint8_t {
+    Unstarted,    // no back buffer yet: the first show (or start()) makes it
+    Starting,     // the back buffer made, the onStarted callbacks running
+    Started,      // frames are drawn on the back buffer and presented
+    StartFailed,  // the start raised an error; no frame is presented
+};
+
+// Which present shows the playfield.
+enum class PresentPath : uint8_t {
+    BackBuffer,         // the widget paints the back buffer; the X server may take over
+    ServerAfterPaint,   // the X server takes over once the paint going on is on screen
+    Server,             // the X server draws the scene from its own copies of the pictures
+    BackBufferForGood,  // the X server is not asked again: not xcb, switched off, refused or failed
+};
+
+// The surface's whole mode: its stage, its present and its zoom.
+struct SurfaceState {
+    SurfaceStage stage = SurfaceStage::Unstarted;
+    PresentPath present = PresentPath::BackBuffer;
+    int zoom = 1;
+    friend bool operator==(const SurfaceState&, const SurfaceState&) = default;
+};
+
 class DrawingSurface : public QWidget {
     Q_OBJECT
 public:
@@ -26,15 +50,13 @@ public:
     explicit DrawingSurface(QWidget* parent = nullptr);
     ~DrawingSurface() override;
 
-    // Started: the back buffer exists. Starts by itself when first shown (errors go to the
-    // default error report and leave it stopped).
-    bool isStarted() const { return started_; }
-    // Starts and restores: both surfaces filled with 0, every onStarted callback run; what the
-    // callbacks drew on the back buffer is then the picture on show.
+    const SurfaceState& state() const { return state_; }
+    // Started (or starting): the back buffer exists. Starts by itself when first shown (errors
+    // go to the default error report and leave it without frames).
+    bool isStarted() const { return state_.stage == SurfaceStage::Starting || state_.stage == SurfaceStage::Started; }
+    // Starts: both surfaces filled with 0, every onStarted callback run; what the callbacks drew
+    // on the back buffer is then the picture on show. Nothing once started.
     void start();
-    // Runs onStopping and drops the surfaces. The destructor drops them without the callbacks,
-    // as the components they reach may already be gone.
-    void stop();
 
     bool isReady() const;
     // Fills the back buffer with a raw pixel value (0 is black); nothing without a back buffer.
@@ -53,11 +75,11 @@ public:
     // screen's own device pixel ratio.
     static constexpr int kMaxZoom = 16;
     void setZoom(int zoom);
-    int zoom() const { return zoom_; }
+    int zoom() const { return state_.zoom; }
     // Device pixels per back-buffer pixel: the screen's device pixel ratio times the zoom.
     qreal screenFactor() const;
 
-    QImage* backBuffer() { return started_ ? &surface_ : nullptr; }
+    QImage* backBuffer() { return isStarted() ? &surface_ : nullptr; }
     // The last presented picture (what the widget shows).
     const QImage& presented() const { return presented_; }
     // How many presents changed the picture on screen (for the frame counter of the bench scripts).
@@ -72,16 +94,16 @@ public:
     // back buffer's pixels are shown again.
     std::function<void(bool)> onPresenting;
     // The X server draws the scene (for the tests and the bench).
-    bool presentingInServer() const { return presenter_ != nullptr; }
+    bool presentingInServer() const { return state_.present == PresentPath::Server; }
     XcbPresenter* serverPresenter() const { return presenter_.get(); }
     // The whole factor of device pixels per playfield pixel (the zoom times the device pixel
     // ratio), 0 when it is fractional.
     int wholeScale() const;
 
-    // Called after the surface has started and restored (sprite engine target, picture copies),
-    // and before it stops.
+    // Called in order once the back buffer exists (the pictures' drawable copies, the sprite
+    // engine's target, the first picture). When one raises an error the surface keeps its
+    // buffers, so a target handed out stays valid, and presents nothing.
     std::vector<std::function<void()>> onStarted;
-    std::vector<std::function<void()>> onStopping;
 
     QPaintEngine* paintEngine() const override;
 
@@ -91,31 +113,29 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void dropSurfaces();
     void startPresenter();
     // Back to the back buffer at once: drawn again from `shown` (by default the scene the X
     // server drew last; before its first one, the picture it started with) and shown whole.
-    void fallBack(const Scene* shown = nullptr);
+    // `forGood`: the X server is not asked again.
+    void fallBack(const char* why, bool forGood, const Scene* shown = nullptr);
+    // Takes `present` and says so, with the reason, in the vantorel.surface log.
+    void choosePresent(PresentPath present, const QString& why);
 
-    std::unique_ptr<XcbPresenter> presenter_;
-    bool presenterRefused_ = false;  // refused or failed: not tried again
-    bool presenterScheduled_ = false;
+    SurfaceState state_;
+    std::unique_ptr<XcbPresenter> presenter_;  // set while the present is Server
+    const char* notYetWhy_ = nullptr;          // why the X server has not taken over, as last logged
     uint32_t fillValue_ = 0;
 
-    bool started_ = false;
-    bool shownOnce_ = false;
-    bool busy_ = false;  // starting, restoring or stopping
     QImage surface_;
     QImage presented_;
     // The picture on show at the screen's factor when that is not 1: at a whole factor kept
     // up to date strip by strip as presents change it, at a fractional one made anew.
     QImage scaled_;
-    int zoom_ = 1;
     uint64_t presentCount_ = 0;
 };
 
-// Hands `target` the back buffer whenever the surface has started (at once when it has started
-// already) and nullptr before it stops: what draws on the back buffer follows it this way.
+// Hands `target` the back buffer once the surface has started (at once when it has started
+// already): what draws on the back buffer finds it this way.
 void followBackBuffer(DrawingSurface& surface, const std::function<void(QImage*)>& target);
 
 // Copies into `shown` what differs in `picture` (both of one size and format) and returns where:

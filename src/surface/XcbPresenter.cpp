@@ -3,6 +3,7 @@
 #include "surface/XcbPresenter.h"
 
 #include "pictures/PictureList.h"
+#include "surface/DrawingSurface.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -13,7 +14,6 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <xcb/xcb.h>
 
 namespace vantorel {
@@ -29,22 +29,19 @@ xcb_connection_t* qtConnection()
     return x11 ? x11->connection() : nullptr;
 }
 
-// Each pixel of `picture` as a factor x factor block, as the CPU present enlarges the playfield.
+// Each pixel of `picture` as a factor x factor block, enlarged as the CPU present enlarges the
+// playfield; null when there is no memory for it.
 QImage enlarged(const QImage& picture, int factor)
 {
-    if (factor == 1) return picture.convertToFormat(QImage::Format_RGB32);
     const QImage source = picture.convertToFormat(QImage::Format_RGB32);
+    if (factor == 1) return source;
     QImage out(source.width() * factor, source.height() * factor, QImage::Format_RGB32);
-    if (out.isNull()) return out;
-    for (int y = 0; y < source.height(); ++y) {
-        const auto* in = reinterpret_cast<const uint32_t*>(source.constScanLine(y));
-        auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y * factor));
-        for (int x = 0; x < source.width(); ++x) std::fill_n(row + x * factor, factor, in[x]);
-        for (int k = 1; k < factor; ++k)
-            std::memcpy(out.scanLine(y * factor + k), row, static_cast<size_t>(out.width()) * 4);
-    }
+    if (!out.isNull()) enlargeInto(source, out, factor, source.rect());
     return out;
 }
+
+constexpr int kWidth = DrawingSurface::kWidth;
+constexpr int kHeight = DrawingSurface::kHeight;
 
 struct Rect {
     int left, top, right, bottom;

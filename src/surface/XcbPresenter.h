@@ -2,7 +2,7 @@
 // The playfield drawn by the X server itself from its own pre-scaled copies of the pictures.
 #pragma once
 
-#include "pictures/PlacedPicture.h"
+#include "pictures/Scene.h"
 
 #include <QImage>
 #include <QRect>
@@ -26,12 +26,9 @@ class PictureList;
 // keep their order with Qt's.
 class XcbPresenter {
 public:
-    static constexpr int kWidth = 288;
-    static constexpr int kHeight = 98;
-
     // Null, with the reason in `whyNot`, when the window cannot be served this way: not an xcb
     // platform, a window depth other than 24 or 32, an unusual pixel layout, or an upload the
-    // server refused. `shown` (kWidth x kHeight, RGB32) is the picture on show, the window's
+    // server refused. `shown` (the playfield's size, RGB32) is the picture on show, the window's
     // start content.
     static std::unique_ptr<XcbPresenter> create(uint32_t window, int factor, const PictureList& pictures,
                                                 const QImage& shown, QString* whyNot = nullptr);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window: layout, menu, the key path, the sound switch, the help dialogs and the game's host.
+// The main window: layout, menu, the key path, the sound switch, the help dialogs and the game's
+// host. Its size (factors, full screen) is in MainWindowSize.cpp.
 #include "ui/MainWindow.h"
 
 #include "history/HistoryWriter.h"
@@ -7,9 +8,8 @@
 #include "placement/PlacementStore.h"
 #include "placement/WindowSettings.h"
 #include "platform/Application.h"
-#include "platform/Fonts.h"
-#include "platform/IntervalTimer.h"
 #include "platform/FramePlacement.h"
+#include "platform/IntervalTimer.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/ModalUi.h"
 #include "platform/ScreenFit.h"
@@ -17,7 +17,11 @@
 #include "surface/DrawingSurface.h"
 #include "surface/FrameTimer.h"
 #include "ui/AboutBox.h"
+#include "ui/ClientLook.h"
+#include "ui/CountdownLine.h"
+#include "ui/MenuBarStyle.h"
 #include "ui/ReadmeDialog.h"
+#include "ui/StripLabel.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -28,11 +32,8 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QScreen>
-#include <QStyle>
 #include <QWindow>
 #include <algorithm>
 #include <functional>
@@ -42,168 +43,8 @@
 namespace vantorel {
 
 namespace {
-constexpr int kClientWidth = 288;
-constexpr int kClientHeight = 130;
-constexpr int kStripHeight = 32;
 const QPoint kStartPosition(390, 130);
-
-// The window's font: bold, red, 16 px, the Japanese default face.
-QFont windowFont()
-{
-    QFont font(QString::fromUtf8(kDefaultJapaneseFace));
-    font.setPixelSize(16);
-    font.setBold(true);
-    return font;
-}
-
-// Label2's own font: bold italic, 19 px.
-QFont titleFont()
-{
-    QFont font(QString::fromUtf8(kDefaultJapaneseFace));
-    font.setPixelSize(19);
-    font.setBold(true);
-    font.setItalic(true);
-    return font;
-}
-
-QSize clientSizeAtOne() { return {kClientWidth, kClientHeight}; }
-
-void makeOpaque(QLabel* label, const QColor& text)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    palette.setColor(QPalette::WindowText, text);
-    label->setPalette(palette);
-    label->setAutoFillBackground(true);
-}
-
-// The desktop's style for the menu bar, but while a game is armed or runs the bar never takes the
-// keyboard by itself: a lone Alt, or Esc out of a menu, would leave it holding the next keys,
-// which then open menus instead of starting the game or scoring. Access keys with Alt held still
-// open the menus, and on the title screen or with a result on show the bar behaves as the
-// desktop's always does.
-class MenuBarStyle final : public QProxyStyle {
-public:
-    MenuBarStyle(std::function<bool()> gameArmed, QObject* owner)
-        : QProxyStyle(QApplication::style()->name()), gameArmed_(std::move(gameArmed))
-    {
-        setParent(owner);
-    }
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_MenuBar_AltKeyNavigation && gameArmed_ && gameArmed_()) return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-    // The bar outlives the game as the window is taken down.
-    void forgetGame() { gameArmed_ = nullptr; }
-
-private:
-    std::function<bool()> gameArmed_;
-};
-
-// Paints what `draw` draws on a widget of `base` size enlarged `zoom` times, each pixel a square
-// block as on the playfield: drawn at factor 1 (at the screen's device pixel ratio) on a picture
-// of its own, then enlarged. At factor 1 it draws on the widget itself.
-void paintEnlarged(QWidget& widget, const QSize& base, int zoom, const std::function<void(QPainter&)>& draw)
-{
-    QPainter painter(&widget);
-    if (zoom == 1) {
-        draw(painter);
-        return;
-    }
-    const qreal ratio = widget.devicePixelRatioF();
-    QImage picture((QSizeF(base) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    picture.setDevicePixelRatio(ratio);
-    {
-        QPainter onPicture(&picture);
-        onPicture.setFont(widget.font());
-        draw(onPicture);
-    }
-    QImage enlarged(picture.size() * zoom, QImage::Format_ARGB32_Premultiplied);
-    enlargeInto(picture, enlarged, zoom, picture.rect());
-    enlarged.setDevicePixelRatio(ratio);
-    painter.drawImage(QPoint(0, 0), enlarged);
-}
-
-// A label of the strip: at a zoom factor it shows its text as at factor 1, enlarged.
-class StripLabel final : public QLabel {
-public:
-    StripLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
-    void setZoom(int zoom)
-    {
-        zoom_ = zoom;
-        updateGeometry();
-        update();
-    }
-    QSize sizeHint() const override { return QLabel::sizeHint() * zoom_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        if (zoom_ == 1) {
-            QLabel::paintEvent(event);
-            return;
-        }
-        const QSize base = QLabel::sizeHint();
-        paintEnlarged(*this, base, zoom_, [&](QPainter& painter) {
-            // What QLabel paints for a plain text, on the background it fills.
-            painter.fillRect(QRect(QPoint(), base), palette().color(backgroundRole()));
-            style()->drawItemText(&painter, QRect(QPoint(), base), QStyle::visualAlignment(layoutDirection(), alignment()),
-                                  palette(), isEnabled(), text(), foregroundRole());
-        });
-    }
-
-private:
-    int zoom_ = 1;
-};
-
 }  // namespace
-
-// The countdown line, written straight onto the strip above the labels. It stays until the
-// game repaints the window; an ordinary expose paints it again.
-class CountdownLine final : public QWidget {
-public:
-    explicit CountdownLine(QWidget* parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFont(windowFont());
-        setZoom(1);
-    }
-    void setZoom(int zoom)
-    {
-        zoom_ = zoom;
-        setGeometry(0, 0, kClientWidth * zoom, kStripHeight * zoom);
-        update();
-    }
-    const QString& text() const { return text_; }
-    void write(const QString& text)
-    {
-        text_ = text;
-        repaint();
-    }
-    void erase() { text_.clear(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (text_.isEmpty()) return;
-        paintEnlarged(*this, QSize(kClientWidth, kStripHeight), zoom_, [this](QPainter& painter) {
-            painter.setFont(font());
-            const QFontMetrics metrics(font());
-            // Opaque text, on the window's background, its top-left corner at (65, 8).
-            const QRect box(65, 8, metrics.horizontalAdvance(text_), metrics.height());
-            painter.fillRect(box, Qt::black);
-            painter.setPen(QColor(255, 0, 0));
-            painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text_);
-        });
-    }
-
-private:
-    QString text_;
-    int zoom_ = 1;
-};
 
 MainWindow::MainWindow(QWidget* parent) : MainWindowBase(parent), rules_(*this)
 {
@@ -260,9 +101,8 @@ MainWindow::MainWindow(QWidget* parent) : MainWindowBase(parent), rules_(*this)
     surface_ = new DrawingSurface(client);
     surface_->setObjectName(QStringLiteral("playfield"));
     surface_->move(0, kStripHeight);
-    // The pictures' drawable copies and the sprites' target follow the surface's start and stop.
+    // The pictures' drawable copies and the sprites' target come with the surface's start.
     surface_->onStarted.push_back([this] { rules_.pictures().makeDrawableCopies(); });
-    surface_->onStopping.push_back([this] { rules_.pictures().dropDrawableCopies(); });
     followBackBuffer(*surface_, [this](QImage* backBuffer) { rules_.playfield().setTarget(backBuffer); });
     // On X the server may draw the sprites' scene from its own copies of the pictures; the
     // sprites then note where their pictures go without drawing their pixels.
@@ -288,11 +128,7 @@ MainWindow::MainWindow(QWidget* parent) : MainWindowBase(parent), rules_(*this)
     buildMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
-    // The stored factor, else the first start's; never one whose window would not fit.
-    zoom_ = readStoredZoom(kMenuZooms).value_or(0);
-    const QSize available = screen() ? screen()->availableGeometry().size() : QSize(1024, 768);
-    if (zoom_ == 0) zoom_ = firstStartZoom(clientSizeAtOne(), chromeSize(), available);
-    while (zoom_ > 1 && !zoomFits(clientSizeAtOne(), zoom_, chromeSize(), available)) --zoom_;
+    zoom_ = startZoom();
     layOutClient(zoom_);
     updateWindowSizeItems();
     move(kStartPosition);
@@ -404,8 +240,8 @@ void MainWindow::buildMenu()
     m.about = item(m.help, "about", tr("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
 
     // Created after the bar, so it is freed after the bar.
-    bar->setStyle(new MenuBarStyle(
-        [this] { return rules_.state().typingArmed == 1 || rules_.state().hittingArmed == 1; }, this));
+    bar->setStyle(
+        new MenuBarStyle([this] { return rules_.state().typingArmed == 1 || rules_.state().hittingArmed == 1; }, this));
     // Keys held as a menu opens belong to it, whatever the menu does with them.
     for (QMenu* menu : {m.game, m.typingGame, m.hittingGame, m.settings, m.windowSize, m.help})
         connect(menu, &QMenu::aboutToShow, this, [this] { pressedKeys_.clear(); });
@@ -542,8 +378,9 @@ void MainWindow::hearKey(const QKeyEvent& event)
     if (event.isAutoRepeat()) return;
     const quint32 scanCode = event.nativeScanCode();
     if (event.type() == QEvent::KeyPress) {
-        if (keyboardIsTheGames()) pressedKeys_.insert(
-                scanCode, keyCodes_.read(event.key(), scanCode, currentLetterScript(event.nativeModifiers())));
+        if (keyboardIsTheGames())
+            pressedKeys_.insert(scanCode,
+                                keyCodes_.read(event.key(), scanCode, currentLetterScript(event.nativeModifiers())));
         return;
     }
     const auto pressed = pressedKeys_.constFind(scanCode);
@@ -555,135 +392,6 @@ void MainWindow::hearKey(const QKeyEvent& event)
     application().guard([&] { showsChange = rules_.judgeKey(key); });
     // The frame that shows the key runs now, not at the next tick of the frame grid.
     if (showsChange) frameTimer_->runNextFrameNow();
-}
-
-// ---- The window's size ----------------------------------------------------------------------
-
-void MainWindow::layOutClient(int zoom)
-{
-    client_->setFixedSize(clientSizeAtOne() * zoom);
-    for (QLabel* label : {promptLabel_, titleLabel_}) {
-        static_cast<StripLabel*>(label)->setZoom(zoom);
-        label->adjustSize();
-    }
-    promptLabel_->move(48 * zoom, 8 * zoom);
-    titleLabel_->move(92 * zoom, 8 * zoom);
-    countdownLine_->setZoom(zoom);
-    surface_->setZoom(zoom);
-    surface_->move(0, kStripHeight * zoom);
-    // Laid out at once, the window's size and the centring included.
-    if (QLayout* centring = centralWidget()->layout()) centring->activate();
-    if (layout()) layout()->activate();
-}
-
-int MainWindow::shownZoom() const { return surface_->zoom(); }
-
-QSize MainWindow::chromeSize() const
-{
-    QMargins frame = frameMarginsOf(*this);
-    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) frame = QMargins();
-    return {frame.left() + frame.right(), menuBar()->sizeHint().height() + frame.top() + frame.bottom()};
-}
-
-void MainWindow::updateWindowSizeItems()
-{
-    const QSize available = screen() ? screen()->availableGeometry().size() : QSize();
-    for (int z = 1; z <= kMenuZooms; ++z) {
-        QAction* item = menu_.zooms[z - 1];
-        item->setEnabled(z == zoom_ || zoomFits(clientSizeAtOne(), z, chromeSize(), available));
-        item->setChecked(z == zoom_);
-    }
-    menu_.fullScreen->setChecked(fullScreen_);
-}
-
-void MainWindow::setZoom(int zoom)
-{
-    const QSize available = screen() ? screen()->availableGeometry().size() : QSize();
-    if (zoom >= 1 && zoom <= kMenuZooms &&
-        (zoom == zoom_ || zoomFits(clientSizeAtOne(), zoom, chromeSize(), available))) {
-        zoom_ = zoom;
-        if (!fullScreen_) {
-            layOutClient(zoom);
-            // Grown at its top-left corner, the window may reach past the screen: it moves to the
-            // nearest place where it shows whole.
-            if (screen() && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
-                const QRect outer(pos(), size().grownBy(frameMarginsOf(*this)));
-                const QPoint whole = nearestWholePosition(outer, screen()->availableGeometry());
-                if (whole != pos()) move(whole);
-            }
-        }
-    }
-    updateWindowSizeItems();
-}
-
-void MainWindow::chooseZoom(int zoom)
-{
-    if (fullScreen_) setFullScreen(false);
-    setZoom(zoom);
-    // Chosen, it is kept, also when it is the first start's: a chosen factor always wins.
-    if (zoom_ == zoom) storeZoom(zoom);
-}
-
-void MainWindow::setFullScreen(bool on)
-{
-    if (on != fullScreen_) {
-        fullScreen_ = on;
-        if (on) {
-            windowedPosition_ = pos();
-            windowedClient_ = geometry().topLeft();
-            // The client at the largest factor that fits below the menu bar, centred on black.
-            layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
-            setMinimumSize(0, 0);
-            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-            const QSize screenSize = screen() ? screen()->geometry().size() : size();
-            const QSize room(screenSize.width(), screenSize.height() - menuBar()->sizeHint().height());
-            layOutClient(largestZoomWithin(clientSizeAtOne(), room, DrawingSurface::kMaxZoom));
-            setMinimumSize(0, 0);
-            // A window manager refuses full screen to a window of fixed size: the window has
-            // told it that it is resizable now, and asks once that has reached it.
-            if (isVisible()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            if (fullScreen_) showFullScreen();
-        } else {
-            layOutClient(zoom_);
-            if (isVisible())
-                showNormal();
-            else
-                setWindowState(windowState() & ~Qt::WindowFullScreen);
-            layout()->setSizeConstraint(QLayout::SetFixedSize);
-            layout()->activate();
-            setFixedSize(sizeHint());
-            // Back where it was. A window manager frames it again only later, and may first put
-            // it where the full screen was: once framed, its frame goes where it was.
-            if (isVisible()) {
-                windowHandle()->setPosition(windowedClient_);
-                returningFrame_ = true;
-            } else {
-                move(windowedPosition_);
-            }
-        }
-    }
-    updateWindowSizeItems();
-}
-
-bool MainWindow::event(QEvent* event)
-{
-    const bool handled = MainWindowBase::event(event);
-    if (returningFrame_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-        !(windowState() & (Qt::WindowFullScreen | Qt::WindowMinimized | Qt::WindowMaximized))) {
-        // The client's place, which the frame's follows whatever the manager reports of it.
-        const QMargins frame = frameMarginsOf(*this);
-        if (frame.left() >= 0 && frame.top() >= 0 && !frame.isNull()) {
-            returningFrame_ = false;
-            if (geometry().topLeft() != windowedClient_) windowHandle()->setPosition(windowedClient_);
-        }
-    }
-    return handled;
-}
-
-void MainWindow::switchFullScreen()
-{
-    // The click has flipped the check mark already; F11 as well.
-    setFullScreen(!fullScreen_);
 }
 
 // ---- The window's own commands --------------------------------------------------------------

@@ -115,6 +115,9 @@ protected:
 
 private:
     void buildMenu();
+    // The window's size (MainWindowSize.cpp).
+    // The factor the window opens at: the stored one, else the first start's, within the screen.
+    int startZoom() const;
     // Lays the client area out at the factor: the strip's labels, fonts and line, the playfield.
     void layOutClient(int zoom);
     // Checks the current factor's item and enables the factors that fit the screen.
@@ -142,8 +145,8 @@ private:
     QWidget* client_;
     int zoom_ = 1;
     bool fullScreen_ = false;
-    QPoint windowedPosition_;  // the frame's place before full screen
-    QPoint windowedClient_;    // and the client's
+    QPoint windowedPosition_;      // the frame's place before full screen
+    QPoint windowedClient_;        // and the client's
     bool returningFrame_ = false;  // left full screen: the frame goes back once framed again
     QLabel* promptLabel_;
     QLabel* titleLabel_;

@@ -8,8 +8,8 @@
 #include "ui/ReadmeView.h"
 
 #include <QFrame>
-#include <algorithm>
 #include <QPushButton>
+#include <algorithm>
 
 namespace vantorel {
 

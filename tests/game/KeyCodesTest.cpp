@@ -10,9 +10,9 @@ using namespace vantorel;
 
 namespace {
 struct Step {
-    int key;        // Qt key
-    uint32_t scan;  // X11 key code
-    uint16_t code;  // what the game judges
+    int key;                                      // Qt key
+    uint32_t scan;                                // X11 key code
+    uint16_t code;                                // what the game judges
     LetterScript layout = LetterScript::Unknown;  // what the keyboard says of its layout
 };
 
@@ -115,10 +115,13 @@ TEST(KeyCodeReader, FirstKeyAfterASwitchOfLayouts)
     expectCodes("US to Greek: \";\" on Q first", {{Qt::Key_A, 38, 'A', latin}, {Qt::Key_Semicolon, 24, 'Q', other}});
     expectCodes("US to Hebrew: \"/\" and \"'\" on Q and W first",
                 {{Qt::Key_S, 39, 'S', latin}, {Qt::Key_Slash, 24, 'Q', other}, {Qt::Key_Apostrophe, 25, 'W', other}});
-    expectCodes("Russian to Dvorak: \"'\" on Q first",
-                {{0x424 /* Ф */, 38, 'A', other}, {Qt::Key_Apostrophe, 24, 222, latin}, {Qt::Key_Comma, 25, 188, latin}});
-    expectCodes("Greek to US: \";\" off the letter rows", {{0x391 /* Α */, 38, 'A', other}, {Qt::Key_Semicolon, 47, 186, latin}});
+    expectCodes(
+        "Russian to Dvorak: \"'\" on Q first",
+        {{0x424 /* Ф */, 38, 'A', other}, {Qt::Key_Apostrophe, 24, 222, latin}, {Qt::Key_Comma, 25, 188, latin}});
+    expectCodes("Greek to US: \";\" off the letter rows",
+                {{0x391 /* Α */, 38, 'A', other}, {Qt::Key_Semicolon, 47, 186, latin}});
     expectCodes("Hebrew: punctuation off the letter rows stays punctuation", {{Qt::Key_Period, 61, 190, other}});
-    expectCodes("a layout the keyboard cannot tell goes by the last letter",
-                {{0x5E9 /* ש */, 38, 'A', other}, {Qt::Key_Slash, 24, 'Q'}, {Qt::Key_S, 39, 'S'}, {Qt::Key_Slash, 24, 191}});
+    expectCodes(
+        "a layout the keyboard cannot tell goes by the last letter",
+        {{0x5E9 /* ש */, 38, 'A', other}, {Qt::Key_Slash, 24, 'Q'}, {Qt::Key_S, 39, 'S'}, {Qt::Key_Slash, 24, 191}});
 }

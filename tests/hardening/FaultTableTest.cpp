@@ -286,11 +286,10 @@ TEST_F(BestRecordFaults, ResetKeepsTheOtherRecordWhenItsReadFails)
 }
 
 // "History.sqlite" that cannot be opened (a folder in its place, a FIFO where SQLite would open
-// its journal), is held locked by another copy of the game, is damaged, or lies on a full disk (a file capped at one page): its store
-// happens on the writer's thread and never reaches the game. Two games play to their result
-// with no box, "Best.dat" holds what they stored, and the results window says in one line why
-// the history could not be read or written; a damaged file is set aside, stamped with the end
-// of the game, and a new history holds both games.
+// its journal), is held locked by another copy of the game, is damaged, or lies on a full disk (a file capped at one
+// page): its store happens on the writer's thread and never reaches the game. Two games play to their result with no
+// box, "Best.dat" holds what they stored, and the results window says in one line why the history could not be read or
+// written; a damaged file is set aside, stamped with the end of the game, and a new history holds both games.
 TEST_F(BestRecordFaults, HistoryFailuresNeverReachTheGame)
 {
     struct Row {

@@ -69,11 +69,9 @@ int main(int argc, char** argv)
             rules.armTypingGame();
             rules.judgeKey(32);
             // Counts climb slowly over the run, so both copies keep setting records.
-            const int32_t count =
-                std::uniform_int_distribution<int32_t>(0, static_cast<int32_t>(game) + 10)(random);
+            const int32_t count = std::uniform_int_distribution<int32_t>(0, static_cast<int32_t>(game) + 10)(random);
             rules.state().score = count;
-            std::this_thread::sleep_for(
-                std::chrono::microseconds(std::uniform_int_distribution<int>(0, 2000)(random)));
+            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 2000)(random)));
             for (int tick = 0; tick < 61; ++tick) rules.countdownTick(GameKind::Typing);
             std::printf("%d\n", count);
             int32_t typing = 0, hitting = 0;

@@ -270,7 +270,6 @@ void Soak::check(const char* after)
     int letters = 0, balls = 0, banners = 0;
     for (const auto& child : children) {
         const Sprite& s = *child;
-        if (s.isDead()) broken("a dead sprite left after the sweep");
         if (const auto* letter = dynamic_cast<const LetterTile*>(&s)) {
             const int k = letter->column();
             if (k != letters + 1 || balls || banners) broken("columns out of creation order");

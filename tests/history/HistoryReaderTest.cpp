@@ -96,7 +96,8 @@ TEST_F(Reader, MissingAndDamagedFiles)
     const HistorySummary damaged = HistoryReader(path()).read(request);
     EXPECT_TRUE(damaged.status.ok);
     EXPECT_EQ(damaged.status.message,
-              path() + QStringLiteral(" は壊れていたので History.sqlite.damaged-20000101-090000 として残し、新しく始めました"));
+              path() + QStringLiteral(
+                           " は壊れていたので History.sqlite.damaged-20000101-090000 として残し、新しく始めました"));
     EXPECT_TRUE(QFile::exists(path() + QStringLiteral(".damaged-20000101-090000")));
 }
 

@@ -544,7 +544,6 @@ TEST_F(History, PermissionsRefuseWriting)
     expectBestUntouched();
 }
 
-
 // Copies of the game starting together where there is no history yet all store into the one
 // history the first of them creates: nothing is set aside, and every game is kept, once.
 TEST_F(History, CopiesStartingANewHistoryAtOnce)
@@ -619,8 +618,7 @@ TEST_F(History, SpecialFilesBesideTheHistory)
         mode_t type;
     };
     const Kind kinds[] = {
-        {"a FIFO", [](const QString& at) { ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0644), 0); },
-         S_IFIFO},
+        {"a FIFO", [](const QString& at) { ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0644), 0); }, S_IFIFO},
         {"a socket",
          [](const QString& at) {
              const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -646,7 +644,8 @@ TEST_F(History, SpecialFilesBesideTheHistory)
             const QString special = path() + QLatin1String(suffix);
             kind.make(special);
             const QByteArray before = contents(path());
-            const QString reason = QStringLiteral("History.sqlite%1 が通常のﾌｧｲﾙではありません").arg(QLatin1String(suffix));
+            const QString reason =
+                QStringLiteral("History.sqlite%1 が通常のﾌｧｲﾙではありません").arg(QLatin1String(suffix));
 
             const HistoryStatus write = unlessStuck(
                 [file = path()] {
@@ -660,7 +659,7 @@ TEST_F(History, SpecialFilesBesideTheHistory)
                 unlessStuck([file = path()] { return HistoryStore(file).read(); }, [special] { releaseFifo(special); });
             EXPECT_FALSE(read.status.ok);
             EXPECT_EQ(read.status.message, path() + QStringLiteral(" から成績を読み込めません: ") + reason);
-        for (const GameRecord& g : read.games) std::cerr << "read game " << g.count << "\n";
+            for (const GameRecord& g : read.games) std::cerr << "read game " << g.count << "\n";
 
             struct stat st;
             ASSERT_EQ(::lstat(QFile::encodeName(special).constData(), &st), 0) << "the special file is gone";
@@ -814,16 +813,18 @@ TEST(HistorySchema, DocumentedIsMade)
     ASSERT_TRUE(HistoryStore(made).append(r).ok);
 
     const auto shape = [](const QString& file) {
-        const QString tables = sql(file, {QStringLiteral("SELECT group_concat(name, ' ') FROM"
-                                                         " (SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name)")})
-                                   .toString();
+        const QString tables =
+            sql(file, {QStringLiteral("SELECT group_concat(name, ' ') FROM"
+                                      " (SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name)")})
+                .toString();
         QString all = tables;
         for (const QString& table : tables.split(u' '))
-            all += QStringLiteral("\n") + table + QStringLiteral(": ") +
-                   sql(file, {QStringLiteral("SELECT group_concat(name || ' ' || type || ' ' || \"notnull\" || ' ' ||"
-                                             " coalesce(dflt_value, '-') || ' ' || pk, ', ') FROM pragma_table_info('%1')")
-                                  .arg(table)})
-                       .toString();
+            all +=
+                QStringLiteral("\n") + table + QStringLiteral(": ") +
+                sql(file, {QStringLiteral("SELECT group_concat(name || ' ' || type || ' ' || \"notnull\" || ' ' ||"
+                                          " coalesce(dflt_value, '-') || ' ' || pk, ', ') FROM pragma_table_info('%1')")
+                               .arg(table)})
+                    .toString();
         return all.toStdString();
     };
     EXPECT_EQ(shape(fromDoc), shape(made));

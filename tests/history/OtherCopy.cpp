@@ -80,16 +80,15 @@ int storeGames(const QString& path, int games, int32_t first)
     vantorel::HistoryWriter writer(path);
     int failed = 0;
     QElapsedTimer sinceGo;
-    QObject::connect(&writer, &vantorel::HistoryWriter::written, &writer,
-                     [&](qint64 id, const vantorel::HistoryStatus& status) {
-                         if (status.ok)
-                             std::printf("stored %lld %lld\n", static_cast<long long>(id),
-                                         static_cast<long long>(sinceGo.elapsed()));
-                         else
-                             std::printf("failed %lld %s\n", static_cast<long long>(sinceGo.elapsed()),
-                                         qPrintable(status.message));
-                         failed += status.ok ? 0 : 1;
-                     });
+    QObject::connect(
+        &writer, &vantorel::HistoryWriter::written, &writer, [&](qint64 id, const vantorel::HistoryStatus& status) {
+            if (status.ok)
+                std::printf("stored %lld %lld\n", static_cast<long long>(id),
+                            static_cast<long long>(sinceGo.elapsed()));
+            else
+                std::printf("failed %lld %s\n", static_cast<long long>(sinceGo.elapsed()), qPrintable(status.message));
+            failed += status.ok ? 0 : 1;
+        });
     std::puts("ready");
     std::fflush(stdout);
     char line[64];

@@ -50,8 +50,8 @@ std::string weakLetters(const std::array<LetterBar, 26>& bars)
 // lowest and highest count and the highest best after any of them.
 TEST(ResultsFigures, CountsInColumnsOverBothGames)
 {
-    const ResultsFigures f = figuresOf(
-        {game(GameKind::Typing, 40, 35), game(GameKind::Hitting, 20, 25), game(GameKind::Typing, 30, 40)});
+    const ResultsFigures f =
+        figuresOf({game(GameKind::Typing, 40, 35), game(GameKind::Hitting, 20, 25), game(GameKind::Typing, 30, 40)});
     EXPECT_EQ(f.games, 3);
     EXPECT_EQ(f.gamesPerColumn, 1);
     EXPECT_EQ(f.typing, (std::vector<CountColumn>{{1, 1, 1, 40, 40, 40}, {3, 3, 1, 30, 30, 40}}));
@@ -61,7 +61,8 @@ TEST(ResultsFigures, CountsInColumnsOverBothGames)
     for (int32_t count : {50, 10, 30, 70, 20, 60, 40}) games.push_back(game(GameKind::Typing, count, 65));
     const ResultsFigures thin = figuresOf(games, 3);
     EXPECT_EQ(thin.gamesPerColumn, 3);
-    EXPECT_EQ(thin.typing, (std::vector<CountColumn>{{1, 3, 3, 10, 50, 65}, {4, 6, 3, 20, 70, 70}, {7, 7, 1, 40, 40, 65}}));
+    EXPECT_EQ(thin.typing,
+              (std::vector<CountColumn>{{1, 3, 3, 10, 50, 65}, {4, 6, 3, 20, 70, 70}, {7, 7, 1, 40, 40, 65}}));
     EXPECT_TRUE(thin.hitting.empty());
 }
 
@@ -96,16 +97,31 @@ TEST(ResultsFigures, WeakOnlyByAMargin)
         std::string never;
     };
     auto ms = [](double meanMs) { return LetterFigures{1, 1, 0, 0, meanMs}; };
-    auto hits = [](int32_t dropped, int32_t scored) { return LetterFigures{dropped, 0, dropped, scored, std::nullopt}; };
+    auto hits = [](int32_t dropped, int32_t scored) {
+        return LetterFigures{dropped, 0, dropped, scored, std::nullopt};
+    };
     const Case typing[] = {
-        {"all equal", {{'A', ms(500)}, {'B', ms(500)}, {'C', ms(500)}, {'D', ms(500)}, {'E', ms(500)}, {'F', ms(500)}}, "", ""},
+        {"all equal",
+         {{'A', ms(500)}, {'B', ms(500)}, {'C', ms(500)}, {'D', ms(500)}, {'E', ms(500)}, {'F', ms(500)}},
+         "",
+         ""},
         {"just short of the margin and at it",
          {{'A', ms(500)}, {'B', ms(500)}, {'C', ms(500)}, {'D', ms(599)}, {'E', ms(600)}},
          "E",
          ""},
         {"five at most, the slowest",
-         {{'A', ms(100)}, {'B', ms(100)}, {'C', ms(100)}, {'D', ms(100)}, {'E', ms(100)}, {'F', ms(100)},
-          {'G', ms(100)}, {'H', ms(900)}, {'I', ms(800)}, {'J', ms(700)}, {'K', ms(600)}, {'L', ms(500)},
+         {{'A', ms(100)},
+          {'B', ms(100)},
+          {'C', ms(100)},
+          {'D', ms(100)},
+          {'E', ms(100)},
+          {'F', ms(100)},
+          {'G', ms(100)},
+          {'H', ms(900)},
+          {'I', ms(800)},
+          {'J', ms(700)},
+          {'K', ms(600)},
+          {'L', ms(500)},
           {'M', ms(400)}},
          "HIJKL",
          ""},
@@ -127,10 +143,18 @@ TEST(ResultsFigures, WeakOnlyByAMargin)
     }
     const Case hitting[] = {
         {"every letter scored every time",
-         {{'A', hits(2, 2)}, {'B', hits(3, 3)}, {'C', hits(1, 1)}, {'D', hits(4, 4)}, {'E', hits(1, 1)}, {'F', hits(2, 2)}},
+         {{'A', hits(2, 2)},
+          {'B', hits(3, 3)},
+          {'C', hits(1, 1)},
+          {'D', hits(4, 4)},
+          {'E', hits(1, 1)},
+          {'F', hits(2, 2)}},
          "",
          ""},
-        {"ten points below the median", {{'A', hits(10, 9)}, {'B', hits(10, 9)}, {'C', hits(10, 8)}, {'D', hits(10, 7)}}, "D", ""},
+        {"ten points below the median",
+         {{'A', hits(10, 9)}, {'B', hits(10, 9)}, {'C', hits(10, 8)}, {'D', hits(10, 7)}},
+         "D",
+         ""},
         {"never met, and never dropped",
          {{'A', hits(4, 4)}, {'B', hits(4, 4)}, {'K', hits(4, 0)}, {'M', {2, 0, 0, 0, std::nullopt}}},
          "KM",

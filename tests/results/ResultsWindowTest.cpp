@@ -171,7 +171,9 @@ TEST_F(Results, FailedStoreShownAtOnceAndLater)
     later.show();
     later.waitUntilRead();
     EXPECT_EQ(later.statusText(), shut + QStringLiteral(" に成績を書き込めません: ﾌｫﾙﾀﾞが見つかりません"));
-    EXPECT_TRUE(later.findChild<QLabel*>(QStringLiteral("status"))->toolTip().contains(QStringLiteral("から成績を読み込めません")));
+    EXPECT_TRUE(later.findChild<QLabel*>(QStringLiteral("status"))
+                    ->toolTip()
+                    .contains(QStringLiteral("から成績を読み込めません")));
 }
 
 // Every cell of the table of the last games shows whole: a three-digit count with its ★, a
@@ -227,9 +229,8 @@ TEST_F(Results, NeverTypedLettersStandOut)
     ResultsWindow window(file, nullptr);
     window.show();
     window.waitUntilRead();
-    EXPECT_EQ(window.letterChartLines(),
-              (QStringList{QStringLiteral("打つまでの時間 (最近の1ゲーム) | 苦手: Q"),
-                           QStringLiteral("当てた割合 (最近の1ゲーム) | 苦手: K M")}));
+    EXPECT_EQ(window.letterChartLines(), (QStringList{QStringLiteral("打つまでの時間 (最近の1ゲーム) | 苦手: Q"),
+                                                      QStringLiteral("当てた割合 (最近の1ゲーム) | 苦手: K M")}));
     EXPECT_EQ(window.letterToolTip(0, 'Q'), QStringLiteral("Q: 3 回出て、一度も打たれていません"));
     EXPECT_EQ(window.letterToolTip(0, 'A'), QStringLiteral("A: 平均 0.40 秒、2 回打ちました"));
     EXPECT_EQ(window.letterToolTip(1, 'K'), QStringLiteral("K: 4 回落として、一度も当たっていません"));

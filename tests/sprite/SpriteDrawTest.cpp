@@ -3,8 +3,12 @@
 #include "pictures/PictureList.h"
 #include "sprite/Sprite.h"
 #include "surface/DrawingSurface.h"
+#include "surface/SurfaceLog.h"
+
+#include "support/LogCapture.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPaintEvent>
 #include <QRegion>
@@ -12,6 +16,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,8 +51,9 @@ std::unique_ptr<Picture> solidItem(int w, int h, uint8_t colour = kYellow)
     return makeItem(w, h, kColorWhite, [colour](int, int) { return colour; });
 }
 
-// A started surface with the sprite engine bound to it, and the pictures remade on start.
-struct Playfield : testing::Test {
+// A drawing surface with a sprite engine bound to it as it starts, and the pictures' drawable
+// copies made then.
+struct SurfaceAndEngine : testing::Test {
     DrawingSurface draw;
     SpriteEngine engine;
     std::vector<std::unique_ptr<Picture>> items;
@@ -61,9 +67,6 @@ struct Playfield : testing::Test {
     {
         draw.onStarted.push_back([this] {
             for (auto& item : items) item->makeDrawableCopy();
-        });
-        draw.onStopping.push_back([this] {
-            for (auto& item : items) item->dropDrawableCopy();
         });
         followBackBuffer(draw, [this](QImage* target) { engine.setTarget(target); });
         draw.start();
@@ -119,7 +122,7 @@ struct PaintWatch : QObject {
 // Starting the surface: both surfaces black, the callbacks run in order (the picture list, then
 // the engine), and the root draws on the back buffer; what the callbacks drew is the first
 // picture shown.
-TEST_F(Playfield, StartBindsTheRootAndFillsBlack)
+TEST_F(SurfaceAndEngine, StartBindsTheRootAndFillsBlack)
 {
     EXPECT_FALSE(draw.isReady());
     draw.fill(0x123456);  // nothing without a back buffer
@@ -133,14 +136,14 @@ TEST_F(Playfield, StartBindsTheRootAndFillsBlack)
     EXPECT_EQ(draw.backBuffer()->size(), QSize(288, 98));
     EXPECT_EQ(covered(*draw.backBuffer()).count, 0);
     EXPECT_EQ(covered(draw.presented()).count, 0);
+}
 
-    draw.stop();
-    EXPECT_FALSE(draw.isReady());
-    EXPECT_EQ(engine.target(), nullptr);
-
-    // What a callback draws during the start is the picture on show once started.
+// What a callback draws during the start is the picture on show once started.
+TEST_F(SurfaceAndEngine, WhatTheStartDrawsIsThePictureOnShow)
+{
     auto* tile = add(solidItem(32, 32, kRed));
     sprite(tile, 100, 20, 32, 32);
+    followBackBuffer(draw, [this](QImage* target) { engine.setTarget(target); });
     draw.onStarted.push_back([&] {
         tile->makeDrawableCopy();
         engine.drawAll();
@@ -150,8 +153,44 @@ TEST_F(Playfield, StartBindsTheRootAndFillsBlack)
     EXPECT_EQ(draw.presented(), *draw.backBuffer());
 }
 
+// The surface's state names its stage, present and zoom; a start whose callback fails leaves
+// it without frames, while the back buffer it handed out stays a picture to draw on.
+TEST_F(SurfaceAndEngine, StateFollowsTheStartAndAFailedStartPresentsNothing)
+{
+    // Not the X server's platform: the back buffer for good.
+    EXPECT_EQ(draw.state(), (SurfaceState{SurfaceStage::Unstarted, PresentPath::BackBufferForGood, 1}));
+    draw.setZoom(3);
+    EXPECT_EQ(draw.state().zoom, 3);
+    draw.setZoom(1);
+    auto* tile = add(solidItem(32, 32, kRed));
+    sprite(tile, 100, 20, 32, 32);
+    followBackBuffer(draw, [this](QImage* target) { engine.setTarget(target); });
+    draw.onStarted.push_back([] { throw std::runtime_error("no pictures"); });
+    EXPECT_THROW(draw.start(), std::runtime_error);
+    EXPECT_EQ(draw.state().stage, SurfaceStage::StartFailed);
+    EXPECT_FALSE(draw.isReady());
+    EXPECT_EQ(draw.backBuffer(), nullptr);
+    ASSERT_NE(engine.target(), nullptr);
+    EXPECT_EQ(engine.target()->size(), QSize(288, 98));
+    tile->makeDrawableCopy();
+    engine.drawAll();  // on the buffer it was handed
+    draw.present(engine.drawnScene());
+    EXPECT_EQ(draw.presentCount(), 0u);
+    EXPECT_EQ(covered(*engine.target()).rect, QRect(100, 20, 32, 32));
+}
+
+// Which present the surface takes, and why, goes to the vantorel.surface log when that is asked for.
+TEST(SurfaceLog, ThePresentTakenIsLoggedWithItsReason)
+{
+    EXPECT_FALSE(surfaceLog().isInfoEnabled());
+    testing_support::LogCapture log("vantorel.surface");
+    DrawingSurface surface;
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("present: the back buffer for good - the platform is %1, not xcb")
+                                           .arg(QGuiApplication::platformName())});
+}
+
 // FillColor takes a raw 32-bit pixel value; 0 is black.
-TEST_F(Playfield, FillColorWritesTheRawValue)
+TEST_F(SurfaceAndEngine, FillColorWritesTheRawValue)
 {
     start();
     EXPECT_EQ(frame(0x00FF0000).pixel(17, 40), rgbRed);
@@ -159,7 +198,7 @@ TEST_F(Playfield, FillColorWritesTheRawValue)
 }
 
 // Present shows the back buffer, but only a picture that differs from the one on show.
-TEST_F(Playfield, PresentSkipsAnUnchangedPicture)
+TEST_F(SurfaceAndEngine, PresentSkipsAnUnchangedPicture)
 {
     auto* item = add(solidItem(32, 32));
     start();
@@ -224,7 +263,7 @@ TEST(ChangedStrips, OneRectanglePerChangedStrip)
 // surface is painted from what was presented, pixel for pixel, part by part. At a fractional
 // scale factor (run with 2 and 1.5 too, see CMakeLists.txt), where the area mixing blends
 // across the strips' edges, a present paints the whole surface.
-TEST_F(Playfield, PresentPaintsOnlyTheChangedStripsAtOnce)
+TEST_F(SurfaceAndEngine, PresentPaintsOnlyTheChangedStripsAtOnce)
 {
     auto* tile = add(solidItem(32, 32, kRed));
     followBackBuffer(draw, [this](QImage* target) { engine.setTarget(target); });
@@ -264,7 +303,7 @@ TEST_F(Playfield, PresentPaintsOnlyTheChangedStripsAtOnce)
 
 // The picture is centred in the sprite with halving truncated toward zero: a 33 x 32 picture
 // on a 0 x 0 sprite at (100, 50) starts 16 left and 16 above.
-TEST_F(Playfield, PictureRectHalvingTruncates)
+TEST_F(SurfaceAndEngine, PictureRectHalvingTruncates)
 {
     auto* ball = add(solidItem(33, 32));
     start();
@@ -277,7 +316,7 @@ TEST_F(Playfield, PictureRectHalvingTruncates)
 
 // Whether a sprite is drawn depends on its own rectangle strictly overlapping the view; what
 // is drawn is cut at the back buffer's edges.
-TEST_F(Playfield, DrawingIsCutAtTheEdges)
+TEST_F(SurfaceAndEngine, DrawingIsCutAtTheEdges)
 {
     auto* tile = add(solidItem(32, 32));
     start();
@@ -308,7 +347,7 @@ TEST_F(Playfield, DrawingIsCutAtTheEdges)
 
 // A 0 x 0 banner sprite at the playfield's centre with a playfield-sized picture covers the
 // playfield exactly; one on the view's edge is not drawn at all, however large its picture.
-TEST_F(Playfield, BannerCoversThePlayfieldExactly)
+TEST_F(SurfaceAndEngine, BannerCoversThePlayfieldExactly)
 {
     auto* banner = add(makeItem(288, 98, kColorBlack, [](int x, int y) { return (x + y) % 3 == 0 ? kRed : kYellow; }));
     start();
@@ -325,7 +364,7 @@ TEST_F(Playfield, BannerCoversThePlayfieldExactly)
 
 // pixels of the key colour are left out when the item is transparent, drawn when not; the
 // key is the item's transparentColor (0x00BBGGRR) as the surface stores it.
-TEST_F(Playfield, KeyColourPixelsAreLeftOut)
+TEST_F(SurfaceAndEngine, KeyColourPixelsAreLeftOut)
 {
     const auto checker = [](uint8_t key) { return [key](int x, int) { return x % 2 == 0 ? key : kRed; }; };
     auto* whiteKeyed = add(makeItem(8, 1, kColorWhite, checker(kWhite)));
@@ -347,7 +386,7 @@ TEST_F(Playfield, KeyColourPixelsAreLeftOut)
 }
 
 // Later entries of the draw list are drawn over earlier ones; Shown false hides a sprite.
-TEST_F(Playfield, DrawListOrderDecidesWhatIsOnTop)
+TEST_F(SurfaceAndEngine, DrawListOrderDecidesWhatIsOnTop)
 {
     auto* yellow = add(solidItem(10, 10, kYellow));
     auto* red = add(solidItem(10, 10, kRed));
@@ -363,7 +402,7 @@ TEST_F(Playfield, DrawListOrderDecidesWhatIsOnTop)
 // The scene is unchanged only while drawAll would put the same pictures at the same pixels in
 // the same order: a move within the same pixel is no change; a move, another picture, hiding,
 // a new order, a sprite more or less, a new drawable copy or a new target is.
-TEST_F(Playfield, SceneChangedTable)
+TEST_F(SurfaceAndEngine, SceneChangedTable)
 {
     auto* yellow = add(solidItem(10, 10, kYellow));
     auto* red = add(solidItem(10, 10, kRed));
@@ -404,20 +443,21 @@ TEST_F(Playfield, SceneChangedTable)
     EXPECT_EQ(covered(*draw.backBuffer()).count, 0);
 }
 
-// Nothing is drawn while the surface is stopped, nor by an item without a drawable copy.
-TEST_F(Playfield, NothingWithoutSurfaceOrCopy)
+// Nothing is drawn before the surface has started, nor by an item without a drawable copy.
+TEST_F(SurfaceAndEngine, NothingWithoutSurfaceOrCopy)
 {
     auto* tile = add(solidItem(32, 32));
     auto uncopied = solidItem(32, 32);
+    sprite(tile, 0, 0, 32, 32);
+    EXPECT_FALSE(tile->hasDrawableCopy());
+    engine.drawAll();  // not started: no target, nothing drawn
+    EXPECT_EQ(engine.target(), nullptr);
     start();
     sprite(uncopied.get(), 40, 10, 32, 32);
     EXPECT_FALSE(uncopied->hasDrawableCopy());
+    tile->dropDrawableCopy();
     EXPECT_EQ(covered(frame()).count, 0);
 
-    sprite(tile, 0, 0, 32, 32);
-    draw.stop();
-    EXPECT_FALSE(tile->hasDrawableCopy());
-    engine.drawAll();  // stopped: no target, nothing drawn
     QImage target(20, 20, QImage::Format_RGB32);
     target.fill(0xFF000000u);
     tile->draw(target, 0, 0);
@@ -426,7 +466,7 @@ TEST_F(Playfield, NothingWithoutSurfaceOrCopy)
 
 // The surface starts when first shown; the widget shows the presented picture pixel for pixel,
 // and on a screen of device pixel ratio 2 each pixel becomes a 2 x 2 block (no smoothing).
-TEST_F(Playfield, ShowStartsAndPaintsPixelExact)
+TEST_F(SurfaceAndEngine, ShowStartsAndPaintsPixelExact)
 {
     auto* banner = add(makeItem(288, 98, kColorBlack, [](int x, int y) { return (x ^ y) % 3 == 0 ? kRed : kYellow; }));
     followBackBuffer(draw, [this](QImage* target) { engine.setTarget(target); });
@@ -453,7 +493,7 @@ TEST_F(Playfield, ShowStartsAndPaintsPixelExact)
 // covers the widget's whole device area: no margin, nothing shifted. Wherever the picture is of
 // one colour the screen shows exactly that colour, and every pixel keeps an even share: a
 // one-pixel line weighs the same wherever it stands, which nearest neighbour would break.
-TEST_F(Playfield, FractionalScaleCoversTheWholeArea)
+TEST_F(SurfaceAndEngine, FractionalScaleCoversTheWholeArea)
 {
     // Blocks of 2 x 2 pixels, each of one colour: at 1.5 a block is 3 x 3 device pixels. The
     // block colour is a function of the block's column and row, so a shift shows too.
@@ -509,7 +549,7 @@ TEST(picture, ShortPixelDataIsAnError)
 // each pixel a square block, pixel-exact, also after presents that change only some strips (the
 // enlarged picture is kept up to date strip by strip), and a present paints just those strips,
 // enlarged. Runs as it is and with QT_SCALE_FACTOR=2 (see CMakeLists.txt).
-TEST_F(Playfield, ZoomShowsEachPixelAsASquareBlock)
+TEST_F(SurfaceAndEngine, ZoomShowsEachPixelAsASquareBlock)
 {
     auto* banner =
         add(makeItem(288, 98, kColorBlack, [](int x, int y) { return (x * 5 + y * 3) % 7 < 3 ? kRed : kYellow; }));

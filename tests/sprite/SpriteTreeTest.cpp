@@ -227,14 +227,11 @@ TEST(CheckCollisions, CallerThatCannotCollideFindsNothing)
     auto* off = place(new Counter(&root, "off", &log), 0, 0, 10, 10);
     off->colliding = false;
     EXPECT_EQ(off->checkCollisions(), 0);
-    auto* dead = place(new Counter(&root, "dead", &log), 0, 0, 10, 10);
-    dead->markDead();
-    EXPECT_EQ(dead->checkCollisions(), 0);
-    EXPECT_EQ(off->calls + dead->calls, 0);
+    EXPECT_EQ(off->calls, 0);
 }
 
 // Freeing goes last first, a sprite's own children last first too; a freed sprite leaves its
-// parent's children and draw list and the root's dead list. (A derived destructor's body runs
+// parent's children and draw list. (A derived destructor's body runs
 // before the base class frees the children, so each Probe logs before its children.)
 TEST(Ownership, RemoveAllFreesLastFirstAndChildrenFirst)
 {
@@ -250,40 +247,12 @@ TEST(Ownership, RemoveAllFreesLastFirstAndChildrenFirst)
     EXPECT_TRUE(root.drawList().empty());
 }
 
-TEST(Ownership, SweepDeadFreesOnlyTheDead)
-{
-    std::vector<std::string> log;  // outlives the sprites, which log their end
-    SpriteEngine root;
-    auto* a = new Probe(&root, "a", &log);
-    new Probe(&root, "b", &log);
-    auto* c = new Probe(&root, "c", &log);
-    a->markDead();
-    c->markDead();
-    root.sweepDead();
-    EXPECT_EQ(log, (std::vector<std::string>{"free c", "free a"}));
-    EXPECT_EQ(drawOrder(root), std::vector<std::string>{"b"});
-    root.sweepDead();
-    EXPECT_EQ(log.size(), 2u);
-}
-
-TEST(Ownership, DeadSpriteFreedWithItsParentLeavesTheDeadList)
-{
-    std::vector<std::string> log;  // outlives the sprites, which log their end
-    SpriteEngine root;
-    auto* parent = new Probe(&root, "parent", &log);
-    (new Probe(parent, "child", &log))->markDead();
-    root.removeAll();
-    root.sweepDead();  // would free the child a second time if it were still listed
-    EXPECT_EQ(log, (std::vector<std::string>{"free parent", "free child"}));
-}
-
 TEST(Ownership, ThrowingConstructorLeavesNothingBehind)
 {
     struct Faulty : Sprite {
         explicit Faulty(Sprite* parent) : Sprite(parent)
         {
             setZOrder(4);
-            markDead();
             throw std::runtime_error("picture not found");
         }
     };
@@ -293,6 +262,5 @@ TEST(Ownership, ThrowingConstructorLeavesNothingBehind)
     EXPECT_THROW(new Faulty(&root), std::runtime_error);
     ASSERT_EQ(root.children().size(), 1u);
     EXPECT_EQ(drawOrder(root), std::vector<std::string>{"kept"});
-    root.sweepDead();
     EXPECT_TRUE(log.empty());
 }

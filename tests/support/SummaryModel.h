@@ -58,5 +58,4 @@ inline HistorySummary summaryOf(const std::vector<GameRecord>& games, const Hist
     return s;
 }
 
-
 }  // namespace vantorel::testing_support

@@ -186,8 +186,8 @@ TEST(FramePacer, KeysTypedKeepSixtyFramesASecond)
     std::vector<int64_t> keys;
     for (int i = 0; i < 12; ++i) keys.push_back((250 * i + 40 + (i * 37) % 16) * ms);  // 4 a second, any phase
     keys.push_back(1508 * ms);
-    keys.push_back(1514 * ms);  // before the frame just run early is due: waits
-    keys.push_back(60 * P - 5 * ms);      // takes the last frame of the first second early
+    keys.push_back(1514 * ms);        // before the frame just run early is due: waits
+    keys.push_back(60 * P - 5 * ms);  // takes the last frame of the first second early
     std::sort(keys.begin(), keys.end());
     const ScriptedRun run = runScripted(3 * 60 * P + P / 2, keys);
     EXPECT_EQ(run.keysRunAtOnce, static_cast<int>(keys.size()) - 1);

@@ -13,8 +13,8 @@
 #include <QTest>
 #include <cmath>
 #include <cstdlib>
-#include <string>
 #include <gtest/gtest.h>
+#include <string>
 #include <xcb/xcb.h>
 
 using namespace vantorel;
@@ -114,10 +114,10 @@ protected:
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         pictures.loadStoredPictures();
         surface.onStarted.push_back([this] { pictures.makeDrawableCopies(); });
-        surface.onStopping.push_back([this] { pictures.dropDrawableCopies(); });
         followBackBuffer(surface, [this](QImage* target) { engine.setTarget(target); });
         surface.pictures = &pictures;
         surface.onPresenting = [this](bool inServer) { engine.setSceneOnly(inServer); };
+        beforeShow();
         surface.setZoom(qEnvironmentVariableIntValue("XCB_PRESENT_TEST_ZOOM") > 0
                             ? qEnvironmentVariableIntValue("XCB_PRESENT_TEST_ZOOM")
                             : 1);
@@ -129,7 +129,6 @@ protected:
     // Draws the sprites as a frame does and shows them.
     void frame()
     {
-        engine.sweepDead();
         surface.fill(0);
         engine.drawAll();
         surface.present(engine.drawnScene());
@@ -149,10 +148,29 @@ protected:
         std::free(xcb_get_input_focus_reply(connection(), xcb_get_input_focus(connection()), nullptr));
     }
 
+    // What a test adds to the surface before it is shown and starts.
+    virtual void beforeShow() {}
+
     PictureList pictures;
     SpriteEngine engine;
     DrawingSurface surface;
     int factor = 1;
+};
+
+const std::vector<SceneCase>& sceneTable();
+
+// The title screen, as the window starts it: its picture is drawn as the surface starts.
+class XcbPresentTitle : public XcbPresent {
+protected:
+    void beforeShow() override
+    {
+        placeSprites(engine, pictures, sceneTable()[0].sprites);
+        surface.onStarted.push_back([this] {
+            surface.fill(0);
+            engine.drawAll();
+            surface.present(engine.drawnScene());
+        });
+    }
 };
 
 const std::vector<SceneCase>& sceneTable()
@@ -233,20 +251,11 @@ TEST_F(XcbPresent, AZoomChangeShowsThePictureAtTheNewFactor)
 // the paint that shows it, and the scene stays as it is, so no frame presents it again. Each
 // new zoom must show that picture at the new factor at once, and again once the X server has
 // taken over at that factor.
-TEST_F(XcbPresent, ANewZoomOnAnUnchangedSceneShowsItAtTheNewFactor)
+TEST_F(XcbPresentTitle, ANewZoomOnAnUnchangedSceneShowsItAtTheNewFactor)
 {
     const qreal screenRatio = surface.devicePixelRatioF();
     if (factor <= 0 || screenRatio != std::round(screenRatio)) GTEST_SKIP() << "fractional factor";
     const bool wanted = qgetenv("VANTOREL_XCB_PRESENT") != "0";
-    surface.stop();
-    placeSprites(engine, pictures, sceneTable()[0].sprites);
-    surface.onStarted.push_back([this] {
-        engine.sweepDead();
-        surface.fill(0);
-        engine.drawAll();
-        surface.present(engine.drawnScene());
-    });
-    surface.start();
     auto waitForServer = [&] {
         QElapsedTimer waited;
         waited.start();
@@ -405,8 +414,7 @@ TEST_F(XcbWindow, TheTitleScreenShowsAfterEachNewWindowSize)
     ASSERT_FALSE(window->rules().playfield().drawnScene().empty());
     const QSize screen = window->screen()->geometry().size();
     for (const int zoom : {4, 1, 3}) {
-        if (DrawingSurface::kWidth * zoom * screenRatio > screen.width() * screenRatio ||
-            zoom * 200 > screen.height())
+        if (DrawingSurface::kWidth * zoom * screenRatio > screen.width() * screenRatio || zoom * 200 > screen.height())
             continue;
         window->setZoom(zoom);
         expectTitle("window size " + std::to_string(zoom));

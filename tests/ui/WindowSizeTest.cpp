@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window's size: zoom factors that fit a screen, the client drawn at a factor pixel for pixel, the stored choice, full screen, and windows kept within small screens.
+// The window's size: zoom factors that fit a screen, the client drawn at a factor pixel for pixel, the stored choice,
+// full screen, and windows kept within small screens.
 #include "placement/IniFile.h"
 #include "platform/Application.h"
 #include "platform/IntervalTimer.h"
@@ -44,9 +45,9 @@ TEST(ScreenFit, FirstStartFactorOnScreensOfEverySize)
         QSize available;
         int zoom;
     } const rows[] = {
-        {{800, 600}, 1},   {{1024, 768}, 1},  {{1280, 1024}, 1}, {{1366, 768}, 1},  {{1920, 1080}, 2},
-        {{1920, 1200}, 2}, {{2560, 1440}, 2}, {{2880, 1800}, 3}, {{3840, 2160}, 4}, {{7680, 4320}, 4},
-        {{640, 480}, 1},   {{0, 0}, 1},
+        {{800, 600}, 1},   {{1024, 768}, 1},  {{1280, 1024}, 1}, {{1366, 768}, 1},
+        {{1920, 1080}, 2}, {{1920, 1200}, 2}, {{2560, 1440}, 2}, {{2880, 1800}, 3},
+        {{3840, 2160}, 4}, {{7680, 4320}, 4}, {{640, 480}, 1},   {{0, 0}, 1},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(firstStartZoom(kClient, kChrome, row.available), row.zoom)
@@ -195,7 +196,8 @@ TEST_F(WindowSize, StoredChoiceRoundTripAndAnOldIniWithoutIt)
 {
     writeIni("[Bounds]\r\nForm1.Bounds=0,-1,-1,-1,-1,100,80,390,250\r\n");
     open();
-    EXPECT_EQ(window->zoom(), firstStartZoom(kClient, window->chromeSize(), window->screen()->availableGeometry().size()))
+    EXPECT_EQ(window->zoom(),
+              firstStartZoom(kClient, window->chromeSize(), window->screen()->availableGeometry().size()))
         << "an old INI file: the first start's factor";
     EXPECT_EQ(window->zoom(), 1) << "on the 800 x 800 test screen";
     EXPECT_EQ(window->pos(), QPoint(100, 80)) << "its placement restored";
@@ -328,8 +330,8 @@ TEST_F(WindowSize, WindowsKeepWithinTheScreen)
     results->close();
 }
 
-// The results window opens beside the main window (run on a 1920 x 1080 screen too), and as it closes its size and place are kept
-// in a section of their own: it reopens as it was, also after a restart.
+// The results window opens beside the main window (run on a 1920 x 1080 screen too), and as it closes its size and
+// place are kept in a section of their own: it reopens as it was, also after a restart.
 TEST_F(WindowSize, ResultsWindowBesideTheMainWindowAndWhereItWas)
 {
     writeIni("[Bounds]\r\nForm1.Bounds=0,-1,-1,-1,-1,0,0,290,160\r\n");
@@ -342,10 +344,10 @@ TEST_F(WindowSize, ResultsWindowBesideTheMainWindowAndWhereItWas)
     const QRect placed = results->frameGeometry();
     // Beside where the screen has room for both (the 1920 x 1080 run), else within the screen.
     if (window->screen()->availableGeometry().width() >= mainFrame.right() + 8 + placed.width()) {
-        EXPECT_FALSE(placed.intersects(mainFrame)) << "beside, not over the game: " << placed.x() << "," << placed.y()
-                                                << " " << placed.width() << "x" << placed.height() << " and "
-                                                << mainFrame.x() << "," << mainFrame.y() << " " << mainFrame.width()
-                                                << "x" << mainFrame.height();
+        EXPECT_FALSE(placed.intersects(mainFrame))
+            << "beside, not over the game: " << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+            << placed.height() << " and " << mainFrame.x() << "," << mainFrame.y() << " " << mainFrame.width() << "x"
+            << mainFrame.height();
     }
     EXPECT_TRUE(window->screen()->availableGeometry().contains(placed));
 
@@ -354,7 +356,8 @@ TEST_F(WindowSize, ResultsWindowBesideTheMainWindowAndWhereItWas)
     QCoreApplication::processEvents();
     const QRect moved(results->frameGeometry().topLeft(), results->size());
     results->close();
-    EXPECT_EQ(iniValue("Results", "Geometry"), QStringLiteral("%1,%2,500,420").arg(moved.x()).arg(moved.y()).toStdString());
+    EXPECT_EQ(iniValue("Results", "Geometry"),
+              QStringLiteral("%1,%2,500,420").arg(moved.x()).arg(moved.y()).toStdString());
 
     window.reset();
     open();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One picture as the sprite engine puts it on the playfield, and a scene of them in draw order.
+// A scene: the pictures of one frame as the sprite engine puts them on the playfield, in draw order.
 #pragma once
 
 #include <vector>
