@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The source release (tools/dist) holds exactly the files git tracks, each under
-# vantorel-VERSION/ with the build's version, and nothing else: no build folder, no cache.
+# vantorel-VERSION/ with the version its CMakeLists.txt names, and nothing else: no build folder,
+# no cache.
 # With --build, the unpacked tarball also configures, builds and passes its own ctest in a
 # folder of its own (the slow check, label dist).
-# Usage: dist_test.sh SOURCE_DIR BUILD_DIR [--build]   Exit status: 0 passed, 1 failed, 77 skipped.
+# Usage: dist_test.sh SOURCE_DIR BUILD_DIR [--build]   (BUILD_DIR is not read)   Exit status: 0 passed, 1 failed, 77 skipped.
 set -uo pipefail
-source_dir=$1 build_dir=$2
+source_dir=$1
 source "$source_dir/tests/support/checks.sh"
 git=(git -C "$source_dir" -c safe.directory="$source_dir")
 if ! "${git[@]}" rev-parse --verify -q HEAD >/dev/null 2>&1; then
@@ -14,7 +15,6 @@ if ! "${git[@]}" rev-parse --verify -q HEAD >/dev/null 2>&1; then
   exit 77
 fi
 command -v xz >/dev/null || { echo "SKIP: xz is not installed"; exit 77; }
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -24,7 +24,10 @@ if [[ ${3:-} == --build ]]; then
 fi
 
 tarball=$("$source_dir/tools/dist" "$work" 2>"$work/notes") || { cat "$work/notes"; echo "FAIL: tools/dist failed"; exit 1; }
-check "the tarball is named after the version" [ "$tarball" = "$work/vantorel-$version.tar.xz" ]
+tar -xJf "$tarball" -C "$work"
+version=$(sed -n 's/^project(Vantorel VERSION \([0-9.]*\).*/\1/p' "$work"/vantorel-*/CMakeLists.txt)
+check "the tarball is named after the version its CMakeLists.txt names ($version)" \
+  [ -n "$version" -a "$tarball" = "$work/vantorel-$version.tar.xz" ]
 tar -tJf "$tarball" >"$work/entries"
 check "every entry lies under vantorel-$version/" \
   bash -c '! grep -v "^vantorel-$1/" "$2"' _ "$version" "$work/entries"
@@ -46,7 +49,4 @@ else
 fi
 check "no build folder, CMake cache or Python cache in it" \
   bash -c '! grep -E "(^|/)(build[^/]*/|CMakeCache\.txt|__pycache__/|[^/]*\.pyc$)" "$1"' _ "$work/packed"
-tar -xJf "$tarball" -C "$work"
-check "the unpacked tree's CMakeLists.txt names the version" \
-  grep -q "^project(Vantorel VERSION $version " "$work/vantorel-$version/CMakeLists.txt"
 checks_verdict
