@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -45,26 +46,37 @@ public:
         fd_ = -1;
         if (result < 0) raiseSystem(result);
     }
+    // For a file whose bytes are flushed already: a close that fails then loses nothing.
+    void closeFlushed()
+    {
+        fileSystem().close(fd_);
+        fd_ = -1;
+    }
 
 private:
     int fd_;
 };
 
-// Takes the advisory lock that copies of the game share the file by. A copy holds it only for
+// Takes an advisory lock that copies of the game share: 0, or -errno. A copy holds it only for
 // one store, so waiting is short; a lock still held after kLockPatience is reported instead of
 // hanging the game.
-void lock(int fd, int operation)
+int lockWithPatience(int fd, int operation)
 {
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + kLockPatience;
     milliseconds pause{1};
     for (;;) {
         const int result = fileSystem().flock(fd, operation | LOCK_NB);
-        if (result == 0) return;
-        if (result != -EWOULDBLOCK || steady_clock::now() >= deadline) raiseSystem(result);
+        if (result != -EWOULDBLOCK || steady_clock::now() >= deadline) return result;
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, milliseconds{16});
     }
+}
+
+// The lock that copies of the game share the records file by.
+void lock(int fd, int operation)
+{
+    if (const int result = lockWithPatience(fd, operation); result != 0) raiseSystem(result);
 }
 
 int32_t decode(const unsigned char* bytes)
@@ -128,13 +140,58 @@ void encodePair(int32_t typingBest, int32_t hittingBest, unsigned char* pair)
     encode(hittingBest, pair + kRecordSize);
 }
 
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Errors of a file system that cannot give a file a second name (FAT, many FUSE mounts).
+bool cannotLink(int result) { return result == -EPERM || result == -EOPNOTSUPP || result == -ENOSYS; }
+
+// Held by every copy of the game while it makes a missing records file, so that no two make it
+// at once: the folder itself, locked exclusively. Where a folder cannot be read or locked (NFS
+// locks only what is open for writing) a lock file of its own beside the records, which is kept
+// (taking it away would let two copies hold the locks of two such files).
+class CreationLock {
+public:
+    explicit CreationLock(const std::string& path)
+    {
+        const size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        fd_ = fileSystem().open(folder, O_RDONLY | O_DIRECTORY, 0);
+        int result = fd_ < 0 ? fd_ : lockWithPatience(fd_, LOCK_EX);
+        if (fd_ < 0 || result == -EBADF || result == -EINVAL || result == -EOPNOTSUPP) {
+            if (fd_ >= 0) fileSystem().close(fd_);
+            fd_ = fileSystem().open(path + ".lock", O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
+            if (fd_ < 0) raiseSystem(fd_);
+            result = lockWithPatience(fd_, LOCK_EX);
+        }
+        if (result != 0) {
+            fileSystem().close(fd_);
+            raiseSystem(result);
+        }
+    }
+    ~CreationLock() { fileSystem().close(fd_); }
+    CreationLock(const CreationLock&) = delete;
+    CreationLock& operator=(const CreationLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 // Makes a missing file whole under its name: the pair goes into a new file of a unique name in
-// the same folder, is flushed, and the file is linked to `path`. False when another copy made
-// the file first (the name is then taken, and left as it is). The new name is removed whatever
-// happens; a process killed before that leaves it beside the records, never in their place.
+// the same folder, is flushed, and the file is linked to `path`; where the file system has no
+// links, it is renamed to `path` instead (never over a file that took the name). All of it under
+// the creation lock, which every copy making the file takes. False when another copy made the
+// file first (the name is then taken, and left as it is). The new name is gone whatever happens;
+// a process killed before that leaves it beside the records, never in their place, and the next
+// start of the game removes it (removeBestRecordsLeftovers).
 bool createWhole(const std::string& path, const unsigned char* pair)
 {
     static std::atomic<unsigned> made{0};
+    const CreationLock creating(path);
+    if (exists(path)) return false;  // another copy made it before this one had the lock
     std::string temporary;
     int fd = -EEXIST;
     // O_EXCL never follows a link or opens what is there already: a name taken is tried again.
@@ -143,24 +200,43 @@ bool createWhole(const std::string& path, const unsigned char* pair)
         fd = fileSystem().open(temporary, O_RDWR | O_CREAT | O_EXCL, 0666);
     }
     OpenFile file(fd);
-    bool linked = false;
+    bool created = false;
     try {
         const ssize_t n = fileSystem().pwrite(file.fd(), pair, kPairSize, 0);
         if (n < 0) raiseSystem(n);
         if (static_cast<size_t>(n) < kPairSize) throw InOutError(101);
         if (const int r = fileSystem().fsync(file.fd()); r < 0) raiseSystem(r);
         file.close();
-        const int r = fileSystem().link(temporary, path);
+        int r = fileSystem().link(temporary, path);
+        if (cannotLink(r)) {
+            // The whole file takes the name itself: atomically never over another file where the
+            // file system can say so, else only while the name is still free (no copy of the
+            // game can take it meanwhile: they all wait for the creation lock).
+            r = fileSystem().renameNoReplace(temporary, path);
+            if (r == -EINVAL || r == -ENOSYS || r == -EOPNOTSUPP)
+                r = exists(path) ? -EEXIST : fileSystem().rename(temporary, path);
+        }
         if (r < 0 && r != -EEXIST) raiseSystem(r);
-        linked = r == 0;
+        created = r == 0;
     } catch (...) {
         fileSystem().unlink(temporary);
         throw;
     }
-    fileSystem().unlink(temporary);
-    return linked;
+    if (exists(temporary)) fileSystem().unlink(temporary);
+    return created;
+}
+}  // namespace
+
+void removeBestRecordsLeftovers(const std::string& path)
+{
+    // "Best.dat.new-PID-N"
+    removeLeftoversOfEndedProcesses(path, ".new-", [](std::string_view rest) {
+        return rest.size() >= 2 && rest.front() == '-' &&
+               rest.find_first_not_of("0123456789", 1) == std::string_view::npos;
+    });
 }
 
+namespace {
 // The store of `game`'s record `value`; with `onlyIfBetter`, only when `value` beats the record
 // the file holds (a file too short to hold it holds none).
 bool store(const std::string& path, GameKind game, int32_t value, bool onlyIfBetter, int32_t& typingBest,
@@ -209,7 +285,9 @@ bool store(const std::string& path, GameKind game, int32_t value, bool onlyIfBet
         restore(file.fd(), old, std::min(had, kPairSize));
         throw;
     }
-    file.close();  // also lets go of the lock
+    // The new pair is on the disk: a failing close takes nothing back, so it is no failure of
+    // the store (the game, its history and the file all say the record was stored).
+    file.closeFlushed();  // also lets go of the lock
     return true;
 }
 }  // namespace

@@ -28,14 +28,23 @@ void readBestRecords(const std::string& path, int32_t& typingBest, int32_t& hitt
 // field's own value is stored.
 //
 // A missing file is made whole before it takes the name: the pair is written into a new file
-// of a unique name beside it, flushed and linked to the name, which fails rather than replaces
-// a file another copy made meanwhile (that file is then stored into as above). So "Best.dat",
-// once it exists, holds a whole pair.
+// of a unique name beside it ("Best.dat.new-PID-N"), flushed and linked to the name, which fails
+// rather than replaces a file another copy made meanwhile (that file is then stored into as
+// above). Where the file system has no links (FAT, many FUSE mounts) the new file is renamed
+// to the name instead, never over a file there. Copies making the file take turns (the folder
+// locked, or "Best.dat.lock" where a folder cannot be). So "Best.dat", once it exists, holds a
+// whole pair.
 //
 // Every failing step raises InOutError (5 for a file or folder that may not be written, 101
 // for a short write or a full disk, the system's code otherwise) and leaves the old bytes: a
-// write that went wrong after the pair was read is undone.
+// write that went wrong after the pair was read is undone. Once the new pair is flushed the
+// store stands: a failing close after that is not reported.
 void writeBestRecords(const std::string& path, GameKind game, int32_t& typingBest, int32_t& hittingBest);
+
+// Removes the new files ("Best.dat.new-PID-N") that processes no longer running left beside
+// `path` when killed while making it; never those of a copy of the game that runs. Best effort,
+// silent. Run at the game's start.
+void removeBestRecordsLeftovers(const std::string& path);
 
 // The store at the end of a game that beat the best read at arming: `count` becomes `game`'s
 // record only if it also beats the record the file holds now, under the lock (another copy may

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <set>
@@ -91,9 +92,11 @@ bool checked(const Connection& c, bool wholeFile)
     if (version > HistoryStore::kSchemaVersion) throw MustSetAside{Stranger::Newer};
     if (version < 0) throw MustSetAside{Stranger::Damaged};
     if (wholeFile && !knownHealthy(c.identity())) {
-        if (c.column(QStringLiteral("PRAGMA quick_check(1)")) != QStringList{QStringLiteral("ok")})
-            throw MustSetAside{Stranger::Damaged};
-        markHealthy(c.identity());
+        // The program's end cuts the check short: the store goes on with the checks below (as
+        // every later store of a run does), and the next run checks the whole file again.
+        const std::optional<QStringList> result = c.columnUnlessEnding(QStringLiteral("PRAGMA quick_check(1)"));
+        if (result && *result != QStringList{QStringLiteral("ok")}) throw MustSetAside{Stranger::Damaged};
+        if (result) markHealthy(c.identity());
     }
     if (version == 0) {
         // A database of something else, which this program never made.
@@ -135,8 +138,6 @@ int waitWhileBusy(void* context, int tries)
     return 1;
 }
 
-int stopWhenEnding(void* context) { return static_cast<Connection::Waiting*>(context)->stopped() ? 1 : 0; }
-
 }  // namespace
 
 Connection::Connection()
@@ -170,7 +171,6 @@ void Connection::open(const QString& path, const HistoryStore::Options& options)
         waiting_ =
             std::make_unique<Waiting>(Waiting{std::chrono::milliseconds(options.busyTimeoutMs), options.stop, {}});
         sqlite3_busy_handler(handle_, waitWhileBusy, waiting_.get());
-        sqlite3_progress_handler(handle_, 10000, stopWhenEnding, waiting_.get());
     }
     if (options.maxPageCount > 0) run(QStringLiteral("PRAGMA max_page_count = %1").arg(options.maxPageCount));
 }
@@ -220,6 +220,51 @@ QStringList Connection::column(const QString& statement) const
     while (q.next()) values << q.value(0).toString();
     if (q.lastError().isValid()) fail(q.lastError());
     return values;
+}
+
+std::optional<QStringList> Connection::columnUnlessEnding(const QString& statement) const
+{
+    if (!waiting_ || !handle_) return column(statement);
+    if (waiting_->stopped()) return std::nullopt;
+    // A check of the whole file runs in one step of SQLite's, which no progress handler sees:
+    // a watcher interrupts it once the stop flag is set (only while it runs: SQLite forgets an
+    // interrupt that comes with no statement running by the next statement's start).
+    std::mutex watching;
+    std::condition_variable finished;
+    bool done = false, interrupted = false;
+    std::thread watcher([&] {
+        std::unique_lock lock(watching);
+        while (!done) {
+            if (waiting_->stopped()) {
+                sqlite3_interrupt(handle_);
+                interrupted = true;
+                return;
+            }
+            finished.wait_for(lock, std::chrono::milliseconds(10));
+        }
+    });
+    const auto stopWatching = [&] {
+        {
+            std::lock_guard lock(watching);
+            done = true;
+        }
+        finished.notify_all();
+        watcher.join();
+    };
+    try {
+        QStringList values = column(statement);
+        stopWatching();
+        // A check cut short may say "ok", or name pages it never reached: no answer either way.
+        if (interrupted) return std::nullopt;
+        return values;
+    } catch (const StoreFailure& failure) {
+        stopWatching();
+        if (interrupted || failure.trouble == Trouble::Stopped) return std::nullopt;
+        throw;
+    } catch (...) {
+        stopWatching();
+        throw;
+    }
 }
 
 bool Connection::autocommit() const { return !handle_ || sqlite3_get_autocommit(handle_) != 0; }

@@ -27,7 +27,8 @@ namespace vantorel::history {
 //
 // While another copy of the game holds the file, a statement waits up to the options' busy
 // timeout, in steps of a few milliseconds, and gives up at once (Trouble::Stopped) when the
-// options' stop flag is set; a long statement (the check of a large file) stops too.
+// options' stop flag is set. A statement that is not waiting runs to its end, except one run by
+// columnUnlessEnding (the whole file's check, seconds at a million games).
 class Connection {
 public:
     Connection();
@@ -43,6 +44,9 @@ public:
     QVariant value(const QString& statement) const;
     // The first column of every row.
     QStringList column(const QString& statement) const;
+    // column(), cut short as soon as the options' stop flag is set: nothing then (the program
+    // is ending and the caller goes on without the answer).
+    std::optional<QStringList> columnUnlessEnding(const QString& statement) const;
     // Runs one prepared query of this connection.
     void exec(QSqlQuery& query) const;
     // Raises a failure of this connection's, with the system's error SQLite kept for it.

@@ -53,8 +53,9 @@ public:
         // Test seam: caps the file at this many pages (PRAGMA max_page_count), so a write runs
         // into SQLite's "database or disk is full" as on a full disk. 0 leaves it unbounded.
         int maxPageCount = 0;
-        // Once set, nothing waits any more for another copy of the game and a long check stops:
-        // the operation fails at once (the program is ending).
+        // Once set, nothing waits any more for another copy of the game: an operation that would
+        // wait fails at once (the program is ending). The whole file's check stops too (a store
+        // goes on without it); everything else runs to its end.
         std::shared_ptr<const std::atomic<bool>> stop;
     };
 

@@ -25,16 +25,19 @@ public:
     // the file is waited out long enough for its own store, and for the check it makes of the
     // whole file when it first opens it (about 4 s at a million games).
     static constexpr int kWriteBusyTimeoutMs = 15000;
-    // While the program ends by a signal: how long the writer's end waits for a store that is
-    // under way (it stops waiting for other copies at once), before it leaves the thread behind.
+    // While the program ends by a signal: how long the writer's end waits for the stores handed
+    // over (each is finished: its waits for other copies stop at once, and so does the first
+    // store's check of the whole file, which the next run makes), before it leaves the thread
+    // behind.
     static constexpr int kEndingBySignalWaitMs = 2000;
 
     explicit HistoryWriter(const QString& path, QObject* parent = nullptr);
     HistoryWriter(const QString& path, HistoryStore::Options options, QObject* parent = nullptr);
     // Stores what has been handed over and not yet stored, then ends the thread. While the
     // program ends by a signal (Application::endingBySignal), no store waits for another copy
-    // of the game, and a store that still has not finished after kEndingBySignalWaitMs (a disk
-    // that does not answer) is left behind: the program's exit is never held.
+    // of the game and the first store's check of the whole file is cut short, but a store under
+    // way or queued is finished; one that still has not finished after kEndingBySignalWaitMs (a
+    // disk that does not answer) is left behind: the program's exit is never held.
     ~HistoryWriter() override;
 
     const QString& path() const { return path_; }

@@ -150,7 +150,7 @@ int replaceFile(const std::string& path, std::string_view contents, const struct
 {
     FileSystem& fs = fileSystem();
     const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
-    fs.unlink(temporary);  // a leftover of a crashed run
+    fs.unlink(temporary);  // a leftover of a run of the same number (removeLeftovers takes the others)
     const int fd = fs.open(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0) return fd;
     int error = 0;
@@ -190,6 +190,14 @@ std::string writeTarget(const std::string& path)
 }
 
 }  // namespace
+
+void IniFile::removeLeftovers() const
+{
+    const auto tmp = [](std::string_view rest) { return rest == ".tmp"; };
+    removeLeftoversOfEndedProcesses(path_, ".", tmp);
+    if (const std::string target = writeTarget(path_); target != path_)
+        removeLeftoversOfEndedProcesses(target, ".", tmp);
+}
 
 std::string IniFile::valueIn(std::string_view contents, std::string_view section, std::string_view key,
                              std::string_view fallback)

@@ -40,6 +40,11 @@ public:
     // success or a refused name or value.
     int lastError() const { return lastError_; }
 
+    // Removes the temporary files ("vantorel.ini.PID.tmp") that processes no longer running
+    // left beside the file (or beside the file a link of that name points to) when killed while
+    // writing it; never those of a copy of the game that runs. Best effort, silent.
+    void removeLeftovers() const;
+
     // The same on a file's contents in memory.
     static std::string valueIn(std::string_view contents, std::string_view section, std::string_view key,
                                std::string_view fallback);

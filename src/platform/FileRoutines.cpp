@@ -3,11 +3,14 @@
 #include "platform/FileRoutines.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vantorel {
 namespace {
@@ -84,6 +87,10 @@ int FileSystem::rename(const std::string& from, const std::string& to)
 {
     return orErrno(std::rename(from.c_str(), to.c_str()));
 }
+int FileSystem::renameNoReplace(const std::string& from, const std::string& to)
+{
+    return orErrno(::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE));
+}
 int FileSystem::link(const std::string& from, const std::string& to)
 {
     return orErrno(::link(from.c_str(), to.c_str()));
@@ -94,6 +101,35 @@ FileSystem& fileSystem() { return current ? *current : realFileSystem(); }
 
 ScopedFileSystem::ScopedFileSystem(FileSystem& replacement) : previous_(current) { current = &replacement; }
 ScopedFileSystem::~ScopedFileSystem() { current = previous_; }
+
+void removeLeftoversOfEndedProcesses(const std::string& path, std::string_view infix,
+                                     const std::function<bool(std::string_view rest)>& restFits)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + std::string(infix);
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) return;
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+        const std::string_view afterPrefix = name.substr(prefix.size());
+        const size_t digits = afterPrefix.find_first_not_of("0123456789");
+        const std::string_view number = afterPrefix.substr(0, digits);
+        if (number.empty() || number.size() > 9 || number.front() == '0') continue;
+        if (!restFits(digits == std::string_view::npos ? std::string_view() : afterPrefix.substr(digits))) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(std::string(number)));
+        // EPERM: the process runs, under another user.
+        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        leftovers.emplace_back(folder + "/" + std::string(name));
+    }
+    ::closedir(listing);
+    for (const std::string& leftover : leftovers) {
+        struct stat st;
+        if (::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode)) fileSystem().unlink(leftover);
+    }
+}
 
 int inOutCodeFromErrno(int error)
 {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 namespace vantorel {
@@ -25,6 +27,9 @@ public:
     virtual int fsync(int fd);
     virtual int close(int fd);
     virtual int rename(const std::string& from, const std::string& to);
+    // rename() that fails with -EEXIST rather than replace what has the new name; -EINVAL where
+    // the file system cannot tell (then nothing is renamed).
+    virtual int renameNoReplace(const std::string& from, const std::string& to);
     // A second name for a file; fails with -EEXIST rather than replace what has the new name.
     virtual int link(const std::string& from, const std::string& to);
     virtual int unlink(const std::string& path);
@@ -43,6 +48,14 @@ public:
 private:
     FileSystem* previous_;
 };
+
+// Removes the temporary files that processes of the game which no longer run left beside `path`
+// (killed between making one and removing it): the names in its folder made of `path`'s own
+// name, then `infix`, a process number, and a rest that `restFits`. A name of a process that
+// still runs (another copy of the game storing right now, or this one) is left alone; so is
+// anything but a regular file. Best effort: a name that cannot be removed stays, unreported.
+void removeLeftoversOfEndedProcesses(const std::string& path, std::string_view infix,
+                                     const std::function<bool(std::string_view rest)>& restFits);
 
 // The I/O code the game reports for a system error: the codes of the message table where
 // one fits (2 not found, 3 bad name, 4 too many open files, 5 access denied, 101 disk full or

@@ -95,6 +95,10 @@ int FaultInjectingFileSystem::rename(const std::string& from, const std::string&
 {
     return hit(FileStep::Rename) ? -error_ : real_.rename(from, to);
 }
+int FaultInjectingFileSystem::renameNoReplace(const std::string& from, const std::string& to)
+{
+    return hit(FileStep::Rename) ? -error_ : real_.renameNoReplace(from, to);
+}
 int FaultInjectingFileSystem::link(const std::string& from, const std::string& to)
 {
     return hit(FileStep::Link) ? -error_ : real_.link(from, to);

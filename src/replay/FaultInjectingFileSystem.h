@@ -9,7 +9,8 @@
 namespace vantorel {
 
 // The steps a fault can be injected at (Create is an open with O_CREAT; Write and ShortWrite
-// count write and pwrite alike; Lock is flock, Truncate is ftruncate, Link is link).
+// count write and pwrite alike; Rename counts rename and renameNoReplace alike; Lock is flock,
+// Truncate is ftruncate, Link is link).
 enum class FileStep { Open, Create, Read, Write, ShortWrite, Fsync, Rename, Close, Unlink, Lock, Truncate, Link };
 const char* fileStepName(FileStep step);
 bool fileStepFromName(const std::string& name, FileStep& step);
@@ -33,6 +34,7 @@ public:
     int fsync(int fd) override;
     int close(int fd) override;
     int rename(const std::string& from, const std::string& to) override;
+    int renameNoReplace(const std::string& from, const std::string& to) override;
     int link(const std::string& from, const std::string& to) override;
     int unlink(const std::string& path) override;
 

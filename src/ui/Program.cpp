@@ -2,12 +2,16 @@
 // Start-up and shut-down: the application object, the main window, the hidden dialogs, signals.
 #include "ui/Program.h"
 
+#include "game/BestRecords.h"
 #include "pictures/ProgramIcon.h"
+#include "placement/IniFile.h"
+#include "placement/PlacementStore.h"
 #include "platform/Application.h"
 #include "platform/Fonts.h"
 #include "platform/Language.h"
 #include "platform/PlatformChoice.h"
 #include "platform/ProgramPath.h"
+#include "platform/QuitSignals.h"
 #include "sound/SoundDevice.h"
 #include "ui/AboutBox.h"
 #include "ui/CommandLine.h"
@@ -16,15 +20,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace vantorel {
 namespace {
@@ -46,17 +47,6 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     defaultMessageHandler(type, context, message);
 }
 
-int signalPipe[2] = {-1, -1};
-volatile sig_atomic_t quitSignalArrived = 0;
-
-void onQuitSignal(int)
-{
-    quitSignalArrived = 1;
-    const char byte = 1;
-    // The pipe never blocks: a burst of signals cannot hold the handler once it is full.
-    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
-}
-
 // What a quit signal does, on the user-interface thread: from now on no box waits for the user,
 // every box and dialog on show closes as if cancelled (the code that opened it goes on with that
 // answer: a reset stores nothing), and the main window closes as a user would close it.
@@ -69,54 +59,24 @@ void endBySignal()
         if (auto* main = qobject_cast<MainWindow*>(window)) main->close();
 }
 
-// A quit signal caught before this (even before the QApplication existed) waits in the pipe,
+// A quit signal caught before this (even before the QApplication existed) waits in the socket,
 // so the event loop's first pass ends the program.
 void closeOnQuitSignals(QObject* owner)
 {
     catchQuitSignals();
-    if (signalPipe[0] < 0) return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, owner);
+    if (quitSignalSocket() < 0) return;
+    auto* notifier = new QSocketNotifier(quitSignalSocket(), QSocketNotifier::Read, owner);
     QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
-        char bytes[64];
-        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {}
+        drainQuitSignalSocket();
         endBySignal();
     });
 }
 
-// Standard input, output and error must be open before anything else is: a closed one would be
-// taken by the next file or connection opened (the X connection), and diagnostics written to
-// standard error would land in it. A closed one is opened on /dev/null; each open takes the
-// lowest free number, which is the one being filled.
-void openStandardStreams()
-{
-    for (int fd = 0; fd <= 2; ++fd)
-        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) ::open("/dev/null", O_RDWR);
-}
 }  // namespace
-
-// Only system calls that are safe before any initialiser has run: the game calls it before its
-// libraries are initialised.
-void catchQuitSignals()
-{
-    if (signalPipe[0] >= 0) return;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0) return;
-    struct sigaction action = {};
-    action.sa_handler = onQuitSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigset_t quitSignals;
-    sigemptyset(&quitSignals);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        ::sigaction(signal, &action, nullptr);
-        sigaddset(&quitSignals, signal);
-    }
-    // A signal that the starting process held back is taken now, by the handler.
-    ::sigprocmask(SIG_UNBLOCK, &quitSignals, nullptr);
-}
 
 void prepareProcess(int argc, char** argv)
 {
-    openStandardStreams();
+    openClosedStandardStreams();
     // A sound output that goes away (a pipe whose reader ended) fails its writes instead of
     // ending the program; sound failures stay silent.
     ::signal(SIGPIPE, SIG_IGN);
@@ -131,6 +91,9 @@ void prepareProcess(int argc, char** argv)
 ProgramSession::ProgramSession()
 {
     application().title = QStringLiteral("Vantorel");
+    // What copies of the game killed while storing left beside Best.dat and the INI file.
+    removeBestRecordsLeftovers(kBestRecordsFile);
+    IniFile(QFile::encodeName(IniPlacementStore::iniFilePath()).toStdString()).removeLeftovers();
     window_ = std::make_unique<MainWindow>();
     aboutBox_ = std::make_unique<AboutBox>(window_.get());
     viewer_ = std::make_unique<ReadmeDialog>(window_.get(), ReadmeDialog::Text::ReadThrough);
@@ -174,7 +137,7 @@ int runProgram(int argc, char** argv)
     catchQuitSignals();
     prepareProcess(argc, argv);
     // A signal that came before the window platform was asked for ends the program here.
-    if (quitSignalArrived) return 0;
+    if (quitSignalArrived()) return 0;
     // --help, --version and a mistyped option end here, without a display.
     const CommandLine commandLine(argc, argv);
     if (const auto status = commandLine.exitStatus()) return *status;
@@ -188,7 +151,7 @@ int runProgram(int argc, char** argv)
 
     int status = 0;
     // A signal before the window was made ends the program before it is made.
-    if (quitSignalArrived) return status;
+    if (quitSignalArrived()) return status;
     {
         ProgramSession session;
         // A signal during start-up (while a start-up error box was open) ends the program here.

@@ -15,8 +15,10 @@ class ReadmeDialog;
 // Needs a QApplication.
 class ProgramSession {
 public:
-    // Sets the application title, creates the main window (which starts the game up), then one hidden
-    // About box and one hidden Readme viewer (which reads "Readme.txt" through, keeping none of it).
+    // Sets the application title, removes the temporary files that copies of the game killed
+    // while storing left beside Best.dat and the INI file, creates the main window (which starts
+    // the game up), then one hidden About box and one hidden Readme viewer (which reads
+    // "Readme.txt" through, keeping none of it).
     ProgramSession();
     // Destroys the main window (its placement is saved; a failure is reported) and the rest.
     ~ProgramSession();
@@ -43,11 +45,6 @@ void prepareApplication();
 // has none of the desktop's languages): installs its translation before any window is made.
 // A language the game does not have is said on standard error. Returns the language spoken.
 QString setUpLanguage(const QString& requested);
-
-// SIGTERM, SIGINT and SIGHUP from now on end the program normally, however early they come: a
-// signal before the QApplication exists is kept for runProgram. Safe to call before main (it
-// only makes system calls); runProgram calls it too.
-void catchQuitSignals();
 
 // The game's main: reads the command line (--help, --version and an unknown option end the
 // program at once with status 0, 0 and 2), then runs until the main window is closed, or SIGTERM,

@@ -10,13 +10,16 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -248,7 +251,8 @@ TEST_F(BestFile, CreateAndCloseFailures)
         {"short write of the new file", FileStep::ShortWrite, 0, 101},
         {"flush of the new file", FileStep::Fsync, ENOSPC, 101},
         {"close of the new file", FileStep::Close, EIO, 1117},
-        {"link refused", FileStep::Link, EPERM, 5},
+        {"link fails", FileStep::Link, EIO, 1117},
+        {"the folder's creation lock", FileStep::Lock, ENOLCK, inOutCodeFromErrno(ENOLCK)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -285,13 +289,200 @@ TEST_F(BestFile, CreateAndCloseFailures)
     }
     EXPECT_EQ(entries(), QStringList{"Best.dat"});
 
+    // The close after the new pair is flushed loses nothing: the store stands, unreported.
     put(records(1, 2));
     FaultInjectingFileSystem faults;
     ScopedFileSystem scope(faults);
     faults.arm(FileStep::Close, EIO);
     type = 35;
-    EXPECT_EQ(errorCode([&] { writeBestRecords(path(), GameKind::Typing, type, hit); }), 1117);
+    EXPECT_EQ(errorCode([&] { writeBestRecords(path(), GameKind::Typing, type, hit); }), std::nullopt);
+    EXPECT_TRUE(faults.fired());
     EXPECT_EQ(contents(), records(35, 2));
+}
+
+namespace {
+// A folder whose file system has no hard links (FAT, many FUSE mounts): link() is refused with
+// `linkError`; with `noReplaceError` set, a rename that must not replace is not known either.
+// Any other step can be made to fail as in FaultInjectingFileSystem.
+class NoLinks : public FaultInjectingFileSystem {
+public:
+    explicit NoLinks(int linkError = EPERM, int noReplaceError = 0)
+        : linkError_(linkError), noReplaceError_(noReplaceError)
+    {
+    }
+    int link(const std::string&, const std::string&) override { return -linkError_; }
+    int renameNoReplace(const std::string& from, const std::string& to) override
+    {
+        return noReplaceError_ ? -noReplaceError_ : FaultInjectingFileSystem::renameNoReplace(from, to);
+    }
+
+private:
+    int linkError_, noReplaceError_;
+};
+}  // namespace
+
+// Where the file system cannot link (EPERM on FAT, EOPNOTSUPP on FUSE mounts), a missing file is
+// made whole and renamed into place (where the file system cannot promise not to replace, only
+// after making sure under the creation lock that the name is still free): a reset and the store
+// at a game's end work, nothing else is left, and a step of it that fails leaves no file at all.
+TEST_F(BestFile, CreatedWithoutLinks)
+{
+    struct Folder {
+        const char* name;
+        int linkError, noReplaceError;
+    };
+    for (const Folder& folder : {Folder{"FAT", EPERM, 0}, Folder{"FUSE", EOPNOTSUPP, 0},
+                                 Folder{"FUSE without a rename that never replaces", EOPNOTSUPP, EINVAL}}) {
+        SCOPED_TRACE(folder.name);
+        NoLinks noLinks(folder.linkError, folder.noReplaceError);
+        ScopedFileSystem scope(noLinks);
+        QFile::remove(dir.filePath("Best.dat"));
+        int32_t type = 35, hit = 25;
+        EXPECT_EQ(errorCode([&] { writeBestRecords(path(), GameKind::Typing, type, hit); }), std::nullopt);
+        EXPECT_EQ(contents(), records(35, 25));
+        QFile::remove(dir.filePath("Best.dat"));
+        type = 40;
+        EXPECT_TRUE(storeIfNewBest(path(), GameKind::Hitting, 30, type, hit));
+        EXPECT_EQ(contents(), records(40, 30));
+        EXPECT_EQ(entries(), QStringList{"Best.dat"});
+
+        struct Row {
+            const char* name;
+            FileStep step;
+            int error, code;
+        };
+        for (const Row& row : {Row{"rename refused", FileStep::Rename, EACCES, 5},
+                               Row{"rename, disk full", FileStep::Rename, ENOSPC, 101},
+                               Row{"flush of the new file", FileStep::Fsync, EIO, 1117}}) {
+            SCOPED_TRACE(row.name);
+            QFile::remove(dir.filePath("Best.dat"));
+            noLinks.arm(row.step, row.error);
+            EXPECT_EQ(errorCode([&] { writeBestRecords(path(), GameKind::Typing, type, hit); }), row.code);
+            EXPECT_TRUE(noLinks.fired());
+            EXPECT_EQ(entries(), QStringList{});
+        }
+    }
+
+    // Another copy's file takes the name just before this one's rename: it is kept, and this
+    // store goes into it.
+    class QuickerCopy final : public NoLinks {
+    public:
+        std::string best;
+        int renameNoReplace(const std::string& from, const std::string& to) override
+        {
+            if (to == best) putAt(QString::fromStdString(best), records(40, 30));
+            return NoLinks::renameNoReplace(from, to);
+        }
+    } quicker;
+    quicker.best = path();
+    QFile::remove(dir.filePath("Best.dat"));
+    ScopedFileSystem scope(quicker);
+    int32_t type = 1, hit = 31;
+    EXPECT_TRUE(storeIfNewBest(path(), GameKind::Hitting, 31, type, hit));
+    EXPECT_EQ(contents(), records(40, 31)) << "the other copy's file was replaced";
+    EXPECT_EQ(entries(), QStringList{"Best.dat"});
+}
+
+// Two copies making the missing file at the same moment, one storing the typing record and one
+// the hitting record, round after round: the copy that comes second never replaces the file the
+// first made, it stores into it, so the file ends with both records. With links and without.
+TEST_F(BestFile, CopiesCreatingAtOnceKeepBothRecords)
+{
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links ? "with links" : "without links");
+        FileSystem real;
+        NoLinks noLinks;
+        ScopedFileSystem scope(links ? real : static_cast<FileSystem&>(noLinks));
+        for (int32_t round = 1; round <= 300; ++round) {
+            QFile::remove(dir.filePath("Best.dat"));
+            std::atomic<int> ready = 0;
+            std::optional<int> codes[2];
+            auto copy = [&](GameKind game, std::optional<int>& code) {
+                int32_t type = game == GameKind::Typing ? round : 0;
+                int32_t hit = game == GameKind::Hitting ? round : 0;
+                ++ready;
+                while (ready < 2) {}
+                code = errorCode([&] { writeBestRecords(path(), game, type, hit); });
+            };
+            std::thread typing(copy, GameKind::Typing, std::ref(codes[0]));
+            std::thread hitting(copy, GameKind::Hitting, std::ref(codes[1]));
+            typing.join();
+            hitting.join();
+            ASSERT_EQ(codes[0], std::nullopt) << "round " << round;
+            ASSERT_EQ(codes[1], std::nullopt) << "round " << round;
+            ASSERT_EQ(contents(), records(round, round)) << "round " << round;
+        }
+        EXPECT_EQ(entries(), QStringList{"Best.dat"});
+    }
+}
+
+// Where a folder cannot be locked (NFS locks only what is open for writing), copies making the
+// file take turns by a lock file of its own, "Best.dat.lock", which stays.
+TEST_F(BestFile, CreationLockFileWhereAFolderCannotBeLocked)
+{
+    class NoFolderLocks final : public FileSystem {
+    public:
+        int open(const std::string& path, int flags, int mode) override
+        {
+            const int fd = FileSystem::open(path, flags, mode);
+            if (flags & O_DIRECTORY) folder = fd;
+            return fd;
+        }
+        int flock(int fd, int operation) override { return fd == folder ? -EBADF : FileSystem::flock(fd, operation); }
+        int close(int fd) override
+        {
+            if (fd == folder) folder = -1;
+            return FileSystem::close(fd);
+        }
+        int folder = -1;
+    } nfs;
+    ScopedFileSystem scope(nfs);
+    int32_t type = 35, hit = 25;
+    EXPECT_EQ(errorCode([&] { writeBestRecords(path(), GameKind::Typing, type, hit); }), std::nullopt);
+    EXPECT_EQ(contents(), records(35, 25));
+    EXPECT_EQ(entries(), (QStringList{"Best.dat", "Best.dat.lock"}));
+}
+
+// Only what processes that no longer run left beside the file (a new file killed before it was
+// removed, one linked to "Best.dat" already) is removed at the start; a running copy's new file,
+// this process's own, and any other name stay. None of them is ever read as the records.
+TEST_F(BestFile, LeftoversOfEndedProcessesAreRemoved)
+{
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const pid_t running = ::fork();
+    if (running == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(running, 0);
+    const QString endedName = QStringLiteral("Best.dat.new-%1-").arg(ended);
+    const QString runningName = QStringLiteral("Best.dat.new-%1-0").arg(running);
+    const QString ownName = QStringLiteral("Best.dat.new-%1-0").arg(::getpid());
+
+    put(records(40, 30));
+    putAt(dir.filePath(endedName + "0"), records(99, 99));
+    ASSERT_EQ(::link(path().c_str(), dir.filePath(endedName + "1").toLocal8Bit().constData()), 0);
+    putAt(dir.filePath(endedName + "2"), QByteArray());
+    for (const QString& name : {runningName, ownName, endedName + "x", QStringLiteral("Best.dat.new-0-1"),
+                                QStringLiteral("Best.dat.new-"), QStringLiteral("Best.dat.new-12a-1")})
+        putAt(dir.filePath(name), records(98, 98));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(endedName + "3"));
+
+    int32_t type = 0, hit = 0;
+    readBestRecords(path(), type, hit);
+    EXPECT_EQ(type, 40) << "a leftover was read as the records";
+    removeBestRecordsLeftovers(path());
+    QStringList expected{"Best.dat",      runningName,        ownName,         endedName + "x",
+                         endedName + "3", "Best.dat.new-0-1", "Best.dat.new-", "Best.dat.new-12a-1"};
+    expected.sort();
+    EXPECT_EQ(entries(), expected);
+    EXPECT_EQ(contents(), records(40, 30));
+    EXPECT_EQ(statOf(path()).st_nlink, 1u);
+    ::kill(running, SIGKILL);
+    ::waitpid(running, nullptr, 0);
 }
 
 // A read fault at each step reports that step's error and changes nothing on disk.

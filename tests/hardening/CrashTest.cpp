@@ -126,42 +126,50 @@ TEST(CrashTest, KilledStoresLeaveAWholePair)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Best.dat"});
 }
 
-// A store that creates the missing file, killed at random moments 200 times: "Best.dat" is then
+// A store that creates the missing file, killed at random moments 200 times, with hard links and
+// on a file system without them (the whole new file renamed into place): "Best.dat" is then
 // missing or holds a whole pair, never an empty or short file; what a kill can leave beside it
-// is the new file's own name, never in the way of the next store.
+// is the new file's own name, never in the way of the next store, and the next start of the
+// game removes it.
 TEST(CrashTest, KilledCreationsLeaveNoEmptyFile)
 {
     const std::string helper = VANTOREL_STORE_LOOP;
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string file = dir.filePath("Best.dat").toStdString();
-    std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<int> delayMicros(0, 20000);
-    int32_t confirmed = 0;
-    int found = 0;
-    constexpr int kKills = 200;
-    for (int kill = 0; kill < kKills; ++kill) {
-        SCOPED_TRACE("kill " + std::to_string(kill));
-        std::vector<std::string> stored;
-        ASSERT_NO_FATAL_FAILURE(
-            killAtAMoment(helper, {file, "typing", std::to_string(confirmed), "fresh"}, delayMicros(random), stored));
-        if (!stored.empty()) confirmed = std::stoi(stored.back());
+    for (const char* mode : {"fresh", "fresh-without-links"}) {
+        SCOPED_TRACE(mode);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const std::string file = dir.filePath("Best.dat").toStdString();
+        std::mt19937 random(std::random_device{}());
+        std::uniform_int_distribution<int> delayMicros(0, 20000);
+        int32_t confirmed = 0;
+        int found = 0;
+        constexpr int kKills = 200;
+        for (int kill = 0; kill < kKills; ++kill) {
+            SCOPED_TRACE("kill " + std::to_string(kill));
+            std::vector<std::string> stored;
+            ASSERT_NO_FATAL_FAILURE(
+                killAtAMoment(helper, {file, "typing", std::to_string(confirmed), mode}, delayMicros(random), stored));
+            if (!stored.empty()) confirmed = std::stoi(stored.back());
 
-        QFile f(QString::fromStdString(file));
-        if (!f.exists()) continue;
-        ++found;
-        ASSERT_EQ(f.size(), 8) << "an empty or short file after a kill";
-        int32_t type = 0, hit = 7;
-        readBestRecords(file, type, hit);
-        ASSERT_EQ(hit, 0);
-        ASSERT_TRUE(type == confirmed || type == confirmed + 1) << type << " after " << confirmed;
-        confirmed = type;
+            QFile f(QString::fromStdString(file));
+            if (!f.exists()) continue;
+            ++found;
+            ASSERT_EQ(f.size(), 8) << "an empty or short file after a kill";
+            int32_t type = 0, hit = 7;
+            readBestRecords(file, type, hit);
+            ASSERT_EQ(hit, 0);
+            ASSERT_TRUE(type == confirmed || type == confirmed + 1) << type << " after " << confirmed;
+            confirmed = type;
+        }
+        // Removing and creating the file is most of each round: most kills land during a creation.
+        EXPECT_GT(kKills - found, kKills / 2) << "most kills should land during a creation";
+        EXPECT_GT(confirmed, 0) << "no creation ever returned";
+        for (const QString& name : QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            EXPECT_TRUE(name == "Best.dat" || name.startsWith("Best.dat.new-")) << name.toStdString();
+        removeBestRecordsLeftovers(file);
+        const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(left.isEmpty() || left == QStringList{"Best.dat"}) << left.join(" ").toStdString();
     }
-    // Removing and creating the file is most of each round: most kills land during a creation.
-    EXPECT_GT(kKills - found, kKills / 2) << "most kills should land during a creation";
-    EXPECT_GT(confirmed, 0) << "no creation ever returned";
-    for (const QString& name : QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-        EXPECT_TRUE(name == "Best.dat" || name.startsWith("Best.dat.new-")) << name.toStdString();
 }
 
 // Two copies of the game playing typing games into one folder, a few hundred each: every game's

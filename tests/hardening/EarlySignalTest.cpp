@@ -20,11 +20,14 @@ namespace {
 // the first moment the program's own code runs.
 // `noDisplay`: on the X11 platform with no display to reach, where the window platform cannot
 // start at all.
-pid_t startGame(const QString& folder, int pendingSignal = 0, bool noDisplay = false)
+// `closedStreams`: with standard input, output and error closed.
+pid_t startGame(const QString& folder, int pendingSignal = 0, bool noDisplay = false, bool closedStreams = false)
 {
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
     if (::chdir(folder.toLocal8Bit().constData()) != 0) ::_exit(126);
+    if (closedStreams)
+        for (int fd = 0; fd <= 2; ++fd) ::close(fd);
     ::setenv("QT_QPA_PLATFORM", noDisplay ? "xcb" : "offscreen", 1);
     if (noDisplay) {
         ::unsetenv("DISPLAY");
@@ -65,6 +68,15 @@ bool catchesTerm(pid_t pid)
     for (std::string line; std::getline(status, line);)
         if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
     return false;
+}
+
+// What descriptor `fd` of the process is open on ("/dev/null", "socket:[...]"), empty if none.
+std::string openOn(pid_t pid, int fd)
+{
+    char target[256];
+    const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+    return n > 0 ? std::string(target, size_t(n)) : std::string();
 }
 
 class EarlySignals : public testing::Test {
@@ -109,4 +121,24 @@ TEST_F(EarlySignals, SigtermAtRandomMomentsOfTheStart)
         ASSERT_EQ(::kill(pid, SIGTERM), 0);
         EXPECT_EQ(statusOf(pid), 0);
     }
+}
+
+// Started with standard input, output and error closed, the program keeps descriptors 0 to 2 for
+// them (on /dev/null) from the moment it catches the signals: the signals' socket never takes one,
+// so what a library writes to standard output cannot end the game as a signal would. SIGTERM still
+// ends it with status 0.
+TEST_F(EarlySignals, ClosedStandardStreamsAreNeverTheSignalSocket)
+{
+    const pid_t pid = startGame(dir.path(), 0, false, true);
+    ASSERT_GT(pid, 0);
+    while (!catchesTerm(pid)) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    for (int fd = 0; fd <= 2; ++fd) {
+        SCOPED_TRACE("descriptor " + std::to_string(fd));
+        EXPECT_EQ(openOn(pid, fd), "/dev/null");
+    }
+    // Once the window platform and the main window are up as well.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (int fd = 0; fd <= 2; ++fd) EXPECT_EQ(openOn(pid, fd), "/dev/null") << "descriptor " << fd;
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(statusOf(pid), 0);
 }

@@ -68,6 +68,40 @@ protected:
         return names;
     }
 
+    // The history's newest game: "count best_before new_best best_not_stored".
+    std::string lastGame() const
+    {
+        window->historyWriter().waitUntilWritten();
+        std::string row;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("last"));
+            db.setDatabaseName(dir.filePath("History.sqlite"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.exec(
+                        QStringLiteral("SELECT count || ' ' || best_before || ' ' || new_best || ' ' || best_not_stored"
+                                       " FROM games ORDER BY id DESC LIMIT 1")) &&
+                    q.next())
+                    row = q.value(0).toString().toStdString();
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("last"));
+        return row;
+    }
+    // Whether the results window marks the newest game a record (★).
+    bool lastGameStarred()
+    {
+        window->historyWriter().waitUntilWritten();
+        window->menu().results->trigger();
+        ResultsWindow* results = window->resultsWindow();
+        if (!results) return false;
+        results->waitUntilRead();
+        const QStringList lines = results->tableLines();
+        const bool starred = !lines.isEmpty() && lines.front().contains(QStringLiteral("★"));
+        results->close();
+        return starred;
+    }
+
     // Arms the typing game, starts it and plays it up to its last tick, with `count` typed.
     void playTypingGameTo(int32_t count)
     {
@@ -166,27 +200,35 @@ TEST_F(BestRecordFaults, ArmingWithUnreadableFiles)
 
 // A store at any step can fail: at the end of a game, in a reset of either record. Each
 // failure is reported with the code its step gives (a full disk or quota: 101), the old eight
-// bytes stay exactly as they were and no other file is left; the game still ends. With the
-// fault gone the next store writes the new eight bytes.
+// bytes stay exactly as they were and no other file is left; the game still ends. A close that
+// fails once the new pair is flushed loses nothing: the store stands and nothing is reported.
+// After each case "Best.dat" is read back, and what the history and the results window say
+// about the game's best agrees with it (a new best with its ★ exactly when the file holds it).
+// With the fault gone the next store writes the new eight bytes.
 TEST_F(BestRecordFaults, StoreFailsAtEachStep)
 {
     // The calls of one store: the open of the file itself, its lock, the read of the stored pair
     // (8 bytes, then the end), one write of the new pair, the flush and the close.
-    const Fault storeFaults[] = {
-        {"open refused", FileStep::Open, 1, EACCES, 5},
-        {"open on a read-only disk", FileStep::Open, 1, EROFS, 5},
-        {"too many open files", FileStep::Open, 1, EMFILE, 4},
-        {"lock", FileStep::Lock, 1, ENOLCK, inOutCodeFromErrno(ENOLCK)},
-        {"read of the stored pair", FileStep::Read, 1, EIO, inOutCodeFromErrno(EIO)},
-        {"write refused", FileStep::Write, 1, EIO, inOutCodeFromErrno(EIO)},
-        {"write, disk full", FileStep::Write, 1, ENOSPC, 101},
-        {"write, over quota", FileStep::Write, 1, EDQUOT, 101},
-        {"write short", FileStep::ShortWrite, 1, 0, 101},
-        {"flush", FileStep::Fsync, 1, EIO, inOutCodeFromErrno(EIO)},
-        {"flush, disk full", FileStep::Fsync, 1, ENOSPC, 101},
+    struct StoreFault {
+        Fault fault;  // code 0: nothing is reported
+        bool stored;  // "Best.dat" holds the new pair afterwards
+    };
+    const StoreFault storeFaults[] = {
+        {{"open refused", FileStep::Open, 1, EACCES, 5}, false},
+        {{"open on a read-only disk", FileStep::Open, 1, EROFS, 5}, false},
+        {{"too many open files", FileStep::Open, 1, EMFILE, 4}, false},
+        {{"lock", FileStep::Lock, 1, ENOLCK, inOutCodeFromErrno(ENOLCK)}, false},
+        {{"read of the stored pair", FileStep::Read, 1, EIO, inOutCodeFromErrno(EIO)}, false},
+        {{"write refused", FileStep::Write, 1, EIO, inOutCodeFromErrno(EIO)}, false},
+        {{"write, disk full", FileStep::Write, 1, ENOSPC, 101}, false},
+        {{"write, over quota", FileStep::Write, 1, EDQUOT, 101}, false},
+        {{"write short", FileStep::ShortWrite, 1, 0, 101}, false},
+        {{"flush", FileStep::Fsync, 1, EIO, inOutCodeFromErrno(EIO)}, false},
+        {{"flush, disk full", FileStep::Fsync, 1, ENOSPC, 101}, false},
+        {{"close after the flushed store", FileStep::Close, 1, EIO, 0}, true},
     };
 
-    for (const Fault& fault : storeFaults) {
+    for (const auto& [fault, durable] : storeFaults) {
         SCOPED_TRACE(fault.name);
         // `prepare` runs without the fault, `store` with it.
         struct Store {
@@ -208,14 +250,17 @@ TEST_F(BestRecordFaults, StoreFailsAtEachStep)
             s.prepare();
             ui.errors.clear();
             EXPECT_TRUE(underFault(fault, [&] { s.store(); }));
-            EXPECT_EQ(ui.errors, QStringList{shown(fault.code)});
-            EXPECT_EQ(onDisk(), records(40, 30));
+            EXPECT_EQ(ui.errors, fault.code ? QStringList{shown(fault.code)} : QStringList{});
+            EXPECT_EQ(onDisk(), durable ? s.stored : records(40, 30));
             EXPECT_EQ(files(), QStringList{"Best.dat"});
             // The game ended all the same: countdown stopped, the "New" banner up, counters reset,
             // the best field keeping the count that could not be stored.
             if (std::string(s.name) == "game end") {
                 EXPECT_EQ(banners(), QStringList{"New"});
                 EXPECT_EQ(window->rules().state().typingBest, 50);
+                // The history and the results window agree with the file read back.
+                EXPECT_EQ(lastGame(), durable ? "50 40 1 0" : "50 40 0 1");
+                EXPECT_EQ(lastGameStarred(), durable);
             }
             EXPECT_FALSE(window->countdown(GameKind::Typing)->isEnabled());
             EXPECT_EQ(window->rules().state().typingArmed, 0);
@@ -223,6 +268,7 @@ TEST_F(BestRecordFaults, StoreFailsAtEachStep)
             EXPECT_EQ(window->rules().state().score, 0);
 
             ui.errors.clear();
+            put(records(40, 30));
             s.prepare();
             s.store();
             EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join(" | ").toStdString();
@@ -244,7 +290,7 @@ TEST_F(BestRecordFaults, CreateFails)
         {"write of the new file, disk full", FileStep::Write, 1, ENOSPC, 101},
         {"write of the new file short", FileStep::ShortWrite, 1, 0, 101},
         {"flush of the new file", FileStep::Fsync, 1, EIO, inOutCodeFromErrno(EIO)},
-        {"link refused", FileStep::Link, 1, EPERM, 5},
+        {"link fails", FileStep::Link, 1, EIO, inOutCodeFromErrno(EIO)},
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.name);
@@ -260,6 +306,34 @@ TEST_F(BestRecordFaults, CreateFails)
         EXPECT_TRUE(underFault(f, [&] { window->menu().resetHittingRecord->trigger(); }));
         EXPECT_EQ(ui.errors, QStringList(2, shown(f.code)));
         EXPECT_EQ(files(), QStringList{});
+    }
+}
+
+// Where the folder's file system has no hard links (link refused with EPERM on FAT, EOPNOTSUPP
+// on FUSE mounts) a missing "Best.dat" is made all the same, at the end of a game and in a
+// reset, with nothing reported and nothing left beside it; the history records the new best.
+TEST_F(BestRecordFaults, CreateWhereLinksAreRefused)
+{
+    for (const int error : {EPERM, EOPNOTSUPP}) {
+        SCOPED_TRACE(strerror(error));
+        const Fault noLink{"link refused", FileStep::Link, 1, error, 0};
+        put(records(40, 30));
+        playTypingGameTo(50);
+        QFile::remove(dir.filePath("Best.dat"));
+        ui.errors.clear();
+        EXPECT_TRUE(underFault(noLink, [&] { window->countdown(GameKind::Typing)->trigger(); }));
+        EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join(" | ").toStdString();
+        EXPECT_EQ(banners(), QStringList{"New"});
+        EXPECT_EQ(onDisk(), records(50, 30));
+        EXPECT_EQ(lastGame(), "50 40 1 0");
+        EXPECT_EQ(files(), QStringList{"Best.dat"});
+
+        window->menu().titleScreen->trigger();
+        QFile::remove(dir.filePath("Best.dat"));
+        EXPECT_TRUE(underFault(noLink, [&] { window->menu().resetHittingRecord->trigger(); }));
+        EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join(" | ").toStdString();
+        EXPECT_EQ(onDisk(), records(50, 25));
+        EXPECT_EQ(files(), QStringList{"Best.dat"});
     }
 }
 

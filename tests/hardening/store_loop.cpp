@@ -1,23 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Hardening helper: one copy of the game storing one game's record over and over.
-// Usage: hardening_store_loop FILE typing|hitting START [ROUNDS | fresh]
+// Usage: hardening_store_loop FILE typing|hitting START [ROUNDS | fresh | fresh-without-links]
 // Stores that game's record n = START + 1, START + 2, ... and prints each n once its store has
 // returned; prints "ready" before the first store. Without ROUNDS it stores until it is killed;
-// with "fresh" it removes the file before each store, so every store creates it.
+// with "fresh" it removes the file before each store, so every store creates it;
+// "fresh-without-links" does the same as on a file system that refuses hard links (FAT).
 // With ROUNDS it stops after that many and checks after every store what another copy storing
 // only the other game's record may not break: the file holds n, and the other record never goes
 // back. A broken check or a failed store ends it with status 1 and a line on standard error.
 #include "game/BestRecords.h"
 #include "platform/Exception.h"
+#include "platform/FileRoutines.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
 using namespace vantorel;
+
+namespace {
+// A file system without hard links, as FAT has none.
+class NoLinks final : public FileSystem {
+public:
+    int link(const std::string&, const std::string&) override { return -EPERM; }
+};
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -28,8 +40,12 @@ int main(int argc, char** argv)
     const std::string path = argv[1];
     const bool typing = std::strcmp(argv[2], "typing") == 0;
     int32_t n = static_cast<int32_t>(std::strtol(argv[3], nullptr, 10));
-    const bool fresh = argc == 5 && std::strcmp(argv[4], "fresh") == 0;
+    const bool withoutLinks = argc == 5 && std::strcmp(argv[4], "fresh-without-links") == 0;
+    const bool fresh = withoutLinks || (argc == 5 && std::strcmp(argv[4], "fresh") == 0);
     const long rounds = argc == 5 && !fresh ? std::strtol(argv[4], nullptr, 10) : -1;
+    NoLinks noLinks;
+    std::optional<ScopedFileSystem> seam;
+    if (withoutLinks) seam.emplace(noLinks);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::printf("ready\n");
 
