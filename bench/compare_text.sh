@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Text drawn with the game's own fonts' settings (fonts.conf beside the program) against the
+# Text drawn with the game's own fonts' settings (those it keeps in ~/.cache/vantorel) against the
 # system's whole font configuration: screenshots of the title, the menus and each dialog under
 # Xvfb with openbox, compared pixel by pixel (ImageMagick's compare).
 #

@@ -8,7 +8,7 @@
 # set up, and counts once its playfield shows the title banner; "vantorel-direct" is the program
 # itself started in that folder, so the difference is the launcher's; "vantorel-allfonts" is the
 # launcher's start with the system's whole font configuration (FONTCONFIG_FILE=/etc/fonts/
-# fonts.conf), as the game started before it kept to its own fonts. Tux Typing (-w -ns) counts
+# fonts.conf), as the game's first start on a machine is, before it keeps its own fonts. Tux Typing (-w -ns) counts
 # once its window shows its splash; a bare Qt window is the floor Qt itself sets. Each program
 # is started once first, untimed, so that its folders and files are set up (the launcher's
 # first run makes the game folder, Tux Typing writes its settings) and the disk caches are

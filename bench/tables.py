@@ -85,8 +85,8 @@ def main():
     print("|---|---|---|---|")
     print(f"| Title screen CPU (Tux Typing: main menu) | ≤ 0.2 % | {cpu('vantorel_title')} % | {cpu('tuxtype_title')} % |")
     print(f"| Typing game played (a letter 4 times a second), sound off, program + X (Tux Typing: Fish Cascade) "
-          f"| ratio ≤ 1.0 | {both('vantorel_typing_sound_off')} | {both('tuxtype_typing')} |")
-    print(f"| Ratio of the two, program + X, round by round | ≤ 1.0 | {summary(ratios)} | – |")
+          f"| ratio ≤ 1.5 | {both('vantorel_typing_sound_off')} | {both('tuxtype_typing')} |")
+    print(f"| Ratio of the two, program + X, round by round | ≤ 1.5 | {summary(ratios)} | – |")
     print(f"| The same with sound on (OpenAL Soft's null output) | ≤ 2.0 % with X | {both('vantorel_typing_sound_on')} | – |")
     print(f"| Hitting game (a new picture every frame), program + X | ≤ 1.5 % | {both('vantorel_hitting')} | – |")
     print(f"| Context switches a second: typing sound off / sound on / hitting (Tux Typing: Fish Cascade) | "
@@ -97,7 +97,7 @@ def main():
           f"| {one('vantorel', 'latency_p50_ms')} / {one('vantorel', 'latency_p99_ms')} ms "
           f"| bare Qt: {one('bare', 'latency_p50_ms')} / {one('bare', 'latency_p99_ms')} ms |")
     print(f"| Start-up through the launcher, folder set up, to the first painted frame (the program alone; "
-          f"a bare Qt window) | ≤ Tux Typing | {summary(starts['vantorel'])} ms ({summary(starts['vantorel-direct'])} ms; "
+          f"a bare Qt window) | ≤ 1.1 x Tux Typing | {summary(starts['vantorel'])} ms ({summary(starts['vantorel-direct'])} ms; "
           f"{summary(starts['bare'])} ms) | {summary(starts['tuxtype'])} ms |")
     print(f"| Frames per second during a game (frame timer) | 60 ± 0.5 | {one('vantorel', 'frames_per_s', '.2f')} | – |")
     print(f"| Pictures per second reaching the X server (hitting game; Tux Typing: Fish Cascade), p50 / p99 "

@@ -7,9 +7,11 @@
 #   BINDIR/vantorel                  the launcher (tools/launch.sh), run by the desktop entry;
 #                                    BINDIR is games by default, as Debian's games policy has it
 #   LIBEXECDIR/vantorel/vantorel     the program itself, with OpenAL Soft's alsoft.conf beside it
-#   DATADIR/vantorel/Readme.txt      linked from each player's game folder
-#   DATADIR/applications/vantorel.desktop, DATADIR/metainfo/<id>.metainfo.xml
-#   DATADIR/icons/hicolor/{32x32,256x256}/apps/vantorel.png
+#   DATADIR/vantorel/Readme.txt      linked from each player's game folder, with Readme.en.txt
+#                                    (a packager may choose share/games, as Debian's games policy has it)
+#   DATAROOTDIR/applications/vantorel.desktop, DATAROOTDIR/metainfo/<id>.metainfo.xml
+#   DATAROOTDIR/icons/hicolor/{32x32,256x256}/apps/vantorel.png
+#                                    where desktops look for them, whatever DATADIR is
 #   MANDIR/man6/vantorel.6.gz        the man page (packaging/vantorel.6)
 #   DOCDIR/copyright, NEWS, changelog.gz
 # The installed launcher finds the program and the Readme from its own folder: the install step
@@ -35,6 +37,7 @@ file(CONFIGURE OUTPUT ${VANTOREL_GENERATED_DIR}/install-layout.sh CONTENT [[
 bindir='@CMAKE_INSTALL_BINDIR@'
 programdir='@VANTOREL_PROGRAM_DIR@'
 datadir='@CMAKE_INSTALL_DATADIR@'
+datarootdir='@CMAKE_INSTALL_DATAROOTDIR@'
 mandir='@CMAKE_INSTALL_MANDIR@'
 docdir='@CMAKE_INSTALL_DOCDIR@'
 ]] @ONLY)
@@ -43,11 +46,10 @@ install(TARGETS vantorel RUNTIME DESTINATION ${VANTOREL_PROGRAM_DIR})
 # OpenAL Soft reads alsoft.conf from the folder of the program's real file: the short mixing
 # period goes with it.
 install(FILES ${CMAKE_SOURCE_DIR}/src/sound/alsoft.conf DESTINATION ${VANTOREL_PROGRAM_DIR})
-# The fontconfig settings limited to the game's fonts go beside the program the same way.
-if(EXISTS ${CMAKE_BINARY_DIR}/fonts.conf)
-  install(FILES ${CMAKE_BINARY_DIR}/fonts.conf DESTINATION ${VANTOREL_PROGRAM_DIR})
-endif()
-install(FILES ${CMAKE_SOURCE_DIR}/data/Readme.txt DESTINATION ${VANTOREL_DATA_DIR})
+# Each translated Readme (Readme.en.txt, ...) beside the Japanese one; the launcher links them
+# from the Japanese one's folder.
+file(GLOB VANTOREL_TRANSLATED_READMES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/Readme.*.txt)
+install(FILES ${CMAKE_SOURCE_DIR}/data/Readme.txt ${VANTOREL_TRANSLATED_READMES} DESTINATION ${VANTOREL_DATA_DIR})
 
 # The launcher with the places of the program and the Readme, relative to its own folder.
 cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_BINDIR BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX} OUTPUT_VARIABLE vantorel_bin)
@@ -70,11 +72,11 @@ file(CONFIGURE OUTPUT ${VANTOREL_GENERATED_DIR}/launcher/vantorel CONTENT "${van
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/launch.sh)
 install(PROGRAMS ${VANTOREL_GENERATED_DIR}/launcher/vantorel DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-install(FILES ${VANTOREL_PACKAGING_DIR}/vantorel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${VANTOREL_PACKAGING_DIR}/vantorel.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 # The metainfo carries the version of project(VERSION) and the release date.
 configure_file(${VANTOREL_PACKAGING_DIR}/${VANTOREL_APP_ID}.metainfo.xml.in
   ${VANTOREL_GENERATED_DIR}/${VANTOREL_APP_ID}.metainfo.xml @ONLY)
-install(FILES ${VANTOREL_GENERATED_DIR}/${VANTOREL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${VANTOREL_GENERATED_DIR}/${VANTOREL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 
 # The release date as a changelog writes it (RFC 2822, with its day of the week).
 string(REGEX MATCH "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$" vantorel_date "${VANTOREL_RELEASE_DATE}")
@@ -116,10 +118,6 @@ install(FILES ${VANTOREL_GENERATED_DIR}/vantorel.6.gz DESTINATION ${CMAKE_INSTAL
 install(FILES ${VANTOREL_GENERATED_DIR}/changelog.gz ${CMAKE_SOURCE_DIR}/NEWS DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${VANTOREL_PACKAGING_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# Each translated Readme (Readme.en.txt, ...) beside the Japanese one; the launcher links them too.
-file(GLOB VANTOREL_TRANSLATED_READMES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/Readme.*.txt)
-install(FILES ${VANTOREL_TRANSLATED_READMES} DESTINATION share/vantorel)
-
 # The theme icons: the 32 x 32 program icon, taken out of the stored .ico at build time, and the
 # 256 x 256 rendering of the same design that the picture generator writes beside it.
 add_executable(vantorel-iconpng ${VANTOREL_PACKAGING_DIR}/iconpng.cpp)
@@ -133,13 +131,13 @@ if(EXISTS ${VANTOREL_ASSET_DIR}/vantorel.ico)
     DEPENDS vantorel-iconpng ${VANTOREL_ASSET_DIR}/vantorel.ico
     COMMENT "Writing the 32 x 32 theme icon")
   add_custom_target(vantorel-icons ALL DEPENDS ${VANTOREL_ICON_32})
-  install(FILES ${VANTOREL_ICON_32} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps RENAME vantorel.png)
+  install(FILES ${VANTOREL_ICON_32} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/32x32/apps RENAME vantorel.png)
 else()
   message(WARNING "No ${VANTOREL_ASSET_DIR}/vantorel.ico: the 32 x 32 theme icon is left out")
 endif()
 if(EXISTS ${VANTOREL_ASSET_DIR}/vantorel-256.png)
   install(FILES ${VANTOREL_ASSET_DIR}/vantorel-256.png
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME vantorel.png)
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/256x256/apps RENAME vantorel.png)
 else()
   message(WARNING "No ${VANTOREL_ASSET_DIR}/vantorel-256.png: the 256 x 256 theme icon is left out")
 endif()
@@ -169,4 +167,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # a plugin loaded while the program runs, which no library names.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, libqt6sql6-sqlite")
+# Qt's Wayland platform plugin, for QT_QPA_PLATFORM=wayland; without it the game runs through
+# Xwayland on a Wayland desktop, as it does by default anyway.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 include(CPack)

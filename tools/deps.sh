@@ -8,14 +8,17 @@ set -euo pipefail
 # own interface too: libsqlite3-dev); Qt Charts draws the results window (its CMake package needs
 # Qt OpenGL's, which Debian ships apart); xkbcommon reads the X keyboard's layout.
 # Qt's Linguist tools (lupdate, lrelease and their CMake package) compile the translations, which
-# are built into the program.
+# are built into the program. fontconfig's headers: the game keeps the folders of its fonts.
 run_packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libopenal-dev libopenal1 fonts-ipafont-gothic
               libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libqt6opengl6-dev libxkbcommon-x11-dev libxcb1-dev
-              qt6-tools-dev qt6-l10n-tools)
+              qt6-tools-dev qt6-l10n-tools libfontconfig-dev)
 # The packaging checks: the validators, help2man and man for the man page, dpkg-dev (cpack's
-# dpkg-shlibdeps, dpkg-buildflags) and lintian for the .deb.
+# dpkg-shlibdeps, dpkg-buildflags) and lintian for the .deb, fontconfig's tools for the
+# packager's build test. Qt's Wayland platform plugin (qt6-wayland, which the package
+# recommends), so that the start-up without a display is tested with it too.
 test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox
-               clang clang-format-14 libclang-rt-dev desktop-file-utils appstream help2man man-db dpkg-dev lintian)
+               clang clang-format-14 libclang-rt-dev desktop-file-utils appstream help2man man-db dpkg-dev lintian
+               fontconfig qt6-wayland)
 # The measurement scripts in bench/: X11 headers for their probe, process statistics, perf and
 # Python for the profile (bench/profile.sh), the X servers of a desktop (X.Org with its dummy
 # driver; Xwayland under a headless Weston) for bench/measure_servers.sh, and the peer game Tux

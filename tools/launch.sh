@@ -77,10 +77,16 @@ case $asked in
     options=${help#*${nl}Options:${nl}}
     cat <<HELP
 Usage: vantorel [launcher options] [--] [options]
-Vantorel, a touch-typing arcade game with a Japanese interface: type the letters on show
-before the minute is up. The command prepares the player's game folder and starts the
-game in it; the game keeps Best.dat, History.sqlite and vantorel.ini there. The folder is
-\$XDG_DATA_HOME/vantorel, or ~/.local/share/vantorel when XDG_DATA_HOME is not set.
+Vantorel, a touch-typing arcade game: type the letters on show before the minute is up.
+It speaks Japanese, its own language, and English: the desktop's language where it is
+one of them, else Japanese (--language chooses).
+
+To play, choose a game in the first menu (Game, Alt+G) and Start, press Space, then type
+each letter on show; any other key costs a point. F11 switches full screen.
+
+The command prepares the player's game folder and starts the game in it; the game keeps
+Best.dat, History.sqlite and vantorel.ini there. The folder is \$XDG_DATA_HOME/vantorel,
+or ~/.local/share/vantorel when XDG_DATA_HOME is not set.
 Qt's own options (-platform NAME, -style NAME, -display DISPLAY, ...) are passed to Qt.
 
 Launcher options:

@@ -6,6 +6,7 @@
 #include "game/Banner.h"
 #include "game/BestRecords.h"
 #include "game/GameHost.h"
+#include "game/KeyCodes.h"
 #include "game/LetterTile.h"
 #include "platform/GameClock.h"
 
@@ -232,7 +233,7 @@ bool GameRules::armedAndWaiting(GameKind game) const
 
 bool GameRules::judgeKey(uint16_t key)
 {
-    if (key == 32) {
+    if (key == keycode::kSpace) {
         if (armedAndWaiting(GameKind::Typing)) {
             startGame(GameKind::Typing);
             return true;

@@ -67,7 +67,7 @@ void PlacementStore::restoreAfterLoading()
 {
     setHookedWindow(window());
     restored_ = false;
-    if (saveBounds) restorePlacement();
+    if (keepPlacement) restorePlacement();
     if (!restored_) keepStartPositionOnScreen();
     loading_ = false;
 }
@@ -90,7 +90,7 @@ bool PlacementStore::handleWindowEvent(QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type == MainWindowBase::windowDestroyEventType()) {
-        if (saveBounds) savePlacement();  // before the window's own handling
+        if (keepPlacement) savePlacement();  // before the window's own handling
     } else if (type == QEvent::Show) {
         // Not noted: a window shown maximized is still in the normal state at this moment.
         placeFrameOnFirstShow();
@@ -152,9 +152,9 @@ WindowPlacement PlacementStore::queryPlacement() const
     const QWidget* f = window();
     if (!f) return p;
     const Qt::WindowStates states = f->windowState();
-    p.showCmd = states & Qt::WindowMinimized   ? WindowPlacement::ShowMinimized
-                : states & Qt::WindowMaximized ? WindowPlacement::ShowMaximized
-                                               : WindowPlacement::ShowNormal;
+    p.shown = states & Qt::WindowMinimized   ? WindowPlacement::Minimized
+              : states & Qt::WindowMaximized ? WindowPlacement::Maximized
+                                             : WindowPlacement::Normal;
     p.minPosition = minPosition_;
     p.maxPosition = maxPosition_;
     // Shown in the normal state, the frame is the rectangle. Otherwise the one last applied or
@@ -187,11 +187,11 @@ void PlacementStore::applyPlacement(const WindowPlacement& p)
 
     const Qt::WindowStates now = f->windowState();
     Qt::WindowStates final = now & ~specialStates;
-    if (p.showCmd == WindowPlacement::Hide)
+    if (p.shown == WindowPlacement::Hidden)
         final = now;  // a hidden window takes its state on when shown
-    else if (p.showCmd == WindowPlacement::ShowMinimized)
+    else if (p.shown == WindowPlacement::Minimized)
         final |= Qt::WindowMinimized;
-    else if (p.showCmd == WindowPlacement::ShowMaximized)
+    else if (p.shown == WindowPlacement::Maximized)
         final |= Qt::WindowMaximized;
 
     // The rectangle is the normal state's: set it in that state, then take on the final one.
@@ -213,7 +213,7 @@ void PlacementStore::applyPlacement(const WindowPlacement& p)
     normalOuterKnown_ = true;
     if (f->windowState() != final) f->setWindowState(final);
 
-    if (p.showCmd == WindowPlacement::Hide) {
+    if (p.shown == WindowPlacement::Hidden) {
         if (f->isVisible()) f->hide();
     } else if (!f->isVisible()) {
         f->show();
@@ -225,7 +225,7 @@ void PlacementStore::savePlacement()
     QWidget* f = window();
     if (!f) return;
     const WindowPlacement p = queryPlacement();
-    int state = p.showCmd == WindowPlacement::ShowMaximized ? 2 : 0;
+    int state = p.shown == WindowPlacement::Maximized ? 2 : 0;
     if (isApplicationMainWindow(*f) ? applicationWindowMinimized() : f->isMinimized()) state = 1;
     const std::string text = formatPlacementText({state, p.minPosition.x(), p.minPosition.y(), p.maxPosition.x(),
                                                   p.maxPosition.y(), p.left, p.top, p.right, p.bottom});
@@ -243,7 +243,7 @@ void PlacementStore::restorePlacement()
     p.flags = WindowPlacement::SetMinPosition;
     const int state = integerItem(items[0]).value_or(stateCode(*f));
     if (resumeMinimized || state != 1) setStateCode(*f, state);
-    if (loading_) p.showCmd = WindowPlacement::Hide;  // the still hidden window stays hidden
+    if (loading_) p.shown = WindowPlacement::Hidden;  // the still hidden window stays hidden
 
     // An item that is not an integer leaves its field as queried.
     int* const fields[] = {&p.minPosition.rx(),

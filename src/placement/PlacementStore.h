@@ -17,10 +17,11 @@ namespace vantorel {
 
 // A window's placement as the nine numbers of the placement text describe it.
 struct WindowPlacement {
-    enum ShowCommand { Hide = 0, ShowNormal = 1, ShowMinimized = 2, ShowMaximized = 3 };
+    // How the window is shown (not the state code of the placement text, see PlacementStore.cpp).
+    enum Shown { Hidden = 0, Normal = 1, Minimized = 2, Maximized = 3 };
     enum Flags { SetMinPosition = 1 };
     int flags = 0;
-    int showCmd = ShowNormal;
+    int shown = Normal;
     QPoint minPosition{-1, -1};
     QPoint maxPosition{-1, -1};
     // The outer (frame) rectangle in the normal state, right and bottom exclusive.
@@ -33,13 +34,14 @@ public:
     // The owner is the window whose placement is kept.
     explicit PlacementStore(QWidget* owner);
 
-    // Restore after loading and save when the window is destroyed.
-    bool saveBounds = true;
+    // Restore after loading and save when the window is destroyed (a test turns it off to see
+    // the hook alone).
+    bool keepPlacement = true;
     // Apply a stored minimized state when restoring.
     bool resumeMinimized = false;
 
     // The after-load step, run once the owner has built its components, while it is still
-    // hidden: hooks the owner and restores its placement (when saveBounds); ends loading.
+    // hidden: hooks the owner and restores its placement (when keepPlacement); ends loading.
     // Without a kept placement the window's own position is kept where it shows the window whole
     // on the primary screen, else the window goes to the nearest position that does.
     void restoreAfterLoading();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The X keyboard's keymap through xkbcommon, and the script each of its groups writes.
 #include "platform/KeyboardLayout.h"
+#include "platform/KeyboardLog.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -8,7 +9,9 @@
 #include <QGuiApplication>
 #include <QObject>
 #include <QPointer>
+#include <algorithm>
 #include <array>
+#include <utility>
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
@@ -16,6 +19,17 @@
 namespace vantorel {
 namespace {
 LetterScript overrideScript = LetterScript::Unknown;
+constexpr const char* kByLastLetter = "the last letter typed tells the layout's script";
+
+const char* nameOf(LetterScript script)
+{
+    switch (script) {
+    case LetterScript::Latin: return "Latin";
+    case LetterScript::Other: return "another script";
+    case LetterScript::Unknown: break;
+    }
+    return "not known";
+}
 
 // The X key codes of the 26 letter positions of a pc105 keyboard (the rows Q-P, A-L, Z-M).
 constexpr std::array<xkb_keycode_t, 26> kLetterPositions = {24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 38, 39, 40,
@@ -33,6 +47,11 @@ public:
             xkb_x11_setup_xkb_extension(connection_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
                                         XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &firstEvent, nullptr))
             xkbEvent_ = firstEvent;
+        if (xkbEvent_ >= 0)
+            qCInfo(keyboardLog, "the layout's script is read from the X keyboard's keymap (xkbcommon)");
+        else
+            qCInfo(keyboardLog, "%s: %s", kByLastLetter,
+                   context_ ? "the X server offers no XKB extension" : "xkbcommon made no context");
         qApp->installNativeEventFilter(this);
     }
     ~KeymapWatch() override
@@ -72,10 +91,22 @@ private:
         keymap_ = nullptr;
         if (!context_ || xkbEvent_ < 0) return;
         const int32_t device = xkb_x11_get_core_keyboard_device_id(connection_);
-        if (device < 0) return;
+        if (device < 0) {
+            qCInfo(keyboardLog, "%s: the X server names no core keyboard", kByLastLetter);
+            return;
+        }
         keymap_ = xkb_x11_keymap_new_from_device(context_, connection_, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
-        if (!keymap_) return;
+        if (!keymap_) {
+            qCInfo(keyboardLog, "%s: the X keyboard's keymap could not be read", kByLastLetter);
+            return;
+        }
         for (unsigned group = 0; group < scripts_.size(); ++group) scripts_[group] = countScript(group);
+        QByteArray groups;
+        const auto layouts = std::min<xkb_layout_index_t>(xkb_keymap_num_layouts(keymap_), scripts_.size());
+        for (xkb_layout_index_t group = 0; group < layouts; ++group)
+            groups += (group ? ", " : "") + QByteArray(nameOf(scripts_[group]));
+        qCInfo(keyboardLog, "keymap read, its layouts write: %s (one not known goes by the last letter typed)",
+               groups.constData());
     }
 
     // A layout writes another script when more of its letter positions give letters of another
@@ -116,14 +147,31 @@ LetterScript currentLetterScript(uint32_t x11State)
 {
     if (overrideScript != LetterScript::Unknown) return overrideScript;
     if (!watch) {
-        if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return LetterScript::Unknown;
+        // Said once: the answer stays the same until the program ends.
+        static bool told = false;
+        if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) {
+            if (!std::exchange(told, true))
+                qCInfo(keyboardLog, "%s: no X keyboard on Qt's %s platform", kByLastLetter,
+                       qGuiApp ? qPrintable(QGuiApplication::platformName()) : "(not yet started)");
+            return LetterScript::Unknown;
+        }
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (!x11 || !x11->connection()) return LetterScript::Unknown;
+        if (!x11 || !x11->connection()) {
+            if (!std::exchange(told, true)) qCInfo(keyboardLog, "%s: Qt gives no X connection", kByLastLetter);
+            return LetterScript::Unknown;
+        }
         watch = new KeymapWatch(x11->connection());
     }
     return watch->scriptOfGroup((x11State >> 13) & 3);
 }
 
-void setLetterScriptOverride(LetterScript script) { overrideScript = script; }
+void setLetterScriptOverride(LetterScript script)
+{
+    overrideScript = script;
+    if (script == LetterScript::Unknown)
+        qCInfo(keyboardLog, "the layout's script is asked of the X keyboard again");
+    else
+        qCInfo(keyboardLog, "the layout's script is set by the driver: %s", nameOf(script));
+}
 
 }  // namespace vantorel

@@ -7,6 +7,7 @@
 #include "platform/IntervalTimer.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/Language.h"
+#include "platform/ProgramPath.h"
 #include "replay/DriverVocabulary.h"
 #include "replay/HeadlessSession.h"
 #include "replay/PcKeyboard.h"
@@ -474,6 +475,16 @@ int runReplay(int argc, char** argv)
 
         // The game's own start-up, in Japanese unless the script asks for another language.
         prepareProcess(argc, argv);
+        // The placement store keeps its INI file beside the program as started: for the driver
+        // that is the working folder, under the driver's own name (vantorel-replay.ini), so that
+        // what a run prints depends on its script and its working folder only, never on a run
+        // elsewhere from the same build.
+        std::string ownName = "vantorel-replay";
+        if (argc > 0 && argv[0][0] != '\0') {
+            const char* const slash = std::strrchr(argv[0], '/');
+            ownName = slash ? slash + 1 : argv[0];
+        }
+        setProgramArgv0(("./" + ownName).c_str());
         int qtArgc = 1;  // Qt sees no argument of ours
         QApplication app(qtArgc, argv);
         const auto language = std::find_if(commands.begin(), commands.end(), [](const ScriptCommand& c) {

@@ -3,6 +3,7 @@
 #include "replay/FaultInjectingFileSystem.h"
 
 #include <fcntl.h>
+#include <iterator>
 
 namespace vantorel {
 
@@ -17,6 +18,7 @@ constexpr StepName stepNames[] = {
     {FileStep::Rename, "rename"}, {FileStep::Close, "close"},           {FileStep::Unlink, "unlink"},
     {FileStep::Lock, "lock"},     {FileStep::Truncate, "truncate"},     {FileStep::Link, "link"},
 };
+static_assert(std::size(stepNames) == static_cast<size_t>(kLastFileStep) + 1, "every step has a name");
 }  // namespace
 
 const char* fileStepName(FileStep step)

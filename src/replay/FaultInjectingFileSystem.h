@@ -12,6 +12,8 @@ namespace vantorel {
 // count write and pwrite alike; Rename counts rename and renameNoReplace alike; Lock is flock,
 // Truncate is ftruncate, Link is link).
 enum class FileStep { Open, Create, Read, Write, ShortWrite, Fsync, Rename, Close, Unlink, Lock, Truncate, Link };
+// The last step (a step added after it takes its place), so that every step can be walked.
+constexpr FileStep kLastFileStep = FileStep::Link;
 const char* fileStepName(FileStep step);
 bool fileStepFromName(const std::string& name, FileStep& step);
 

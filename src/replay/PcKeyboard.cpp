@@ -2,45 +2,107 @@
 // The driver's keyboard: key names, X11 key codes, and the symbols of the US and Russian layouts.
 #include "replay/PcKeyboard.h"
 
+#include "game/KeyCodes.h"
+
 #include <QChar>
 #include <Qt>
 #include <algorithm>
 #include <array>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace vantorel {
 namespace {
+using namespace keycode;
 
 // In the order of their X11 key codes, so a code's first key is the left one of a pair.
 constexpr PcKey kKeys[] = {
-    {"Esc", 9, 27},          {"1", 10, '1'},           {"2", 11, '2'},
-    {"3", 12, '3'},          {"4", 13, '4'},           {"5", 14, '5'},
-    {"6", 15, '6'},          {"7", 16, '7'},           {"8", 17, '8'},
-    {"9", 18, '9'},          {"0", 19, '0'},           {"Minus", 20, 189},
-    {"Equal", 21, 187},      {"Backspace", 22, 8},     {"Tab", 23, 9},
-    {"Q", 24, 'Q'},          {"W", 25, 'W'},           {"E", 26, 'E'},
-    {"R", 27, 'R'},          {"T", 28, 'T'},           {"Y", 29, 'Y'},
-    {"U", 30, 'U'},          {"I", 31, 'I'},           {"O", 32, 'O'},
-    {"P", 33, 'P'},          {"BracketLeft", 34, 219}, {"BracketRight", 35, 221},
-    {"Enter", 36, 13},       {"Ctrl", 37, 17},         {"A", 38, 'A'},
-    {"S", 39, 'S'},          {"D", 40, 'D'},           {"F", 41, 'F'},
-    {"G", 42, 'G'},          {"H", 43, 'H'},           {"J", 44, 'J'},
-    {"K", 45, 'K'},          {"L", 46, 'L'},           {"Semicolon", 47, 186},
-    {"Apostrophe", 48, 222}, {"Grave", 49, 192},       {"Shift", 50, 16},
-    {"Backslash", 51, 220},  {"Z", 52, 'Z'},           {"X", 53, 'X'},
-    {"C", 54, 'C'},          {"V", 55, 'V'},           {"B", 56, 'B'},
-    {"N", 57, 'N'},          {"M", 58, 'M'},           {"Comma", 59, 188},
-    {"Period", 60, 190},     {"Slash", 61, 191},       {"RShift", 62, 16},
-    {"Alt", 64, 18},         {"Space", 65, 32},        {"CapsLock", 66, 20},
-    {"F1", 67, 112},         {"F2", 68, 113},          {"F3", 69, 114},
-    {"F4", 70, 115},         {"F5", 71, 116},          {"F6", 72, 117},
-    {"F7", 73, 118},         {"F8", 74, 119},          {"F9", 75, 120},
-    {"F10", 76, 121},        {"NumLock", 77, 144},     {"ScrollLock", 78, 145},
-    {"F11", 95, 122},        {"F12", 96, 123},         {"RCtrl", 105, 17},
-    {"Print", 107, 44},      {"RAlt", 108, 18},        {"Home", 110, 36},
-    {"Up", 111, 38},         {"PageUp", 112, 33},      {"Left", 113, 37},
-    {"Right", 114, 39},      {"End", 115, 35},         {"Down", 116, 40},
-    {"PageDown", 117, 34},   {"Insert", 118, 45},      {"Delete", 119, 46},
-    {"Pause", 127, 19},      {"Super", 133, 91},       {"Menu", 135, 93},
+    {"Esc", 9, kEscape},
+    {"1", 10, '1'},
+    {"2", 11, '2'},
+    {"3", 12, '3'},
+    {"4", 13, '4'},
+    {"5", 14, '5'},
+    {"6", 15, '6'},
+    {"7", 16, '7'},
+    {"8", 17, '8'},
+    {"9", 18, '9'},
+    {"0", 19, '0'},
+    {"Minus", 20, kMinus},
+    {"Equal", 21, kEqual},
+    {"Backspace", 22, kBackspace},
+    {"Tab", 23, kTab},
+    {"Q", 24, 'Q'},
+    {"W", 25, 'W'},
+    {"E", 26, 'E'},
+    {"R", 27, 'R'},
+    {"T", 28, 'T'},
+    {"Y", 29, 'Y'},
+    {"U", 30, 'U'},
+    {"I", 31, 'I'},
+    {"O", 32, 'O'},
+    {"P", 33, 'P'},
+    {"BracketLeft", 34, kBracketLeft},
+    {"BracketRight", 35, kBracketRight},
+    {"Enter", 36, kEnter},
+    {"Ctrl", 37, kControl},
+    {"A", 38, 'A'},
+    {"S", 39, 'S'},
+    {"D", 40, 'D'},
+    {"F", 41, 'F'},
+    {"G", 42, 'G'},
+    {"H", 43, 'H'},
+    {"J", 44, 'J'},
+    {"K", 45, 'K'},
+    {"L", 46, 'L'},
+    {"Semicolon", 47, kSemicolon},
+    {"Apostrophe", 48, kApostrophe},
+    {"Grave", 49, kGrave},
+    {"Shift", 50, kShift},
+    {"Backslash", 51, kBackslash},
+    {"Z", 52, 'Z'},
+    {"X", 53, 'X'},
+    {"C", 54, 'C'},
+    {"V", 55, 'V'},
+    {"B", 56, 'B'},
+    {"N", 57, 'N'},
+    {"M", 58, 'M'},
+    {"Comma", 59, kComma},
+    {"Period", 60, kPeriod},
+    {"Slash", 61, kSlash},
+    {"RShift", 62, kShift},
+    {"Alt", 64, kAlt},
+    {"Space", 65, kSpace},
+    {"CapsLock", 66, kCapsLock},
+    {"F1", 67, kF1},
+    {"F2", 68, kF2},
+    {"F3", 69, kF3},
+    {"F4", 70, kF4},
+    {"F5", 71, kF5},
+    {"F6", 72, kF6},
+    {"F7", 73, kF7},
+    {"F8", 74, kF8},
+    {"F9", 75, kF9},
+    {"F10", 76, kF10},
+    {"NumLock", 77, kNumLock},
+    {"ScrollLock", 78, kScrollLock},
+    {"F11", 95, kF11},
+    {"F12", 96, kF12},
+    {"RCtrl", 105, kControl},
+    {"Print", 107, kPrint},
+    {"RAlt", 108, kAlt},
+    {"Home", 110, kHome},
+    {"Up", 111, kUp},
+    {"PageUp", 112, kPageUp},
+    {"Left", 113, kLeft},
+    {"Right", 114, kRight},
+    {"End", 115, kEnd},
+    {"Down", 116, kDown},
+    {"PageDown", 117, kPageDown},
+    {"Insert", 118, kInsert},
+    {"Delete", 119, kDelete},
+    {"Pause", 127, kPause},
+    {"Super", 133, kSuperLeft},
+    {"Menu", 135, kMenu},
 };
 
 // The characters of the US layout's printing keys, without and with Shift. Their keysyms are
@@ -66,23 +128,49 @@ struct RussianKey {
     uint32_t plainKeysym, shiftedKeysym;
 };
 constexpr RussianKey kRussian[] = {
-    {12, U'3', U'№', '3', 0x6b0},   {13, U'4', U';', '4', ';'},     {15, U'6', U':', '6', ':'},
-    {16, U'7', U'?', '7', '?'},     {11, U'2', U'"', '2', '"'},     {24, U'й', U'Й', 0x6ca, 0x6ea},
-    {25, U'ц', U'Ц', 0x6c3, 0x6e3}, {26, U'у', U'У', 0x6d5, 0x6f5}, {27, U'к', U'К', 0x6cb, 0x6eb},
-    {28, U'е', U'Е', 0x6c5, 0x6e5}, {29, U'н', U'Н', 0x6ce, 0x6ee}, {30, U'г', U'Г', 0x6c7, 0x6e7},
-    {31, U'ш', U'Ш', 0x6db, 0x6fb}, {32, U'щ', U'Щ', 0x6dd, 0x6fd}, {33, U'з', U'З', 0x6da, 0x6fa},
-    {34, U'х', U'Х', 0x6c8, 0x6e8}, {35, U'ъ', U'Ъ', 0x6df, 0x6ff}, {38, U'ф', U'Ф', 0x6c6, 0x6e6},
-    {39, U'ы', U'Ы', 0x6d9, 0x6f9}, {40, U'в', U'В', 0x6d7, 0x6f7}, {41, U'а', U'А', 0x6c1, 0x6e1},
-    {42, U'п', U'П', 0x6d0, 0x6f0}, {43, U'р', U'Р', 0x6d2, 0x6f2}, {44, U'о', U'О', 0x6cf, 0x6ef},
-    {45, U'л', U'Л', 0x6cc, 0x6ec}, {46, U'д', U'Д', 0x6c4, 0x6e4}, {47, U'ж', U'Ж', 0x6d6, 0x6f6},
-    {48, U'э', U'Э', 0x6dc, 0x6fc}, {49, U'ё', U'Ё', 0x6a3, 0x6b3}, {51, U'\\', U'/', '\\', '/'},
-    {52, U'я', U'Я', 0x6d1, 0x6f1}, {53, U'ч', U'Ч', 0x6de, 0x6fe}, {54, U'с', U'С', 0x6d3, 0x6f3},
-    {55, U'м', U'М', 0x6cd, 0x6ed}, {56, U'и', U'И', 0x6c9, 0x6e9}, {57, U'т', U'Т', 0x6d4, 0x6f4},
-    {58, U'ь', U'Ь', 0x6d8, 0x6f8}, {59, U'б', U'Б', 0x6c2, 0x6e2}, {60, U'ю', U'Ю', 0x6c0, 0x6e0},
-    {61, U'.', U',', '.', ','},
+    {12, U'3', U'№', XKB_KEY_3, XKB_KEY_numerosign},
+    {13, U'4', U';', XKB_KEY_4, XKB_KEY_semicolon},
+    {15, U'6', U':', XKB_KEY_6, XKB_KEY_colon},
+    {16, U'7', U'?', XKB_KEY_7, XKB_KEY_question},
+    {11, U'2', U'"', XKB_KEY_2, XKB_KEY_quotedbl},
+    {24, U'й', U'Й', XKB_KEY_Cyrillic_shorti, XKB_KEY_Cyrillic_SHORTI},
+    {25, U'ц', U'Ц', XKB_KEY_Cyrillic_tse, XKB_KEY_Cyrillic_TSE},
+    {26, U'у', U'У', XKB_KEY_Cyrillic_u, XKB_KEY_Cyrillic_U},
+    {27, U'к', U'К', XKB_KEY_Cyrillic_ka, XKB_KEY_Cyrillic_KA},
+    {28, U'е', U'Е', XKB_KEY_Cyrillic_ie, XKB_KEY_Cyrillic_IE},
+    {29, U'н', U'Н', XKB_KEY_Cyrillic_en, XKB_KEY_Cyrillic_EN},
+    {30, U'г', U'Г', XKB_KEY_Cyrillic_ghe, XKB_KEY_Cyrillic_GHE},
+    {31, U'ш', U'Ш', XKB_KEY_Cyrillic_sha, XKB_KEY_Cyrillic_SHA},
+    {32, U'щ', U'Щ', XKB_KEY_Cyrillic_shcha, XKB_KEY_Cyrillic_SHCHA},
+    {33, U'з', U'З', XKB_KEY_Cyrillic_ze, XKB_KEY_Cyrillic_ZE},
+    {34, U'х', U'Х', XKB_KEY_Cyrillic_ha, XKB_KEY_Cyrillic_HA},
+    {35, U'ъ', U'Ъ', XKB_KEY_Cyrillic_hardsign, XKB_KEY_Cyrillic_HARDSIGN},
+    {38, U'ф', U'Ф', XKB_KEY_Cyrillic_ef, XKB_KEY_Cyrillic_EF},
+    {39, U'ы', U'Ы', XKB_KEY_Cyrillic_yeru, XKB_KEY_Cyrillic_YERU},
+    {40, U'в', U'В', XKB_KEY_Cyrillic_ve, XKB_KEY_Cyrillic_VE},
+    {41, U'а', U'А', XKB_KEY_Cyrillic_a, XKB_KEY_Cyrillic_A},
+    {42, U'п', U'П', XKB_KEY_Cyrillic_pe, XKB_KEY_Cyrillic_PE},
+    {43, U'р', U'Р', XKB_KEY_Cyrillic_er, XKB_KEY_Cyrillic_ER},
+    {44, U'о', U'О', XKB_KEY_Cyrillic_o, XKB_KEY_Cyrillic_O},
+    {45, U'л', U'Л', XKB_KEY_Cyrillic_el, XKB_KEY_Cyrillic_EL},
+    {46, U'д', U'Д', XKB_KEY_Cyrillic_de, XKB_KEY_Cyrillic_DE},
+    {47, U'ж', U'Ж', XKB_KEY_Cyrillic_zhe, XKB_KEY_Cyrillic_ZHE},
+    {48, U'э', U'Э', XKB_KEY_Cyrillic_e, XKB_KEY_Cyrillic_E},
+    {49, U'ё', U'Ё', XKB_KEY_Cyrillic_io, XKB_KEY_Cyrillic_IO},
+    {51, U'\\', U'/', XKB_KEY_backslash, XKB_KEY_slash},
+    {52, U'я', U'Я', XKB_KEY_Cyrillic_ya, XKB_KEY_Cyrillic_YA},
+    {53, U'ч', U'Ч', XKB_KEY_Cyrillic_che, XKB_KEY_Cyrillic_CHE},
+    {54, U'с', U'С', XKB_KEY_Cyrillic_es, XKB_KEY_Cyrillic_ES},
+    {55, U'м', U'М', XKB_KEY_Cyrillic_em, XKB_KEY_Cyrillic_EM},
+    {56, U'и', U'И', XKB_KEY_Cyrillic_i, XKB_KEY_Cyrillic_I},
+    {57, U'т', U'Т', XKB_KEY_Cyrillic_te, XKB_KEY_Cyrillic_TE},
+    {58, U'ь', U'Ь', XKB_KEY_Cyrillic_softsign, XKB_KEY_Cyrillic_SOFTSIGN},
+    {59, U'б', U'Б', XKB_KEY_Cyrillic_be, XKB_KEY_Cyrillic_BE},
+    {60, U'ю', U'Ю', XKB_KEY_Cyrillic_yu, XKB_KEY_Cyrillic_YU},
+    {61, U'.', U',', XKB_KEY_period, XKB_KEY_comma},
 };
 
-// Keys that type no character or a control character: keysym, Qt key, text.
+// Keys that type no character or a control character: keysym (xkbcommon's names), Qt key, text.
 struct Named {
     uint32_t keycode;
     uint32_t keysym;
@@ -90,19 +178,45 @@ struct Named {
     char32_t text;
 };
 constexpr Named kNamed[] = {
-    {9, 0xff1b, Qt::Key_Escape, 0x1b},  {22, 0xff08, Qt::Key_Backspace, 0x08}, {23, 0xff09, Qt::Key_Tab, 0x09},
-    {36, 0xff0d, Qt::Key_Return, 0x0d}, {37, 0xffe3, Qt::Key_Control, 0},      {50, 0xffe1, Qt::Key_Shift, 0},
-    {62, 0xffe2, Qt::Key_Shift, 0},     {64, 0xffe9, Qt::Key_Alt, 0},          {66, 0xffe5, Qt::Key_CapsLock, 0},
-    {67, 0xffbe, Qt::Key_F1, 0},        {68, 0xffbf, Qt::Key_F2, 0},           {69, 0xffc0, Qt::Key_F3, 0},
-    {70, 0xffc1, Qt::Key_F4, 0},        {71, 0xffc2, Qt::Key_F5, 0},           {72, 0xffc3, Qt::Key_F6, 0},
-    {73, 0xffc4, Qt::Key_F7, 0},        {74, 0xffc5, Qt::Key_F8, 0},           {75, 0xffc6, Qt::Key_F9, 0},
-    {76, 0xffc7, Qt::Key_F10, 0},       {77, 0xff7f, Qt::Key_NumLock, 0},      {78, 0xff14, Qt::Key_ScrollLock, 0},
-    {95, 0xffc8, Qt::Key_F11, 0},       {96, 0xffc9, Qt::Key_F12, 0},          {105, 0xffe4, Qt::Key_Control, 0},
-    {107, 0xff61, Qt::Key_Print, 0},    {108, 0xffea, Qt::Key_Alt, 0},         {110, 0xff50, Qt::Key_Home, 0},
-    {111, 0xff52, Qt::Key_Up, 0},       {112, 0xff55, Qt::Key_PageUp, 0},      {113, 0xff51, Qt::Key_Left, 0},
-    {114, 0xff53, Qt::Key_Right, 0},    {115, 0xff57, Qt::Key_End, 0},         {116, 0xff54, Qt::Key_Down, 0},
-    {117, 0xff56, Qt::Key_PageDown, 0}, {118, 0xff63, Qt::Key_Insert, 0},      {119, 0xffff, Qt::Key_Delete, 0x7f},
-    {127, 0xff13, Qt::Key_Pause, 0},    {133, 0xffeb, Qt::Key_Super_L, 0},     {135, 0xff67, Qt::Key_Menu, 0},
+    {9, XKB_KEY_Escape, Qt::Key_Escape, 0x1b},
+    {22, XKB_KEY_BackSpace, Qt::Key_Backspace, 0x08},
+    {23, XKB_KEY_Tab, Qt::Key_Tab, 0x09},
+    {36, XKB_KEY_Return, Qt::Key_Return, 0x0d},
+    {37, XKB_KEY_Control_L, Qt::Key_Control, 0},
+    {50, XKB_KEY_Shift_L, Qt::Key_Shift, 0},
+    {62, XKB_KEY_Shift_R, Qt::Key_Shift, 0},
+    {64, XKB_KEY_Alt_L, Qt::Key_Alt, 0},
+    {66, XKB_KEY_Caps_Lock, Qt::Key_CapsLock, 0},
+    {67, XKB_KEY_F1, Qt::Key_F1, 0},
+    {68, XKB_KEY_F2, Qt::Key_F2, 0},
+    {69, XKB_KEY_F3, Qt::Key_F3, 0},
+    {70, XKB_KEY_F4, Qt::Key_F4, 0},
+    {71, XKB_KEY_F5, Qt::Key_F5, 0},
+    {72, XKB_KEY_F6, Qt::Key_F6, 0},
+    {73, XKB_KEY_F7, Qt::Key_F7, 0},
+    {74, XKB_KEY_F8, Qt::Key_F8, 0},
+    {75, XKB_KEY_F9, Qt::Key_F9, 0},
+    {76, XKB_KEY_F10, Qt::Key_F10, 0},
+    {77, XKB_KEY_Num_Lock, Qt::Key_NumLock, 0},
+    {78, XKB_KEY_Scroll_Lock, Qt::Key_ScrollLock, 0},
+    {95, XKB_KEY_F11, Qt::Key_F11, 0},
+    {96, XKB_KEY_F12, Qt::Key_F12, 0},
+    {105, XKB_KEY_Control_R, Qt::Key_Control, 0},
+    {107, XKB_KEY_Print, Qt::Key_Print, 0},
+    {108, XKB_KEY_Alt_R, Qt::Key_Alt, 0},
+    {110, XKB_KEY_Home, Qt::Key_Home, 0},
+    {111, XKB_KEY_Up, Qt::Key_Up, 0},
+    {112, XKB_KEY_Page_Up, Qt::Key_PageUp, 0},
+    {113, XKB_KEY_Left, Qt::Key_Left, 0},
+    {114, XKB_KEY_Right, Qt::Key_Right, 0},
+    {115, XKB_KEY_End, Qt::Key_End, 0},
+    {116, XKB_KEY_Down, Qt::Key_Down, 0},
+    {117, XKB_KEY_Page_Down, Qt::Key_PageDown, 0},
+    {118, XKB_KEY_Insert, Qt::Key_Insert, 0},
+    {119, XKB_KEY_Delete, Qt::Key_Delete, 0x7f},
+    {127, XKB_KEY_Pause, Qt::Key_Pause, 0},
+    {133, XKB_KEY_Super_L, Qt::Key_Super_L, 0},
+    {135, XKB_KEY_Menu, Qt::Key_Menu, 0},
 };
 
 template <typename Row, size_t N> const Row* rowFor(const Row (&rows)[N], uint32_t keycode)
@@ -121,18 +235,13 @@ bool sameName(std::string_view a, std::string_view b)
 
 bool isLetterKey(const PcKey& key) { return key.code >= 'A' && key.code <= 'Z'; }
 
-constexpr uint32_t kCapsLockKeycode = 66;
-
 uint32_t modifierMask(const PcKey& key)
 {
-    switch (key.keycode) {
-    case 50:
-    case 62: return kX11ShiftMask;
-    case 37:
-    case 105: return kX11ControlMask;
-    case 64:
-    case 108: return kX11Mod1Mask;
-    case 133: return kX11Mod4Mask;
+    switch (key.code) {
+    case kShift: return kX11ShiftMask;
+    case kControl: return kX11ControlMask;
+    case kAlt: return kX11Mod1Mask;
+    case kSuperLeft: return kX11Mod4Mask;
     default: return 0;
     }
 }
@@ -172,8 +281,8 @@ KeySymbols pcKeySymbols(const PcKey& key, KeyboardLayout layout, uint32_t state)
     if (const Named* named = rowFor(kNamed, key.keycode)) {
         out.keysym = named->keysym;
         out.qtKey = named->qtKey;
-        if (named->keysym == 0xff09 && (state & kX11ShiftMask)) {  // Shift+Tab is ISO_Left_Tab
-            out.keysym = 0xfe20;
+        if (named->keysym == XKB_KEY_Tab && (state & kX11ShiftMask)) {  // Shift+Tab is ISO_Left_Tab
+            out.keysym = XKB_KEY_ISO_Left_Tab;
             out.qtKey = Qt::Key_Backtab;
         }
         if (named->text) out.text = named->text;
@@ -202,7 +311,7 @@ KeySymbols pcKeySymbols(const PcKey& key, KeyboardLayout layout, uint32_t state)
 
 uint32_t x11StateAfterPress(const PcKey& key, uint32_t state)
 {
-    if (key.keycode == kCapsLockKeycode) state ^= kX11LockMask;
+    if (key.code == kCapsLock) state ^= kX11LockMask;
     return state | modifierMask(key);
 }
 

@@ -15,7 +15,7 @@ enum class KeyboardLayout { Us, Ru };
 struct PcKey {
     const char* name;  // as scripts name it: A-Z, 0-9, Space, Shift, Esc, F1, ...
     uint32_t keycode;  // X11 key code, the native scan code of Qt's key events
-    uint16_t code;     // the key code the game reads from it on a US layout (game/KeyCodes.h)
+    uint16_t code;     // the key code the game reads from it on a US layout (keycode::, game/KeyCodes.h)
 };
 
 // Every key, in the order of their X11 key codes.

@@ -50,9 +50,13 @@ CommandLine::CommandLine(int argc, char** argv)
     // "-platform" is one option, as Qt reads it, not the letters p, l, a, ...
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser_.setApplicationDescription(
-        QStringLiteral("Vantorel, a touch-typing arcade game with a Japanese interface: type the letters on show\n"
-                       "before the minute is up. It keeps Best.dat and History.sqlite in the folder it is started\n"
-                       "in, and vantorel.ini beside the program file it was started as.\n"
+        QStringLiteral("Vantorel, a touch-typing arcade game: type the letters on show before the minute is up.\n"
+                       "It speaks Japanese, its own language, and English: the desktop's language where it is\n"
+                       "one of them, else Japanese (--language chooses).\n\n"
+                       "To play, choose a game in the first menu (Game, Alt+G) and Start, press Space, then type\n"
+                       "each letter on show; any other key costs a point. F11 switches full screen.\n\n"
+                       "It keeps Best.dat and History.sqlite in the folder it is started in, and vantorel.ini\n"
+                       "beside the program file it was started as.\n"
                        "Qt's own options (-platform NAME, -style NAME, -display DISPLAY, ...) are passed to Qt."));
     parser_.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help and ends.")});
     parser_.addOption(
@@ -99,7 +103,7 @@ QString CommandLine::helpText() const
 QString CommandLine::versionText()
 {
     return QStringLiteral("vantorel %1\n"
-                          "Copyright (C) 2026 Vantorel developers\n"
+                          "Copyright (C) 2026 Vantorel developers.\n"
                           "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
                           "This is free software: you are free to change and redistribute it.\n"
                           "There is NO WARRANTY, to the extent permitted by law.\n")

@@ -12,6 +12,7 @@
 #include "platform/PlatformChoice.h"
 #include "platform/ProgramPath.h"
 #include "platform/QuitSignals.h"
+#include "platform/WindowPlatformTrouble.h"
 #include "sound/SoundDevice.h"
 #include "ui/AboutBox.h"
 #include "ui/CommandLine.h"
@@ -23,30 +24,70 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 namespace vantorel {
 namespace {
-bool startingQt = false;
+// Set while Qt's window platform starts; read by the message handler, on any thread (the sound
+// device's worker may log meanwhile).
+std::atomic<bool> startingQt = false;
 QtMessageHandler defaultMessageHandler = nullptr;
 
-// While the window platform starts, its complaints are held back: when it cannot start at all
-// the user gets one clear line and exit status 1 instead of a trace.
+// What Qt said while its window platform started, held back.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+std::mutex heldMessagesLock;
+std::vector<HeldMessage>& heldMessages()
+{
+    static std::vector<HeldMessage> held;
+    return held;
+}
+
+// While the window platform starts, every message is held back: when it cannot start at all the
+// user gets one clear line, saying what is missing, and exit status 1 instead of a trace. Once it
+// has started, the held messages are passed on (but for the platform's own, qt.qpa.*).
 void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtFatalMsg && startingQt) {
-        std::fprintf(stderr, "vantorel: cannot open a window: no usable display (%s)\n",
-                     qgetenv("DISPLAY").isEmpty() ? "DISPLAY is not set" : "DISPLAY cannot be reached");
+        const std::lock_guard lock(heldMessagesLock);
+        QStringList qtSaid;
+        for (const HeldMessage& held : heldMessages()) qtSaid << held.text;
+        std::fprintf(stderr, "vantorel: cannot open a window: %s\n",
+                     whyNoWindowPlatform(qtSaid, DisplayEnvironment::current()).toLocal8Bit().constData());
         std::fflush(stderr);
         std::_Exit(1);
     }
-    if (startingQt && type != QtFatalMsg && context.category && QByteArray(context.category).startsWith("qt.qpa"))
-        return;
+    if (startingQt) {
+        const std::lock_guard lock(heldMessagesLock);
+        if (startingQt) {  // still, now that no pass on runs meanwhile
+            heldMessages().push_back({type, QByteArray(context.category ? context.category : ""), message});
+            return;
+        }
+    }
     defaultMessageHandler(type, context, message);
 }
 
+// Ends the holding back, and passes on what was held.
+void passOnHeldMessages()
+{
+    const std::lock_guard lock(heldMessagesLock);
+    startingQt = false;
+    for (const HeldMessage& held : heldMessages()) {
+        if (held.category.startsWith("qt.qpa")) continue;
+        const QMessageLogContext context(nullptr, 0, nullptr,
+                                         held.category.isEmpty() ? nullptr : held.category.constData());
+        defaultMessageHandler(held.type, context, held.text);
+    }
+    heldMessages().clear();
+}
 // What a quit signal does, on the user-interface thread: from now on no box waits for the user,
 // every box and dialog on show closes as if cancelled (the code that opened it goes on with that
 // answer: a reset stores nothing), and the main window closes as a user would close it.
@@ -111,8 +152,9 @@ ProgramSession::~ProgramSession()
 
 void prepareApplication()
 {
-    startingQt = false;
+    passOnHeldMessages();
     installJapaneseFontSubstitution();
+    keepTheGamesFontsForNextStart();
     // The 32 x 32 picture only: the large one costs the first frame some milliseconds (decoding,
     // and sending it to the X server with the window), so it follows once the window shows.
     QApplication::setWindowIcon(QIcon(programIconPixmap()));

@@ -6,9 +6,8 @@
 #   run-scenario.sh [--unprivileged] --print DRIVER SCENARIO.replay    only print the output
 #
 # The scenario makes its own files with the driver's file commands; the folder starts empty.
-# The driver runs from a link (a copy for --unprivileged) in a folder of its own beside the
-# working folder, so the placement store's INI file, which lands beside the program, is never
-# shared between scenarios that run at the same time.
+# The driver runs from a link (a copy for --unprivileged, which the user nobody can run) in a
+# folder of its own beside the working folder; its INI file lands in the working folder.
 #
 # --unprivileged: the scenario needs the file permissions to hold (a read-only "Best.dat"), which
 # root ignores. As root it then runs as nobody (setpriv, the temporary folder handed over);

@@ -56,10 +56,10 @@ TEST(KeyCodeReader, UsKeyboard)
         {"F1", Qt::Key_F1, 67, 112},
         {"F12", Qt::Key_F12, 96, 123},
         {"comma", Qt::Key_Comma, 59, 188},
-        {"unknown key", Qt::Key_LaunchMail, 0, kOtherKey},
+        {"unknown key", Qt::Key_LaunchMail, 0, keycode::kOther},
     };
     for (const Row& row : rows) expectCodes(row.name, {{row.key, row.scan, row.code}});
-    EXPECT_FALSE(kOtherKey == 0 || (kOtherKey >= 'A' && kOtherKey <= 'Z'));
+    EXPECT_FALSE(keycode::kOther == 0 || (keycode::kOther >= 'A' && keycode::kOther <= 'Z'));
 }
 
 // Latin layouts give the letter printed on the key, wherever it is; a punctuation key on a letter
@@ -74,14 +74,14 @@ TEST(KeyCodeReader, LatinLayoutsKeepTheirLetters)
                            {Qt::Key_Eacute, 11, '2'}});
     expectCodes("QWERTZ", {{Qt::Key_Z, 29, 'Z'},
                            {Qt::Key_Y, 52, 'Y'},
-                           {Qt::Key_Odiaeresis, 47, kOtherKey},
-                           {Qt::Key_Udiaeresis, 34, kOtherKey},
-                           {Qt::Key_ssharp, 20, kOtherKey}});
+                           {Qt::Key_Odiaeresis, 47, keycode::kOther},
+                           {Qt::Key_Udiaeresis, 34, keycode::kOther},
+                           {Qt::Key_ssharp, 20, keycode::kOther}});
     expectCodes(
         "Dvorak",
         {{Qt::Key_Apostrophe, 24, 222}, {Qt::Key_Comma, 25, 188}, {Qt::Key_O, 39, 'O'}, {Qt::Key_Semicolon, 52, 186}});
     expectCodes("JIS", {{Qt::Key_A, 38, 'A'}, {Qt::Key_At, 34, 192}, {Qt::Key_yen, 132, 220}});
-    expectCodes("a Latin letter other than A-Z on a letter position", {{Qt::Key_Ntilde, 38, kOtherKey}});
+    expectCodes("a Latin letter other than A-Z on a letter position", {{Qt::Key_Ntilde, 38, keycode::kOther}});
 }
 
 // Layouts of other scripts give the US letter at the key's position, punctuation on a letter
@@ -93,8 +93,8 @@ TEST(KeyCodeReader, OtherScriptsGiveTheLetterByPosition)
                             {0x419 /* Й */, 24, 'Q'},
                             {0x42F /* Я */, 52, 'Z'},
                             {0x42C /* Ь */, 58, 'M'},
-                            {0x416 /* Ж */, 47, kOtherKey},
-                            {0x411 /* Б */, 59, kOtherKey},
+                            {0x416 /* Ж */, 47, keycode::kOther},
+                            {0x411 /* Б */, 59, keycode::kOther},
                             {Qt::Key_QuoteDbl, 11, '2'}});
     expectCodes("Greek", {{0x391 /* Α */, 38, 'A'}, {Qt::Key_Semicolon, 24, 'Q'}, {0x3A3 /* Σ from ς */, 25, 'W'}});
     expectCodes(

@@ -13,23 +13,11 @@ for tool in Xvfb xdotool setxkbmap; do
     fi
 done
 probe=$1
-work=$(mktemp -d)
-probe_pid=
-cleanup() {
-    [ -n "$probe_pid" ] && kill -KILL "$probe_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/../support/xvfb.sh"
-
-# Runs `condition` every 0.1 s until it holds; false after 30 s.
-wait_for() {
-    for _ in $(seq 300); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+scratch_folder
+probe_pid=
+kill_at_exit probe_pid
 
 xvfb_start 640x480x24 || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=$XVFB_DISPLAY
@@ -56,7 +44,6 @@ sleep 0.5  # a second warm-up key still on its way
 lines=$(wc -l <"$work/out")
 [ "$lines" -gt 1 ] || { echo "FAIL: no key reached the probe"; exit 1; }
 
-failures=0
 # Switches to a layout and types one key: layout | keysym | expected "keycode code script".
 cases=(
   "us|a|38 65 latin"
@@ -86,16 +73,14 @@ for row in "${cases[@]}"; do
         [ -n "$arrived" ] && break
     done
     if [ -z "$arrived" ]; then
-        echo "FAIL $layout $keysym: no key arrived"
-        failures=$((failures + 1))
+        fail "$layout $keysym: no key arrived"
         continue
     fi
     got=$(sed -n "${lines}p" "$work/out")
     if [ "$got" = "$expected" ]; then
-        echo "ok   $layout, first key $keysym: $got"
+        pass "$layout, first key $keysym: $got"
     else
-        echo "FAIL $layout, first key $keysym: $got, not $expected"
-        failures=$((failures + 1))
+        fail "$layout, first key $keysym: $got, not $expected"
     fi
 done
 exit $((failures > 0))

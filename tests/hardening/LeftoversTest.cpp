@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 namespace {
-// The driver linked as "vantorel" in bin/ (its INI file is bin/vantorel.ini), the game folder
-// work/ with a Readme and no records file.
+// The driver linked as "vantorel" in bin/, the game folder work/ with a Readme and no records
+// file (the driver's INI file is work/vantorel.ini: it keeps it in its working folder).
 class Leftovers : public testing::Test {
 protected:
     void SetUp() override
@@ -70,14 +70,15 @@ TEST_F(Leftovers, TheNextStartRemovesThoseOfEndedProcesses)
 {
     ASSERT_EQ(run("answer yes\nfault unlink EIO\nmenu I1\n"), 0);
     QStringList work = entries("work");
-    ASSERT_EQ(work.size(), 3) << work.join(" ").toStdString() << " in " << path("work").toStdString();
+    ASSERT_EQ(work.size(), 4) << work.join(" ").toStdString() << " in " << path("work").toStdString();
     EXPECT_TRUE(work.filter("Best.dat.new-").size() == 1) << work.join(" ").toStdString();
 
     const QString running = QString::number(::getpid()), ended = QString::number(endedProcess());
     put("work/Best.dat.new-" + running + "-0", "a running copy's");
-    put("bin/vantorel.ini." + running + ".tmp", "a running copy's");
-    put("bin/vantorel.ini." + ended + ".tmp", "[Bounds]\r\nForm1.Bounds=1,2,3\r\n");
+    put("work/vantorel.ini." + running + ".tmp", "a running copy's");
+    put("work/vantorel.ini." + ended + ".tmp", "[Bounds]\r\nForm1.Bounds=1,2,3\r\n");
     ASSERT_EQ(run("menu T1\n"), 0);
-    EXPECT_EQ(entries("work"), (QStringList{"Best.dat", "Best.dat.new-" + running + "-0", "Readme.txt"}));
-    EXPECT_EQ(entries("bin"), (QStringList{"vantorel", "vantorel.ini", "vantorel.ini." + running + ".tmp"}));
+    EXPECT_EQ(entries("work"), (QStringList{"Best.dat", "Best.dat.new-" + running + "-0", "Readme.txt", "vantorel.ini",
+                                            "vantorel.ini." + running + ".tmp"}));
+    EXPECT_EQ(entries("bin"), (QStringList{"vantorel"}));
 }

@@ -14,9 +14,9 @@ namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// What the folders hold: the driver linked as "vantorel" in bin/ (so its INI file is
-// bin/vantorel.ini, here a good one) and the working folder work/ with a good Readme and
-// records file.
+// What the folders hold: the driver linked as "vantorel" in bin/ and the working folder work/
+// with a good Readme and records file, and the driver's INI file under its name there,
+// work/vantorel.ini (here a good one).
 class Folders {
 public:
     Folders()
@@ -27,7 +27,7 @@ public:
         QFile::link(QStringLiteral(VANTOREL_REPLAY), program());
         put("work/Readme.txt", "a\r\n");
         put("work/Best.dat", QByteArray("\x28\0\0\0\x1e\0\0\0", 8));
-        put("bin/vantorel.ini", "[Bounds]\r\n");
+        put("work/vantorel.ini", "[Bounds]\r\n");
     }
     QString path(const QString& name) const { return dir_.filePath(name); }
     QString program() const { return path("bin/vantorel"); }
@@ -148,7 +148,7 @@ TEST(SpecialFiles, RefusedWithoutHangingOrGrowing)
         const QString file = QString::fromLatin1(row.file);
         SCOPED_TRACE(file.toStdString() + " as " + row.kind.name);
         Folders f;
-        const QString name = (file == "vantorel.ini" ? "bin/" : "work/") + file;
+        const QString name = "work/" + file;
         row.kind.make(f, name);
         const QStringList binBefore = f.entries("bin"), workBefore = f.entries("work");
 
@@ -166,7 +166,7 @@ TEST(SpecialFiles, RefusedWithoutHangingOrGrowing)
         }
         EXPECT_EQ(driver.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(driver.exitCode(), 0) << driver.readAllStandardError().toStdString();
-        const QString error = row.error.contains("%1") ? row.error.arg(f.path("bin/vantorel.ini")) : row.error;
+        const QString error = row.error.contains("%1") ? row.error.arg(f.path("work/vantorel.ini")) : row.error;
         EXPECT_EQ(QString::fromUtf8(driver.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
                   expectedOutput(file, error));
         EXPECT_TRUE(row.kind.unchanged(f.path(name)));

@@ -32,27 +32,12 @@ if [ "$group" = boxes ]; then
     done
 fi
 
-top=$(mktemp -d)
+source "$(dirname "$0")/../support/checks.sh"
+scratch_folder
+top=$work
 app_pid=
-cleanup() {
-    [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
-    rm -rf "$top"
-}
-trap cleanup EXIT
+kill_at_exit app_pid
 source "$(dirname "$0")/../support/xvfb.sh"
-
-failures=0
-fail() { echo "FAIL $case_name: $*"; failures=$((failures + 1)); }
-pass() { echo "ok   $case_name"; }
-
-# Runs `condition` (a command) every 0.1 s until it holds; false after 60 s.
-wait_for() {
-    for _ in $(seq 600); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 running() { kill -0 "$app_pid" 2>/dev/null; }
 abandon() { kill -KILL "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; app_pid=; }
 gone() { ! running; }

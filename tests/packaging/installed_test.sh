@@ -35,14 +35,10 @@ version=$(sed -n 's/^project(Vantorel VERSION \([0-9.]*\).*/\1/p' "$source_dir/C
 check "the launcher is $bindir/vantorel" test -x "$command"
 check "the program is $programdir/vantorel" test -x "$program" -a -f "$program"
 check "OpenAL's settings beside the program" cmp -s "$prefix/$programdir/alsoft.conf" "$source_dir/src/sound/alsoft.conf"
-check "the fonts' settings beside the program, each folder they name there" bash -c '
-  conf=$1; [[ -f $conf ]] || exit 1
-  grep -q "<dir>" "$conf" || exit 1
-  for folder in $(sed -n "s:.*<dir>\(.*\)</dir>.*:\1:p" "$conf"); do [[ -d $folder ]] || exit 1; done' _ "$prefix/$programdir/fonts.conf"
 check "the Readme is the stored one" cmp -s "$prefix/$datadir/vantorel/Readme.txt" "$source_dir/data/Readme.txt"
 check "the English Readme is the stored one" cmp -s "$prefix/$datadir/vantorel/Readme.en.txt" "$source_dir/data/Readme.en.txt"
-check "the desktop entry is installed" test -f "$prefix/$datadir/applications/vantorel.desktop"
-check "the metainfo is installed" test -n "$(ls "$prefix/$datadir"/metainfo/*.metainfo.xml 2>/dev/null)"
+check "the desktop entry is installed" test -f "$prefix/$datarootdir/applications/vantorel.desktop"
+check "the metainfo is installed" test -n "$(ls "$prefix/$datarootdir"/metainfo/*.metainfo.xml 2>/dev/null)"
 check "the man page is section 6, compressed" cmp -s <(gzip -dc "$prefix/$mandir/man6/vantorel.6.gz") "$source_dir/packaging/vantorel.6"
 check "the copyright file" cmp -s "$prefix/$docdir/copyright" "$source_dir/packaging/copyright"
 check "NEWS" cmp -s "$prefix/$docdir/NEWS" "$source_dir/NEWS"
@@ -51,7 +47,7 @@ check "the installed command finds its program for --version" \
   test "$(env -u DISPLAY -u QT_QPA_PLATFORM "$command" --version | head -n 1)" == "vantorel $version"
 check "... and for --help, which lists both sets of options" \
   bash -c '[[ $(env -u DISPLAY "$1" --help) == *"--folder DIR"*"--version"* ]]' _ "$command"
-icons=$prefix/$datadir/icons/hicolor
+icons=$prefix/$datarootdir/icons/hicolor
 check "a 32 x 32 theme icon" test "$(png_size "$icons/32x32/apps/vantorel.png" 2>/dev/null)" == 32x32
 check "a 256 x 256 theme icon" test "$(png_size "$icons/256x256/apps/vantorel.png" 2>/dev/null)" == 256x256
 

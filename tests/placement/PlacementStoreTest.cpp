@@ -129,7 +129,7 @@ private:
     std::vector<int>& log_;
 };
 
-TEST(SubWndHook, SeesEventsFirstAndGoesAway)
+TEST(WindowHook, SeesEventsFirstAndGoesAway)
 {
     const auto a = QEvent::Type(QEvent::User + 1), b = QEvent::Type(QEvent::User + 2);
     std::vector<int> log;
@@ -162,7 +162,7 @@ TEST(SubWndHook, SeesEventsFirstAndGoesAway)
     EXPECT_FALSE(hook->hooked());
 }
 
-TEST(SubWndHook, HookedFormDestroyedFirst)
+TEST(WindowHook, ForgetsAWindowDestroyedBeforeIt)
 {
     std::vector<int> log;
     QWidget owner;
@@ -183,7 +183,7 @@ TEST(SubWndHook, HookedFormDestroyedFirst)
 
 // What was saved comes back: the outer rectangle is the frame's, so the window reopens with
 // its frame where it was and saving again gives the very same text.
-TEST(SavePos, RoundTripKeepsTheFramePosition)
+TEST(PlacementStore, RoundTripKeepsTheFramePosition)
 {
     Started first = start(QString());
     first.form->move(100, 120);
@@ -199,7 +199,7 @@ TEST(SavePos, RoundTripKeepsTheFramePosition)
     EXPECT_EQ(closeAndSave(second), saved) << "no drift from run to run";
 }
 
-TEST(SavePos, ResizableFormTakesTheStoredOuterSize)
+TEST(PlacementStore, ResizableFormTakesTheStoredOuterSize)
 {
     Started s = start(QStringLiteral("0,-1,-1,-1,-1,100,60,500,360"), false, false);
     EXPECT_EQ(s.form->frameGeometry(), QRect(100, 60, 400, 300));
@@ -210,7 +210,7 @@ TEST(SavePos, ResizableFormTakesTheStoredOuterSize)
 // integer keeps the form's own value; state 2 opens maximized, state 1 only with resumeMinimized.
 // A rectangle off every screen comes onto the primary screen at the nearest position that
 // shows it whole (a larger one at its top-left corner); one partly on it is kept.
-TEST(SavePos, HandWrittenValues)
+TEST(PlacementStore, HandWrittenValues)
 {
     const QPoint formFile(390, 130);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -263,7 +263,7 @@ TEST(SavePos, HandWrittenValues)
 
 // Without a kept placement the form's own position stands where the window shows whole on
 // the primary screen; elsewhere the window goes to the nearest position that shows it whole.
-TEST(SavePos, StartPositionShowsTheWindowWhole)
+TEST(PlacementStore, StartPositionShowsTheWindowWhole)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const int areaRight = area.left() + area.width();
@@ -291,7 +291,7 @@ TEST(SavePos, StartPositionShowsTheWindowWhole)
 
 // Any nine 32-bit numbers are taken without overflow (the window system gets them within its
 // reach), and what is saved after them is nine integers again.
-TEST(SavePos, ExtremeNumbers)
+TEST(PlacementStore, ExtremeNumbers)
 {
     for (const char* text : {"2,-2147483648,2147483647,-1,-1,-2147483648,-2147483648,2147483647,2147483647",
                              "0,0,0,0,0,2147483647,2147483647,-2147483648,-2147483648"}) {
@@ -307,7 +307,7 @@ TEST(SavePos, ExtremeNumbers)
 
 // The state code: 2 maximized (with the normal rectangle from before), 0 for the main form
 // when minimized (it is not the application's window), 1 for another form minimized.
-TEST(SavePos, StateCodes)
+TEST(PlacementStore, StateCodes)
 {
     Started s = start(QString());
     const QRect normal = s.form->frameGeometry();
@@ -341,7 +341,7 @@ TEST(SavePos, StateCodes)
     EXPECT_TRUE(store.text.startsWith(QStringLiteral("1,"))) << store.text.toStdString();
 }
 
-TEST(SavePos, MinimizedAndMaximizedPositionsComeBack)
+TEST(PlacementStore, MinimizedAndMaximizedPositionsComeBack)
 {
     const QString text = QStringLiteral("0,7,-8,9,10,100,50,388,180");
     Started s = start(text);
@@ -349,11 +349,11 @@ TEST(SavePos, MinimizedAndMaximizedPositionsComeBack)
     EXPECT_EQ(s.store->text.section(',', 1, 4), QStringLiteral("7,-8,9,10"));
 }
 
-TEST(SavePos, SaveBoundsFalseHooksButNeverRestoresOrSaves)
+TEST(PlacementStore, NotKeepingThePlacementHooksButNeverRestoresOrSaves)
 {
     TestForm form;
     auto* store = new MemoryStore(&form);
-    store->saveBounds = false;
+    store->keepPlacement = false;
     store->text = QStringLiteral("0,-1,-1,-1,-1,100,50,388,180");
     store->restoreAfterLoading();
     EXPECT_TRUE(store->hooked());
@@ -363,9 +363,9 @@ TEST(SavePos, SaveBoundsFalseHooksButNeverRestoresOrSaves)
     EXPECT_EQ(store->writes, 0);
 }
 
-// Restoring after loading keeps the show command the window has: a visible normal window
-// stays visible and normal, at the new rectangle.
-TEST(SavePos, RestoreAfterLoadingKeepsTheShowCommand)
+// Restoring after loading keeps the state the window has: a visible normal window stays
+// visible and normal, at the new rectangle.
+TEST(PlacementStore, RestoreAfterLoadingKeepsTheWindowsState)
 {
     Started s = start(QString());
     s.store->text = QStringLiteral("2,-1,-1,-1,-1,100,50,388,180");

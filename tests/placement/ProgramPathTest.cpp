@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where the INI file lies: the program path as started, its ".ini" name, and the X11 choice
-// on Wayland that lets the window be placed at all.
+// Where the INI file lies: the program path as started and its ".ini" name.
 #include "platform/ProgramPath.h"
 #include "placement/PlacementStore.h"
-#include "platform/PlatformChoice.h"
+#include "support/ScopedEnv.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,30 +16,6 @@
 using namespace vantorel;
 
 namespace {
-// Sets or unsets an environment variable for the scope, restoring it afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<QByteArray> value) : name_(name)
-    {
-        if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name);
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            qputenv(name_, *old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<QByteArray> old_;
-};
-
 class ProgramPath : public testing::Test {
 protected:
     void SetUp() override
@@ -121,52 +96,4 @@ TEST(IniFileName, ExtensionReplacedOrAdded)
     for (const Row& row : rows)
         EXPECT_EQ(changeFileExt(QString::fromLatin1(row.program), QStringLiteral(".ini")), QString::fromLatin1(row.ini))
             << row.program;
-}
-
-// Only a Wayland session with XWayland and no platform chosen switches to xcb.
-TEST(PlatformChoice, XcbOnlyOnWaylandWithXWayland)
-{
-    using Value = std::optional<QByteArray>;
-    struct Row {
-        const char* name;
-        Value wayland, display, platform;
-        Value result;
-    };
-    const Row rows[] = {
-        {"wayland with XWayland", "wayland-0", ":0", std::nullopt, "xcb"},
-        {"platform chosen", "wayland-0", ":0", "wayland", "wayland"},
-        {"platform empty counts as unset", "wayland-0", ":0", "", "xcb"},
-        {"no XWayland", "wayland-0", std::nullopt, std::nullopt, std::nullopt},
-        {"plain X11", std::nullopt, ":0", std::nullopt, std::nullopt},
-        {"empty WAYLAND_DISPLAY", "", ":0", std::nullopt, std::nullopt},
-    };
-    for (const Row& row : rows) {
-        ScopedEnv wayland("WAYLAND_DISPLAY", row.wayland);
-        ScopedEnv display("DISPLAY", row.display);
-        ScopedEnv platform("QT_QPA_PLATFORM", row.platform);
-        preferX11WhereWaylandCannotPlaceWindows();
-        const Value now =
-            qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? Value(qgetenv("QT_QPA_PLATFORM")) : std::nullopt;
-        EXPECT_EQ(now, row.result) << row.name;
-    }
-}
-
-// Pictures go without X shared memory unless the user chose: any value of QT_XCB_NO_MITSHM is
-// left as it is, except 0, which asks for shared memory and so is taken away.
-TEST(PlatformChoice, NoSharedMemoryUnlessTheUserChose)
-{
-    using Value = std::optional<QByteArray>;
-    const std::pair<Value, Value> rows[] = {
-        {std::nullopt, "1"},
-        {"1", "1"},
-        {"", ""},
-        {"0", std::nullopt},
-    };
-    for (const auto& [before, after] : rows) {
-        ScopedEnv shm("QT_XCB_NO_MITSHM", before);
-        presentWithoutSharedMemory();
-        const Value now =
-            qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM") ? Value(qgetenv("QT_XCB_NO_MITSHM")) : std::nullopt;
-        EXPECT_EQ(now, after) << (before ? before->constData() : "unset");
-    }
 }

@@ -29,20 +29,12 @@ if [ $# -ne 1 ] || [ ! -x "$1" ]; then
 fi
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 
-work=$(mktemp -d)
+source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/../support/xvfb.sh"
+scratch_folder
 app_pid=
 wm_pid=
-cleanup() {
-    [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-source "$(dirname "$0")/../support/xvfb.sh"
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+kill_at_exit app_pid wm_pid
 
 # An X server of our own, without a window manager, on a free display (the helper keeps it up
 # when the game, its only client, leaves).

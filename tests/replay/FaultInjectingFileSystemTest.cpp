@@ -53,11 +53,10 @@ TEST(FaultInjection, FailsOnlyTheNthCallOfTheArmedStep)
 
 TEST(FaultInjection, StepNamesRoundTrip)
 {
-    for (FileStep step :
-         {FileStep::Open, FileStep::Create, FileStep::Read, FileStep::Write, FileStep::ShortWrite, FileStep::Fsync,
-          FileStep::Rename, FileStep::Close, FileStep::Unlink, FileStep::Lock, FileStep::Truncate}) {
+    for (int i = 0; i <= static_cast<int>(kLastFileStep); ++i) {
+        const auto step = static_cast<FileStep>(i);
         FileStep back;
-        ASSERT_TRUE(fileStepFromName(fileStepName(step), back));
+        ASSERT_TRUE(fileStepFromName(fileStepName(step), back)) << "step " << i << ": " << fileStepName(step);
         EXPECT_EQ(back, step);
     }
     FileStep unused;

@@ -97,7 +97,7 @@ TEST(PcKeyboard, RussianLettersReadByPosition)
     }
     for (const char* name : {"BracketLeft", "BracketRight", "Semicolon", "Apostrophe", "Grave", "Comma", "Period"}) {
         const KeySymbols symbols = pcKeySymbols(named(name), KeyboardLayout::Ru, 0);
-        EXPECT_EQ(reader.read(symbols.qtKey, named(name).keycode), kOtherKey) << name;
+        EXPECT_EQ(reader.read(symbols.qtKey, named(name).keycode), keycode::kOther) << name;
     }
 }
 

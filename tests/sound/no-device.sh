@@ -6,12 +6,11 @@
 # nothing. Usage: no-device.sh VANTOREL
 set -uo pipefail
 program=$(realpath "$1")
-work=$(mktemp -d)
-chmod 700 "$work"
+source "$(dirname "$0")/../support/checks.sh"
+scratch_folder
 app_pid=
-trap '[[ -n $app_pid ]] && kill -KILL "$app_pid" 2>/dev/null; rm -rf "$work"' EXIT
+kill_at_exit app_pid
 cd "$work"
-failures=0
 ours="Vantorel: no sound device; sounds are off"
 
 # No sound server to reach, and an ALSA default device on a card that is not there.
@@ -28,8 +27,6 @@ cases=(
   "ALSA's log asked for|$no_device LIBASOUND_DEBUG=1|^ALSA lib .* @ ^$ours\$"
   "a sound device (OpenAL Soft's wave writer)|ALSOFT_DRIVERS=wave ALSOFT_CONF=$work/wave.conf|"
 )
-# Runs `condition` every 0.1 s until it holds; false after 60 s (a limit against a hang only).
-wait_for() { for _ in $(seq 600); do eval "$1" && return 0; sleep 0.1; done; return 1; }
 
 for row in "${cases[@]}"; do
   IFS='|' read -r name environment expected <<<"$row"
@@ -39,7 +36,7 @@ for row in "${cases[@]}"; do
     "$program" >/dev/null 2>err.txt </dev/null &
   app_pid=$!
   # Started once the device was opened (the wave file has samples) or given up (our line).
-  wait_for '[[ $(stat -c %s out.wav 2>/dev/null || echo 0) -gt 4096 ]] || grep -q "^Vantorel:" err.txt || ! kill -0 $app_pid 2>/dev/null'
+  wait_for eval '[[ $(stat -c %s out.wav 2>/dev/null || echo 0) -gt 4096 ]] || grep -q "^Vantorel:" err.txt || ! kill -0 $app_pid 2>/dev/null'
   kill -TERM "$app_pid" 2>/dev/null
   wait "$app_pid"
   status=$?
@@ -57,10 +54,9 @@ for row in "${cases[@]}"; do
     done
   fi
   if [[ -n $problem ]]; then
-    echo "FAIL $name: $problem"; sed 's/^/  stderr: /' err.txt
-    failures=$((failures + 1))
+    fail "$name: $problem"; sed 's/^/  stderr: /' err.txt
   else
-    echo "ok   $name"
+    pass "$name"
   fi
 done
 exit $((failures > 0))

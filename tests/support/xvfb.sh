@@ -11,6 +11,8 @@
 # or say why on standard error and return 1. DISPLAY is the caller's to set.
 #   xvfb_stop [PID]                     stops one server (default: every one started here)
 
+source "$(dirname "${BASH_SOURCE[0]}")/at-exit.sh"
+
 xvfb_pids=()
 xvfb_logs=()
 
@@ -67,12 +69,5 @@ xvfb_stop() {
 xvfb__on_exit() {
   [[ ${xvfb__trapped:-} == yes ]] && return
   xvfb__trapped=yes
-  local previous
-  previous=$(trap -p EXIT)
-  previous=${previous#trap -- }
-  previous=${previous% EXIT}
-  eval "previous=${previous:-''}"
-  # shellcheck disable=SC2064
-  trap "${previous:+$previous
-}xvfb_stop" EXIT
+  at_exit xvfb_stop
 }

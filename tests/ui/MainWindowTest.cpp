@@ -107,7 +107,7 @@ TEST_F(MainWindowAtStart, WindowLayout)
     EXPECT_EQ(window->promptLabel()->font().pixelSize(), 16);
 }
 
-// After FormCreate: the title screen, and the fields at their start values.
+// A new main window: the title screen, and the fields at their start values.
 TEST_F(MainWindowAtStart, StartValues)
 {
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
