@@ -56,6 +56,26 @@
         <source>確認</source>
         <translation>Confirm</translation>
     </message>
+    <message>
+        <source>Vantorel - 苦手練習</source>
+        <translation>Vantorel - practice</translation>
+    </message>
+    <message>
+        <source>成績を読んでいます…</source>
+        <translation>Reading your results…</translation>
+    </message>
+    <message>
+        <source>苦手多め スペースで開始</source>
+        <translation>Weak letters more: Space</translation>
+    </message>
+    <message>
+        <source>成績なし 均等 スペースで開始</source>
+        <translation>No results, even: Space</translation>
+    </message>
+    <message>
+        <source>成績読めず 均等 スペースで開始</source>
+        <translation>Unreadable, even: Space</translation>
+    </message>
 </context>
 <context>
     <name>History</name>
@@ -268,6 +288,10 @@
             <numerusform>%1 (last %n games)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>苦手練習</source>
+        <translation>Practice</translation>
+    </message>
 </context>
 <context>
     <name>SoundList</name>
@@ -356,6 +380,10 @@
     <message>
         <source>全画面表示(&amp;F)</source>
         <translation>&amp;Full screen</translation>
+    </message>
+    <message>
+        <source>苦手練習(&amp;P)</source>
+        <translation>&amp;Practice weak letters</translation>
     </message>
 </context>
 <context>
@@ -461,6 +489,18 @@
             <numerusform>%n game recorded so far</numerusform>
             <numerusform>%n games recorded so far</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>その前の 20 ゲームまででは平均 %1 秒</source>
+        <translation>the 20 games before: mean %1 s</translation>
+    </message>
+    <message>
+        <source>苦手ですが、挙げるのは 5 文字までです</source>
+        <translation>weak too, but only five letters are named</translation>
+    </message>
+    <message>
+        <source>どれだけ打てるかなと苦手練習の最近の 20 ゲーム (バーの上で、その前の 20 ゲームと比べます)</source>
+        <translation>the last 20 typing and practice games (hover a bar to compare with the 20 before)</translation>
     </message>
 </context>
 </TS>

@@ -23,6 +23,9 @@ public:
     // stays until the next repaint.
     virtual void setCaption(const QString& caption) = 0;
     virtual void showPrompt(bool shown) = 0;
+    // The prompt's words: showing the prompt shows "スペースを押すと始まります" again, and the
+    // practice game then says how its letters are drawn.
+    virtual void setPromptText(const QString& text) = 0;
     virtual void showTitleText(bool shown) = 0;
     virtual void writeCountdownLine(const QString& line) = 0;
     // Repaints the window at once, which erases the countdown line.
@@ -48,6 +51,12 @@ public:
     // in the tick that ends it; it must return at once and never fail, so the store happens
     // elsewhere, later.
     virtual void recordFinishedGame(const GameRecord& record) = 0;
+
+    // The practice game has been armed (`arming` numbers the armings): the weights of its letters
+    // come from one read of the history, made away from the frames. The host hands them to
+    // GameRules::takeLetterWeights with the same number once they are ready, later and on this
+    // thread; it must return at once and never fail.
+    virtual void askForLetterWeights(int arming) = 0;
 };
 
 }  // namespace vantorel

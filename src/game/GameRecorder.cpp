@@ -53,7 +53,7 @@ GameRecord GameRecorder::finish(int32_t count, int32_t bestBefore, bool newBest,
         const Tally& tally = letters_[i];
         LetterFigures& figures = record.letters[i];
         figures.stood = tally.stood;
-        if (game_ == GameKind::Typing) {
+        if (typesLetters(game_)) {
             figures.typed = tally.keyed;
             if (tally.keyed > 0) figures.meanTypeMs = static_cast<double>(tally.keyedAfterMs) / tally.keyed;
         } else {

@@ -19,6 +19,7 @@ namespace {
 // The caption of an armed game, with the game's best count.
 QString caption(GameKind game, int32_t best)
 {
+    if (game == GameKind::Practice) return QCoreApplication::translate("GameRules", "Vantorel - 苦手練習");
     return (game == GameKind::Typing ? QCoreApplication::translate("GameRules", "Vantorel - 過去最高%1ﾀｲﾌﾟ")
                                      : QCoreApplication::translate("GameRules", "Vantorel - 過去最高%1当てた"))
         .arg(best);
@@ -27,11 +28,23 @@ QString caption(GameKind game, int32_t best)
 // The countdown line: the seconds left and the count.
 QString countdownLine(GameKind game, int32_t secondsLeft, int32_t score)
 {
-    return (game == GameKind::Typing ? QCoreApplication::translate("GameRules", "残り %1 秒     %2 タイプ")
-                                     : QCoreApplication::translate("GameRules", "残り %1 秒     %2 当てた"))
+    return (typesLetters(game) ? QCoreApplication::translate("GameRules", "残り %1 秒     %2 タイプ")
+                               : QCoreApplication::translate("GameRules", "残り %1 秒     %2 当てた"))
         .arg(secondsLeft)
         .arg(score);
 }
+// The practice game's prompt: whether its letters can be drawn yet, and how.
+QString practicePrompt(WeightsSource source)
+{
+    switch (source) {
+    case WeightsSource::Reading: return QCoreApplication::translate("GameRules", "成績を読んでいます…");
+    case WeightsSource::History: return QCoreApplication::translate("GameRules", "苦手多め スペースで開始");
+    case WeightsSource::NoHistory: return QCoreApplication::translate("GameRules", "成績なし 均等 スペースで開始");
+    case WeightsSource::Unreadable: break;
+    }
+    return QCoreApplication::translate("GameRules", "成績読めず 均等 スペースで開始");
+}
+
 }  // namespace
 
 GameRules::GameRules(GameHost& host) : host_(host), playfield_(state_, pictures_, host)
@@ -109,6 +122,9 @@ void GameRules::dropRecording()
 void GameRules::showTitleScreen()
 {
     dropRecording();
+    practice_ = false;
+    letterWeights_.reset();
+    resultOnShow_.reset();
     playfield_.removeAll();
     host_.enableRecordResets(true);
     newBanner(QStringLiteral("Title"));
@@ -130,16 +146,24 @@ void GameRules::showTitleScreen()
 
 void GameRules::armTypingGame() { arm(GameKind::Typing); }
 void GameRules::armHittingGame() { arm(GameKind::Hitting); }
+void GameRules::armPracticeGame() { arm(GameKind::Practice); }
 
 void GameRules::arm(GameKind game)
 {
-    const bool typing = game == GameKind::Typing;
+    // The practice game runs on the typing game's countdown and flags.
+    const bool typing = typesLetters(game);
+    const bool practice = game == GameKind::Practice;
     playSound(QStringLiteral("Push"));
     host_.enableRecordResets(false);
-    readBestRecords(kBestRecordsFile, state_.typingBest, state_.hittingBest);  // a failure ends the arming here
+    // The practice game has no best: it never reads "Best.dat".
+    if (!practice)
+        readBestRecords(kBestRecordsFile, state_.typingBest, state_.hittingBest);  // a failure ends the arming here
     host_.setCaption(caption(game, typing ? state_.typingBest : state_.hittingBest));
     host_.repaintNow();
     dropRecording();
+    practice_ = practice;
+    letterWeights_.reset();
+    resultOnShow_.reset();
     playfield_.removeAll();
     drawManualFrame();
     host_.setFrameTimerEnabled(false);
@@ -153,6 +177,19 @@ void GameRules::arm(GameKind game)
     host_.showTitleText(false);
     host_.showPrompt(true);
     (typing ? state_.typingArmed : state_.hittingArmed) = 1;
+    if (practice) {
+        host_.setPromptText(practicePrompt(WeightsSource::Reading));
+        host_.askForLetterWeights(++practiceArming_);
+    }
+}
+
+void GameRules::takeLetterWeights(int arming, const LetterWeights& weights)
+{
+    // Only the weights of the practice game armed now, before it starts: a game's letters are
+    // drawn by one set of weights from its start to its end.
+    if (arming != practiceArming_ || !practice_ || letterWeights_ || !armedAndWaiting(GameKind::Typing)) return;
+    letterWeights_ = weights;
+    host_.setPromptText(practicePrompt(weights.source));
 }
 
 void GameRules::startGame(GameKind game)
@@ -165,7 +202,8 @@ void GameRules::startGame(GameKind game)
     // Each game starts with nine standing letters: no flag of the last game carries over.
     state_.columnFalling.fill(0);
     state_.columnHit.fill(0);
-    startRecording(game);
+    startRecording(practice_ ? GameKind::Practice : game);
+    playfield_.setLetterWeights(practice_ && letterWeights_ ? &*letterWeights_ : nullptr);
     // The playfield owns every sprite; creation order is step and collision order.
     for (int column = 1; column <= 9; ++column) new LetterTile(playfield_, column);
     if (game == GameKind::Hitting) new Ball(playfield_);
@@ -174,20 +212,24 @@ void GameRules::startGame(GameKind game)
 void GameRules::countdownTick(GameKind game)
 {
     const bool typing = game == GameKind::Typing;
+    const bool practice = typing && practice_;
+    const GameKind played = practice ? GameKind::Practice : game;
     int32_t& secondsLeft = typing ? state_.typingSecondsLeft : state_.hittingSecondsLeft;
     int32_t& best = typing ? state_.typingBest : state_.hittingBest;
     uint8_t& armed = typing ? state_.typingArmed : state_.hittingArmed;
 
     host_.repaintNow();
-    host_.writeCountdownLine(countdownLine(game, secondsLeft, state_.score));
+    host_.writeCountdownLine(countdownLine(played, secondsLeft, state_.score));
     secondsLeft -= 1;
     if (secondsLeft >= 0) return;
 
     playfield_.removeAll();
-    const int32_t bestBefore = best;
+    playfield_.setLetterWeights(nullptr);
+    // A practice game has no best to beat: it neither reads nor writes "Best.dat".
+    const int32_t bestBefore = practice ? 0 : best;
     std::exception_ptr storeFailure;
     bool newBest = false;
-    if (best < state_.score) {
+    if (!practice && best < state_.score) {
         // A new best only if it also beats the record in the file now: another copy of the game
         // may have stored a better one since the arming. If not, the fields take the file's.
         try {
@@ -209,7 +251,7 @@ void GameRules::countdownTick(GameKind game)
     host_.setCountdownEnabled(game, false);
     // The record goes out whether or not "Best.dat" could be stored; the history is written
     // later, away from the frames.
-    if (recorder_ && recorder_->game() == game) {
+    if (recorder_ && recorder_->game() == played) {
         // A best that "Best.dat" could not take is no new best in the history, and says so.
         GameRecord record = recorder_->finish(state_.score, bestBefore, newBest && !storeFailure, wallClockNow());
         record.bestNotStored = newBest && storeFailure;
@@ -219,6 +261,8 @@ void GameRules::countdownTick(GameKind game)
     state_.score = 0;
     secondsLeft = 60;
     armed = 0;
+    practice_ = false;
+    resultOnShow_ = played;
     if (storeFailure) std::rethrow_exception(storeFailure);
 }
 
@@ -233,7 +277,13 @@ bool GameRules::armedAndWaiting(GameKind game) const
 
 bool GameRules::judgeKey(uint16_t key)
 {
+    if (key == keycode::kEnter && resultOnShow_ && state_.typingArmed == 0 && state_.hittingArmed == 0) {
+        arm(*resultOnShow_);
+        return false;
+    }
     if (key == keycode::kSpace) {
+        // The practice game starts once its weights have come; until then Space does nothing.
+        if (armedAndWaiting(GameKind::Typing) && practice_ && !letterWeights_) return false;
         if (armedAndWaiting(GameKind::Typing)) {
             startGame(GameKind::Typing);
             return true;

@@ -6,6 +6,7 @@
 #include "game/GameKind.h"
 #include "game/GameRecorder.h"
 #include "game/GameState.h"
+#include "game/LetterWeights.h"
 #include "game/Playfield.h"
 #include "pictures/PictureList.h"
 
@@ -45,13 +46,23 @@ public:
     void showTitleScreen();
     void armTypingGame();
     void armHittingGame();
+    // The practice of weak letters: the typing game (its countdown, its judging, its count) with
+    // weighted letters and no best record. It cannot start before its weights have come.
+    void armPracticeGame();
+    // The weights of the practice game armed as `arming`; those of an older arming are dropped.
+    void takeLetterWeights(int arming, const LetterWeights& weights);
+    // Whether the armed or running typing game is the practice game.
+    bool practice() const { return practice_; }
+    // The weights the practice game draws by once they have come; empty otherwise.
+    const std::optional<LetterWeights>& letterWeights() const { return letterWeights_; }
     void resetTypingRecord();
     void resetHittingRecord();
 
     // One tick of a game's countdown; the tick that shows 0 seconds ends the game.
     void countdownTick(GameKind game);
     // A released key, by its key code (game/KeyCodes.h): Space starts an armed game, a letter on show
-    // is a hit on its column, any other key costs a point while a game runs. True when the key
+    // is a hit on its column, any other key costs a point while a game runs; Enter with a
+    // result on show arms the same game again. True when the key
     // changes what the next frame shows (a game starts, a standing letter starts to fall).
     bool judgeKey(uint16_t key);
 
@@ -76,6 +87,10 @@ private:
     PictureList pictures_;  // before the playfield: its sprites show these pictures
     Playfield playfield_;
     std::optional<GameRecorder> recorder_;  // while a game runs
+    bool practice_ = false;                 // the typing game armed or running is the practice
+    int practiceArming_ = 0;                // the number of the practice game's last arming
+    std::optional<LetterWeights> letterWeights_;
+    std::optional<GameKind> resultOnShow_;  // the game whose result is on show
 };
 
 }  // namespace vantorel

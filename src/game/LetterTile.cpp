@@ -4,6 +4,7 @@
 
 #include "game/GameRecorder.h"
 #include "game/GameState.h"
+#include "game/LetterWeights.h"
 #include "game/Playfield.h"
 #include "pictures/PictureList.h"
 #include "platform/GameClock.h"
@@ -28,14 +29,15 @@ void letterStands(const Playfield& playfield, int column)
 }
 }  // namespace
 
-void chooseColumnLetter(GameState& state, int column, unsigned otherColumns)
+void chooseColumnLetter(GameState& state, int column, unsigned otherColumns, const LetterWeights* weights)
 {
     LetterRandom& random = letterRandom();
     // Reseeded from the clock once per choice: columns chosen within the same millisecond start
     // from the same seed and pass over the letters already taken.
     random.randomize();
     for (;;) {
-        state.columnLetter[column] = state.letters[random.random(26) + 1];
+        const int drawn = weights ? drawWeightedLetter(random, *weights) : random.random(26);
+        state.columnLetter[column] = state.letters[drawn + 1];
         bool taken = false;
         for (int j = 1; j <= 9 && !taken; ++j)
             taken = (otherColumns & (1u << j)) && state.columnLetter[j] == state.columnLetter[column];
@@ -46,7 +48,8 @@ void chooseColumnLetter(GameState& state, int column, unsigned otherColumns)
 LetterTile::LetterTile(Playfield& playfield, int column) : ImageSprite(&playfield), column_(column)
 {
     const int k = column_;
-    chooseColumnLetter(playfield.state(), k, 0x3FEu & ((1u << k) - 1));  // the columns made before this one
+    // The columns made before this one.
+    chooseColumnLetter(playfield.state(), k, 0x3FEu & ((1u << k) - 1), playfield.letterWeights());
     picture = playfield.pictures().find(letterName(playfield.state().columnLetter[k]));
     width = picture->width();
     height = picture->height();
@@ -65,7 +68,7 @@ void LetterTile::step(int /*moveCount: one step a frame*/)
     if (state.columnHit[k] == 1) y = kHitY;
     if (y > kReplaceBelow) {
         state.columnFalling[k] = 0;
-        chooseColumnLetter(state, k, allColumnsBut(k));
+        chooseColumnLetter(state, k, allColumnsBut(k), playfield.letterWeights());
         x = 32.0 * (k - 1);
         y = 0.0;
         state.columnHit[k] = 0;

@@ -8,6 +8,7 @@ namespace vantorel {
 
 class Playfield;
 struct GameState;
+struct LetterWeights;
 
 // The tile of column 1 to 9. It takes its column's first letter when it is made, one that no
 // column before it shows, so the columns must be made in order.
@@ -23,7 +24,8 @@ private:
     int column_;
 };
 
-// Chooses a letter for `column` that none of columns `otherColumns` (a bit per column) shows.
-void chooseColumnLetter(GameState& state, int column, unsigned otherColumns);
+// Chooses a letter for `column` that none of columns `otherColumns` (a bit per column) shows:
+// evenly, or by the practice game's `weights` when given.
+void chooseColumnLetter(GameState& state, int column, unsigned otherColumns, const LetterWeights* weights = nullptr);
 
 }  // namespace vantorel

@@ -8,6 +8,7 @@ namespace vantorel {
 
 class GameHost;
 class GameRecorder;
+struct LetterWeights;
 class PictureList;
 struct GameState;
 
@@ -23,6 +24,9 @@ public:
     // The figures of the game being played, while one runs; null otherwise.
     GameRecorder* recorder() const { return recorder_; }
     void setRecorder(GameRecorder* recorder) { recorder_ = recorder; }
+    // The practice game's weights for drawing letters; null for the even draws of the two games.
+    const LetterWeights* letterWeights() const { return letterWeights_; }
+    void setLetterWeights(const LetterWeights* weights) { letterWeights_ = weights; }
 
     // The playfield of a game sprite: every game sprite is a child of one.
     static Playfield& of(const Sprite& sprite) { return static_cast<Playfield&>(*sprite.engine()); }
@@ -32,6 +36,7 @@ private:
     PictureList& pictures_;
     GameHost& host_;
     GameRecorder* recorder_ = nullptr;
+    const LetterWeights* letterWeights_ = nullptr;
 };
 
 }  // namespace vantorel

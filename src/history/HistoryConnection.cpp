@@ -22,19 +22,26 @@ namespace {
 
 const QString kDriver = QStringLiteral("QSQLITE");
 
-// The schema of the present version (2): a row per game, a row per letter that stood in it, a
-// row per wrong key. Version 1 had no best_not_stored. Made inside the write transaction of the
-// first game; IF NOT EXISTS for a copy of the game that made it first all the same.
+// The games table of the present version, under the name `table`.
+QString gamesTable(const char* table)
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 ("
+                          " id INTEGER PRIMARY KEY,"
+                          " ended_utc TEXT NOT NULL,"
+                          " utc_offset_minutes INTEGER NOT NULL,"
+                          " game TEXT NOT NULL CHECK (game IN ('typing', 'hitting', 'practice')),"
+                          " count INTEGER NOT NULL,"
+                          " best_before INTEGER NOT NULL,"
+                          " new_best INTEGER NOT NULL CHECK (new_best IN (0, 1)),"
+                          " best_not_stored INTEGER NOT NULL DEFAULT 0 CHECK (best_not_stored IN (0, 1)))")
+        .arg(QLatin1String(table));
+}
+
+// The schema of the present version (3): a row per game, a row per letter that stood in it, a
+// row per wrong key. Version 1 had no best_not_stored, version 2 no practice games. Made inside
+// the write transaction of the first game; IF NOT EXISTS for a copy of the game that made it
+// first all the same. The games table comes first (gamesTable).
 const char* const kCreateSchema[] = {
-    "CREATE TABLE IF NOT EXISTS games ("
-    " id INTEGER PRIMARY KEY,"
-    " ended_utc TEXT NOT NULL,"
-    " utc_offset_minutes INTEGER NOT NULL,"
-    " game TEXT NOT NULL CHECK (game IN ('typing', 'hitting')),"
-    " count INTEGER NOT NULL,"
-    " best_before INTEGER NOT NULL,"
-    " new_best INTEGER NOT NULL CHECK (new_best IN (0, 1)),"
-    " best_not_stored INTEGER NOT NULL DEFAULT 0 CHECK (best_not_stored IN (0, 1)))",
     "CREATE TABLE IF NOT EXISTS letters ("
     " game_id INTEGER NOT NULL REFERENCES games (id),"
     " letter TEXT NOT NULL CHECK (length(letter) = 1 AND letter BETWEEN 'A' AND 'Z'),"
@@ -55,6 +62,16 @@ const char* const kCreateSchema[] = {
 // whose best was counted as stored).
 const char* const kAddBestNotStored =
     "ALTER TABLE games ADD COLUMN best_not_stored INTEGER NOT NULL DEFAULT 0 CHECK (best_not_stored IN (0, 1))";
+
+// Version 2 to 3: the games table again with 'practice' among the games it takes (SQLite cannot
+// change a CHECK in place), every game copied over with its number; the letters and wrong keys
+// keep pointing at the games by number.
+const char* const kAllowPractice[] = {
+    "INSERT INTO games_v3 (id, ended_utc, utc_offset_minutes, game, count, best_before, new_best, best_not_stored)"
+    " SELECT id, ended_utc, utc_offset_minutes, game, count, best_before, new_best, best_not_stored FROM games",
+    "DROP TABLE games",
+    "ALTER TABLE games_v3 RENAME TO games",
+};
 
 // The columns each table must have, in order, for the file to be this history, by version.
 const QStringList kGamesV1 = {"id", "ended_utc", "utc_offset_minutes", "game", "count", "best_before", "new_best"};
@@ -301,6 +318,7 @@ bool isOurs(const Connection& c, bool wholeFile)
 
 void createSchema(const Connection& c)
 {
+    c.run(gamesTable("games"));
     for (const char* statement : kCreateSchema) c.run(QString::fromLatin1(statement));
     c.run(QStringLiteral("PRAGMA user_version = %1").arg(HistoryStore::kSchemaVersion));
 }
@@ -308,6 +326,10 @@ void createSchema(const Connection& c)
 void upgradeSchema(const Connection& c, int from)
 {
     if (from < 2) c.run(QString::fromLatin1(kAddBestNotStored));
+    if (from < 3) {
+        c.run(gamesTable("games_v3"));
+        for (const char* statement : kAllowPractice) c.run(QString::fromLatin1(statement));
+    }
     c.run(QStringLiteral("PRAGMA user_version = %1").arg(HistoryStore::kSchemaVersion));
 }
 

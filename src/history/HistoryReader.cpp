@@ -21,8 +21,9 @@ namespace {
 
 struct Cancelled {};
 
-const QString kTypingName = QStringLiteral("typing");
-const QString kHittingName = QStringLiteral("hitting");
+const QString kTypingName = QString::fromLatin1(gameKindName(GameKind::Typing));
+const QString kHittingName = QString::fromLatin1(gameKindName(GameKind::Hitting));
+const QString kPracticeName = QString::fromLatin1(gameKindName(GameKind::Practice));
 
 void checkCancel(const std::atomic<bool>* cancel)
 {
@@ -57,14 +58,21 @@ std::vector<CountColumn> countColumns(const Connection& c, const QString& game, 
     return columns;
 }
 
-// The sums of each letter over the last `recent` games of one game; returns how many games that was.
-int recentLetters(const Connection& c, const QString& game, int recent, std::array<LetterTotals, 26>& letters)
+// The sums of each letter over the last `recent` games of the games named `games` (one or two),
+// after skipping the newest `skip` of them; returns how many games that was.
+int recentLetters(const Connection& c, const QStringList& names, int recent, int skip,
+                  std::array<LetterTotals, 26>& letters)
 {
-    const QString last = QStringLiteral("SELECT id FROM games WHERE game = ? ORDER BY id DESC LIMIT ?");
+    const QString last = QStringLiteral("SELECT id FROM games WHERE game IN (?, ?) ORDER BY id DESC LIMIT ? OFFSET ?");
+    const auto bind = [&](QSqlQuery& q) {
+        q.addBindValue(names.value(0));
+        q.addBindValue(names.value(names.size() - 1));
+        q.addBindValue(recent);
+        q.addBindValue(skip);
+    };
     QSqlQuery games = c.query();
     games.prepare(QStringLiteral("SELECT count(*) FROM (") + last + QStringLiteral(")"));
-    games.addBindValue(game);
-    games.addBindValue(recent);
+    bind(games);
     c.exec(games);
     if (!games.next()) c.failAsReported(games.lastError());
     const int found = games.value(0).toInt();
@@ -75,8 +83,7 @@ int recentLetters(const Connection& c, const QString& game, int recent, std::arr
                              " sum(CASE WHEN typed > 0 AND mean_ms IS NOT NULL THEN mean_ms * typed ELSE 0 END)"
                              " FROM letters WHERE game_id IN (") +
               last + QStringLiteral(") GROUP BY letter"));
-    q.addBindValue(game);
-    q.addBindValue(recent);
+    bind(q);
     c.exec(q);
     while (q.next()) {
         const QString name = q.value(0).toString();
@@ -107,7 +114,7 @@ std::vector<GameRow> lastGames(const Connection& c, int count)
         const QDateTime at = QDateTime::fromString(q.value(1).toString(), Qt::ISODateWithMs);
         r.playedAt.utcMs = at.isValid() ? at.toMSecsSinceEpoch() : 0;
         r.playedAt.utcOffsetMinutes = q.value(2).toInt();
-        r.game = q.value(3).toString() == kHittingName ? GameKind::Hitting : GameKind::Typing;
+        r.game = gameKindNamed(q.value(3).toString().toStdString()).value_or(GameKind::Typing);
         r.count = q.value(4).toInt();
         r.bestBefore = q.value(5).toInt();
         r.newBest = q.value(6).toInt() != 0;
@@ -123,6 +130,11 @@ void summarize(const Connection& c, const HistoryReader::Request& request, const
 {
     const QVariant first = c.value(QStringLiteral("SELECT min(id) FROM games"));
     if (first.isNull()) return;  // no games
+    const QStringList typed = {kTypingName, kPracticeName};
+    if (request.typingLettersOnly) {
+        s.typing.recentGames = recentLetters(c, typed, request.recentGames, 0, s.typing.recentLetters);
+        return;
+    }
     const int64_t firstId = first.toLongLong();
     const int64_t lastId = c.value(QStringLiteral("SELECT max(id) FROM games")).toLongLong();
     const int64_t span = lastId - firstId + 1;
@@ -130,11 +142,13 @@ void summarize(const Connection& c, const HistoryReader::Request& request, const
     s.gamesPerColumn = std::max<int64_t>(1, (span + columns - 1) / columns);
     s.typing.columns = countColumns(c, kTypingName, firstId, lastId, s.gamesPerColumn, cancel);
     s.hitting.columns = countColumns(c, kHittingName, firstId, lastId, s.gamesPerColumn, cancel);
-    for (const GameSummary* g : {&s.typing, &s.hitting})
+    s.practice.columns = countColumns(c, kPracticeName, firstId, lastId, s.gamesPerColumn, cancel);
+    for (const GameSummary* g : {&s.typing, &s.hitting, &s.practice})
         for (const CountColumn& column : g->columns) s.games += column.games;
     checkCancel(cancel);
-    s.typing.recentGames = recentLetters(c, kTypingName, request.recentGames, s.typing.recentLetters);
-    s.hitting.recentGames = recentLetters(c, kHittingName, request.recentGames, s.hitting.recentLetters);
+    s.typing.recentGames = recentLetters(c, typed, request.recentGames, 0, s.typing.recentLetters);
+    s.typing.earlierGames = recentLetters(c, typed, request.recentGames, request.recentGames, s.typing.earlierLetters);
+    s.hitting.recentGames = recentLetters(c, {kHittingName}, request.recentGames, 0, s.hitting.recentLetters);
     s.lastGames = lastGames(c, request.lastGames);
 }
 

@@ -11,8 +11,8 @@
 
 namespace vantorel {
 
-// One column of the chart of counts: the games of one game (typing or hitting) among those
-// numbered firstGame to lastGame (1 for the oldest stored game, both games numbered together).
+// One column of the chart of counts: the games of one game (typing, hitting or practice) among
+// those numbered firstGame to lastGame (1 for the oldest stored game, all games numbered together).
 struct CountColumn {
     int64_t firstGame = 0;
     int64_t lastGame = 0;
@@ -39,6 +39,9 @@ struct GameSummary {
     std::vector<CountColumn> columns;  // in the order played; only columns that hold games of this game
     int recentGames = 0;               // how many of its last games recentLetters covers
     std::array<LetterTotals, 26> recentLetters{};
+    // The typing letters only: the games before those (as many again at most).
+    int earlierGames = 0;
+    std::array<LetterTotals, 26> earlierLetters{};
 
     bool operator==(const GameSummary&) const = default;
 };
@@ -60,8 +63,11 @@ struct HistorySummary {
     HistoryStatus status;
     int64_t games = 0;           // stored games
     int64_t gamesPerColumn = 1;  // game numbers each column spans
+    // The typing game's letters are over its games and the practice games together; the practice
+    // summary has its columns only.
     GameSummary typing;
     GameSummary hitting;
+    GameSummary practice;
     std::vector<GameRow> lastGames;  // newest first
 };
 
@@ -79,6 +85,9 @@ public:
         int columns = 600;
         int recentGames = 20;
         int lastGames = 8;
+        // Only the recent letters of the typing and practice games (the practice game's weights):
+        // no columns, no last games, nothing earlier.
+        bool typingLettersOnly = false;
         WallTime now;  // the wall clock at the request, for the name of a file set aside
     };
 

@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <new>
 #include <unordered_map>
 #include <utility>
@@ -24,10 +25,7 @@ namespace vantorel {
 using namespace history;
 namespace {
 
-QString gameName(GameKind game)
-{
-    return game == GameKind::Typing ? QStringLiteral("typing") : QStringLiteral("hitting");
-}
+QString gameName(GameKind game) { return QString::fromLatin1(gameKindName(game)); }
 
 int64_t utcMsFromText(const QString& text)
 {
@@ -91,7 +89,7 @@ std::vector<GameRecord> selectGames(const Connection& c, int lastGames, int figu
         r.id = q.value(0).toLongLong();
         r.playedAt.utcMs = utcMsFromText(q.value(1).toString());
         r.playedAt.utcOffsetMinutes = q.value(2).toInt();
-        r.game = q.value(3).toString() == QLatin1String("hitting") ? GameKind::Hitting : GameKind::Typing;
+        r.game = gameKindNamed(q.value(3).toString().toStdString()).value_or(GameKind::Typing);
         r.count = q.value(4).toInt();
         r.bestBefore = q.value(5).toInt();
         r.newBest = q.value(6).toInt() != 0;
@@ -102,9 +100,9 @@ std::vector<GameRecord> selectGames(const Connection& c, int lastGames, int figu
     // The games whose figures are read: all, or the newest figuresOfLast of each game (the
     // games are newest first here).
     std::unordered_map<int64_t, GameRecord*> byId;
-    int typing = 0, hitting = 0;
+    std::map<GameKind, int> takenOf;
     for (GameRecord& r : games) {
-        int& taken = r.game == GameKind::Typing ? typing : hitting;
+        int& taken = takenOf[r.game];
         if (figuresOfLast > 0 && taken == figuresOfLast) continue;
         ++taken;
         byId.emplace(r.id, &r);

@@ -44,8 +44,9 @@ struct HistoryRead {
 class HistoryStore {
 public:
     // The schema this program writes, kept in PRAGMA user_version.
-    // 2: games.best_not_stored (a file of version 1 is upgraded in place by its next store).
-    static constexpr int kSchemaVersion = 2;
+    // 2: games.best_not_stored; 3: practice games. A file of an older version is upgraded in
+    // place by its next store.
+    static constexpr int kSchemaVersion = 3;
 
     struct Options {
         // How long an operation waits for another copy of the game that holds the file locked.
@@ -73,7 +74,7 @@ public:
 
     // All stored games, or the last `lastGames` of them when it is above 0, oldest first, with
     // their letters and wrong keys; when `figuresOfLast` is above 0, only the newest that many
-    // games of each game (typing, hitting) carry those, the older ones their results alone. A
+    // games of each game (typing, hitting, practice) carry those, the older ones their results alone. A
     // missing file is an empty history and is not created. Reads the wall clock only to stamp a
     // file set aside.
     HistoryRead read(int lastGames = 0, int figuresOfLast = 0) const;

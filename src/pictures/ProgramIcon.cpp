@@ -72,14 +72,16 @@ QPixmap programIconPixmap() { return QPixmap::fromImage(readIconFile(storedAsset
 QIcon programIcon()
 {
     QIcon icon(programIconPixmap());
-    // Read as PNG only: a reader that may guess the format loads every image plug-in of the
-    // system first to ask it, a few milliseconds of the program's start.
-    QByteArray data = storedAsset(QStringLiteral("vantorel-256.png"));
-    QBuffer buffer(&data);
-    QImageReader reader(&buffer, "png");
-    reader.setAutoDetectImageFormat(false);
-    const QImage large = reader.read();
-    if (!large.isNull()) icon.addPixmap(QPixmap::fromImage(large));
+    for (const int size : kIconRenderings) {
+        // Read as PNG only: a reader that may guess the format loads every image plug-in of the
+        // system first to ask it, a few milliseconds of the program's start.
+        QByteArray data = storedAsset(QStringLiteral("vantorel-%1.png").arg(size));
+        QBuffer buffer(&data);
+        QImageReader reader(&buffer, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage rendering = reader.read();
+        if (!rendering.isNull()) icon.addPixmap(QPixmap::fromImage(rendering));
+    }
     return icon;
 }
 

@@ -9,7 +9,12 @@
 
 namespace vantorel {
 
-// The stored icon with its 32 x 32 picture and a 256 x 256 rendering for large views.
+// The sizes of the stored renderings of the icon's design besides its 32 x 32 picture
+// ("vantorel-<size>.png"): those a desktop asks for, for its menus, task switcher and dock.
+inline constexpr int kIconRenderings[] = {16, 24, 48, 64, 128, 256};
+
+// The stored icon with its 32 x 32 picture and a rendering of the same design at each size of
+// kIconRenderings.
 QIcon programIcon();
 // The 32 x 32, 16-colour picture.
 QPixmap programIconPixmap();

@@ -11,11 +11,13 @@
 #include "platform/MainWindowBase.h"
 #include "platform/ProgramPath.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
@@ -80,10 +82,35 @@ void PlacementStore::keepStartPositionOnScreen()
     QWidget* f = window();
     if (!f) return;
     const QPoint start = f->pos();
-    placeByFrame(*f, [start](const QSize& outer) {
+    placeByFrame(*f, [this, start](const QSize& outer) {
         const QScreen* primary = QGuiApplication::primaryScreen();
-        return primary ? nearestWholePosition(QRect(start, outer), primary->availableGeometry()) : start;
+        const QPoint whole = primary ? nearestWholePosition(QRect(start, outer), primary->availableGeometry()) : start;
+        const QPoint clear = clearOfOthers(whole, outer);
+        cascade_ = clear - whole;
+        cascadedPlace_ = clear;
+        return clear;
     });
+}
+
+QPoint PlacementStore::clearOfOthers(QPoint place, const QSize& outer) const
+{
+    const QList<StandingWindow> others = otherWindows();
+    const QScreen* screen = QGuiApplication::screenAt(place);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return place;
+    const QRect area = screen->availableGeometry();
+    // Without a window manager's frame, Qt's own title bar height stands in.
+    const int fallback = QApplication::style() ? QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) : 20;
+    for (qsizetype step = 0; step < others.size(); ++step) {
+        const auto standing = std::find_if(others.begin(), others.end(),
+                                           [&](const StandingWindow& other) { return other.place == place; });
+        if (standing == others.end()) break;
+        const int by = standing->titleBar > 0 ? standing->titleBar : std::max(fallback, 1);
+        const QPoint next = place + QPoint(by, by);
+        if (!area.contains(QRect(next, outer))) break;
+        place = next;
+    }
+    return place;
 }
 
 bool PlacementStore::handleWindowEvent(QEvent* event)
@@ -109,10 +136,26 @@ void PlacementStore::placeFrameOnFirstShow()
     if (!frameKnown_ && f && inNormalState(*f)) placeFrameOfNativeWindow(*f);
 }
 
+void PlacementStore::holdNormalRectangle()
+{
+    noteFrame();
+    if (!normalOuterKnown_) {
+        // Never noted (hidden, or no frame reported yet): the rectangle as queried now.
+        const WindowPlacement now = queryPlacement();
+        normalOuter_[0] = now.left;
+        normalOuter_[1] = now.top;
+        normalOuter_[2] = now.right;
+        normalOuter_[3] = now.bottom;
+        if (const QWidget* f = window()) normalClient_ = f->geometry();
+        normalOuterKnown_ = true;
+    }
+    held_ = true;
+}
+
 void PlacementStore::noteFrame()
 {
     QWidget* f = window();
-    if (!f || !f->isVisible() || !inNormalState(*f)) return;
+    if (held_ || !f || !f->isVisible() || !inNormalState(*f)) return;
     // Just after the window manager takes the window, the frame can be reported before it is
     // sized (a 1x1 frame around the client): a frame never cuts into the client, so wait.
     const QMargins frame = frameMarginsOf(*f);
@@ -120,6 +163,7 @@ void PlacementStore::noteFrame()
     frame_ = frame;
     frameKnown_ = true;
     const QRect outer = f->frameGeometry();
+    windowStands({outer.topLeft(), frame.top()});
     normalOuter_[0] = outer.left();
     normalOuter_[1] = outer.top();
     normalOuter_[2] = outer.left() + outer.width();
@@ -163,7 +207,7 @@ WindowPlacement PlacementStore::queryPlacement() const
     const bool normal = inNormalState(*f);
     QRect client = normal ? f->geometry() : f->normalGeometry();
     if (!client.isValid()) client = f->geometry();
-    if (normalOuterKnown_ && !(f->isVisible() && normal) && (!normal || client == normalClient_)) {
+    if (normalOuterKnown_ && (held_ || (!(f->isVisible() && normal) && (!normal || client == normalClient_)))) {
         p.left = normalOuter_[0];
         p.top = normalOuter_[1];
         p.right = normalOuter_[2];
@@ -224,7 +268,13 @@ void PlacementStore::savePlacement()
 {
     QWidget* f = window();
     if (!f) return;
-    const WindowPlacement p = queryPlacement();
+    WindowPlacement p = queryPlacement();
+    if (cascade_ != QPoint() && QPoint(p.left, p.top) == cascadedPlace_) {
+        p.left -= cascade_.x();
+        p.top -= cascade_.y();
+        p.right -= cascade_.x();
+        p.bottom -= cascade_.y();
+    }
     int state = p.shown == WindowPlacement::Maximized ? 2 : 0;
     if (isApplicationMainWindow(*f) ? applicationWindowMinimized() : f->isMinimized()) state = 1;
     const std::string text = formatPlacementText({state, p.minPosition.x(), p.minPosition.y(), p.maxPosition.x(),
@@ -267,18 +317,35 @@ void PlacementStore::restorePlacement()
                       fixedSize ? stored.expandedTo(f->size().grownBy(knownFrame())) : stored);
     QList<QRect> areas;
     for (const QScreen* screen : QGuiApplication::screens()) areas << screen->availableGeometry();
-    if (const QScreen* primary = QGuiApplication::primaryScreen(); primary && !meetsAnyArea(outer, areas)) {
-        const QPoint shown = nearestWholePosition(outer, primary->availableGeometry());
-        p.left = shown.x();
-        p.top = shown.y();
-        p.right = shown.x() + stored.width();
-        p.bottom = shown.y() + stored.height();
+    QPoint shown = outer.topLeft();
+    if (const QScreen* primary = QGuiApplication::primaryScreen(); primary && !meetsAnyArea(outer, areas))
+        shown = nearestWholePosition(outer, primary->availableGeometry());
+    // Another copy's window there already: this one opens beside it, as window managers
+    // cascade; what is stored stays the place it was moved from.
+    const QPoint clear = clearOfOthers(shown, outer.size());
+    cascade_ = clear - shown;
+    cascadedPlace_ = clear;
+    if (clear != outer.topLeft()) {
+        p.left = clear.x();
+        p.top = clear.y();
+        p.right = clear.x() + stored.width();
+        p.bottom = clear.y() + stored.height();
     }
     applyPlacement(p);
+    windowStands({clear, 0});
     restored_ = true;
 }
 
-IniPlacementStore::IniPlacementStore(QWidget* owner) : PlacementStore(owner) {}
+IniPlacementStore::IniPlacementStore(QWidget* owner)
+    : PlacementStore(owner), runningPlaces_(std::make_unique<RunningPlaces>(owner ? owner->objectName() : QString()))
+{
+}
+
+IniPlacementStore::~IniPlacementStore() = default;
+
+QList<StandingWindow> IniPlacementStore::otherWindows() const { return runningPlaces_->others(); }
+
+void IniPlacementStore::windowStands(const StandingWindow& window) { runningPlaces_->tell(window); }
 
 QString IniPlacementStore::iniFilePath() { return changeFileExt(programFilePath(), QStringLiteral(".ini")); }
 
@@ -292,12 +359,15 @@ void IniPlacementStore::writePlacementText(const QString& text)
 {
     const QString path = iniFilePath();
     IniFile ini(QFile::encodeName(path).toStdString());
-    if (!ini.writeString("Bounds", key(), text.toStdString())) {
-        // A full disk or quota is said as for every other file ("ﾃﾞｨｽｸがいっぱいです").
-        const int code = inOutCodeFromErrno(ini.lastError());
-        throw Exception(QCoreApplication::translate("IniPlacementStore", "%1 に書き込めません").arg(path) +
-                        (code == 101 ? QStringLiteral(": ") + inOutMessage(code) : QString()));
-    }
+    if (!ini.writeString("Bounds", key(), text.toStdString())) throw iniWriteFailure(path, ini.lastError());
+}
+
+Exception iniWriteFailure(const QString& path, int error)
+{
+    // A full disk or quota is said as for every other file ("ﾃﾞｨｽｸがいっぱいです").
+    const int code = inOutCodeFromErrno(error);
+    return Exception(QCoreApplication::translate("IniPlacementStore", "%1 に書き込めません").arg(path) +
+                     (code == 101 ? QStringLiteral(": ") + inOutMessage(code) : QString()));
 }
 
 QString IniPlacementStore::readPlacementText()

@@ -3,7 +3,9 @@
 // is destroyed, and its INI-file form.
 #pragma once
 
+#include "placement/RunningPlaces.h"
 #include "placement/WindowHook.h"
+#include "platform/Exception.h"
 
 #include <QList>
 #include <QMargins>
@@ -11,6 +13,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <memory>
 #include <string>
 
 namespace vantorel {
@@ -56,6 +59,12 @@ public:
     virtual void savePlacement();
     virtual void restorePlacement();
 
+    // Holds the normal state's rectangle at the one the window has now, whatever it does until
+    // released: a window going full screen may first grow in the normal state, and a close in
+    // full screen keeps the place and size it had before.
+    void holdNormalRectangle();
+    void releaseNormalRectangle() { held_ = false; }
+
     // The owner's placement now, and applying one: the Qt side of the nine numbers.
     WindowPlacement queryPlacement() const;
     void applyPlacement(const WindowPlacement& placement);
@@ -63,8 +72,17 @@ public:
 protected:
     bool handleWindowEvent(QEvent* event) override;
     QWidget* window() const;
+    // Where the windows of the program's other running copies stand (none here); the window
+    // opens moved down and right by a title bar's height from a place where one stands.
+    virtual QList<StandingWindow> otherWindows() const { return {}; }
+    // Told where the window's frame stands each time it is noted (nothing here).
+    virtual void windowStands(const StandingWindow&) {}
 
 private:
+    // `place` for a frame of size `outer`, or, where another copy's window stands there, moved
+    // down and right by its title bar's height as often as it takes, as long as it stays whole
+    // on the screen.
+    QPoint clearOfOthers(QPoint place, const QSize& outer) const;
     void keepStartPositionOnScreen();
     void placeFrameOnFirstShow();
     void noteFrame();
@@ -84,6 +102,11 @@ private:
     int normalOuter_[4] = {};  // left, top, right, bottom as applied: any 32-bit values
     QRect normalClient_;
     bool normalOuterKnown_ = false;
+    bool held_ = false;  // holdNormalRectangle
+    // Opened moved clear of another copy's window: by this much, to this place. Stored as the
+    // place it was moved from while the window still stands there.
+    QPoint cascade_;
+    QPoint cascadedPlace_;
     // An outer rectangle applied before the frame was known, its size to be fitted once it is.
     QRect pendingOuter_;
 };
@@ -94,18 +117,28 @@ class IniPlacementStore final : public PlacementStore {
     Q_OBJECT
 public:
     explicit IniPlacementStore(QWidget* owner);
+    ~IniPlacementStore() override;
 
     // The program file's path with its extension replaced by ".ini".
     static QString iniFilePath();
 
-    // Raises vantorel::Exception "<path> に書き込めません" when the file cannot be written, with
-    // ": ﾃﾞｨｽｸがいっぱいです" after it when the disk or the quota is full.
+    // Raises iniWriteFailure when the file cannot be written.
     void writePlacementText(const QString& text) override;
     QString readPlacementText() override;
 
+protected:
+    QList<StandingWindow> otherWindows() const override;
+    void windowStands(const StandingWindow& window) override;
+
 private:
     std::string key() const;
+
+    std::unique_ptr<RunningPlaces> runningPlaces_;
 };
+
+// The failure of a write of the INI file at `path` that failed with the errno value `error`:
+// "<path> に書き込めません", with ": ﾃﾞｨｽｸがいっぱいです" after it when the disk or the quota is full.
+Exception iniWriteFailure(const QString& path, int error);
 
 // Whether `outer` has a pixel in one of the areas.
 bool meetsAnyArea(const QRect& outer, const QList<QRect>& areas);

@@ -5,7 +5,6 @@
 #include "placement/IniFile.h"
 #include "placement/PlacementStore.h"
 #include "placement/PlacementText.h"
-#include "platform/Exception.h"
 
 #include <QFile>
 #include <string>
@@ -18,8 +17,7 @@ IniFile iniFile() { return IniFile(QFile::encodeName(IniPlacementStore::iniFileP
 void write(const char* section, const char* key, const std::string& value)
 {
     IniFile ini = iniFile();
-    if (!ini.writeString(section, key, value))
-        throw Exception(QStringLiteral("%1 に書き込めません").arg(IniPlacementStore::iniFilePath()));
+    if (!ini.writeString(section, key, value)) throw iniWriteFailure(IniPlacementStore::iniFilePath(), ini.lastError());
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace vantorel {
 // The main window's zoom factor: section "Window", key "Zoom", a whole number from 1 to `most`.
 // None when the file, the key or a valid number is missing (an INI file of an older copy).
 std::optional<int> readStoredZoom(int most);
-// Raises vantorel::Exception "<path> に書き込めません" when the file cannot be written.
+// Each store raises iniWriteFailure when the file cannot be written.
 void storeZoom(int zoom);
 
 // The results window: section "Results", key "Geometry", "x,y,width,height" (the frame's

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QWindow>
 #include <QtTest/qtestkeyboard.h>
@@ -398,6 +399,10 @@ public:
             for (int64_t i = 0; i < c.value; ++i) form.countdown(GameKind::Hitting)->trigger();
             break;
         case ScriptCommandKind::Dump: printLine(stateLine(form)); break;
+        case ScriptCommandKind::Prompt:
+            printLine(form.promptLabel()->isHidden() ? std::string("prompt hidden")
+                                                     : "prompt " + form.promptLabel()->text().toStdString());
+            break;
         case ScriptCommandKind::History: printHistory(); break;
         case ScriptCommandKind::Shot: {
             const QImage& picture = form.playfieldSurface()->presented();
@@ -513,6 +518,8 @@ int runReplay(int argc, char** argv)
                     driver.run(form, commands[next]);
                     QCoreApplication::processEvents();
                     form.historyWriter().waitUntilWritten();
+                    // So is the practice game's read at its arming: its letters are then fixed.
+                    form.waitForLetterWeights();
                     // The results window reads on a thread of its own: what it read is printed
                     // before the next command.
                     if (ResultsWindow* results = form.resultsWindow()) results->waitUntilRead();

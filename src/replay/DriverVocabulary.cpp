@@ -31,6 +31,7 @@ constexpr std::pair<const char*, QAction * Menu::*> menuItems[] = {
     {"T1", &Menu::titleScreen},           {"U1", &Menu::armTypingGame},      {"I1", &Menu::resetTypingRecord},
     {"A1", &Menu::armHittingGame},        {"I2", &Menu::resetHittingRecord}, {"R1", &Menu::results},
     {"OptionSound", &Menu::soundEffects}, {"ReadmeR1", &Menu::readme},       {"About1", &Menu::about},
+    {"P1", &Menu::armPracticeGame},
 };
 
 constexpr std::pair<const char*, QMenu * Menu::*> menus[] = {
@@ -181,7 +182,7 @@ std::string historyLine(const GameRecord& record)
     w.key("id").value(record.id);
     w.key("ended_utc").value(utcTimeText(record.playedAt.utcMs).toStdString());
     w.key("utc_offset_minutes").value(int64_t(record.playedAt.utcOffsetMinutes));
-    w.key("game").value(record.game == GameKind::Typing ? "typing" : "hitting");
+    w.key("game").value(gameKindName(record.game));
     w.key("count").value(int64_t(record.count));
     w.key("best_before").value(int64_t(record.bestBefore));
     w.key("new_best").value(record.newBest);

@@ -152,8 +152,9 @@ constexpr CommandEntry commandTable[] = {
      "moves the game clock on by MS milliseconds: the history times each letter\n"
      "                       from standing to its key by it (no timer fires; it starts at 0)"},
     {"menu", ScriptCommandKind::Menu, Group::Program, "menu NAME", "menu NAME",
-     "chooses T1, U1, I1, A1, I2, R1, OptionSound, ReadmeR1 or About1 (a\n"
-     "                       disabled item does nothing; R1 opens the results window)"},
+     "chooses T1, U1, I1, A1, I2, P1, R1, OptionSound, ReadmeR1 or About1 (a\n"
+     "                       disabled item does nothing; P1 arms the practice game, R1 opens\n"
+     "                       the results window)"},
     {"answer", ScriptCommandKind::Answer, Group::Program, "answer yes|no", "answer yes|no",
      "how confirmation boxes are answered from now on (default no)"},
     {"key", ScriptCommandKind::Key, Group::Program, "key CODE", "key CODE",
@@ -197,6 +198,9 @@ constexpr CommandEntry commandTable[] = {
     {"tick2", ScriptCommandKind::Tick2, Group::Program, "tick2 [N]", nullptr, nullptr},
     {"dump", ScriptCommandKind::Dump, Group::Program, "dump", "dump",
      "prints `state` and the game state as a JSON object"},
+    {"prompt", ScriptCommandKind::Prompt, Group::Program, "prompt", "prompt",
+     "prints `prompt` and the words of the prompt above the playfield (label1),\n"
+     "                       or `prompt hidden`"},
     {"shot", ScriptCommandKind::Shot, Group::Program, "shot FILE", "shot FILE",
      "writes the last presented playfield (288 x 98) as a PNG file"},
     {"history", ScriptCommandKind::History, Group::Program, "history", "history",
@@ -352,6 +356,7 @@ ScriptCommand parseLine(std::string_view raw)
     case ScriptCommandKind::Tick1:
     case ScriptCommandKind::Tick2: count(); break;
     case ScriptCommandKind::Dump:
+    case ScriptCommandKind::Prompt:
     case ScriptCommandKind::History:
     case ScriptCommandKind::List:
     case ScriptCommandKind::Start: expectArgs(w, 0, 0, usage); break;
@@ -450,8 +455,8 @@ std::string scriptCommandHelp()
 
 const std::vector<std::string>& scriptMenuNames()
 {
-    static const std::vector<std::string> names = {"T1", "U1",          "I1",       "A1",    "I2",
-                                                   "R1", "OptionSound", "ReadmeR1", "About1"};
+    static const std::vector<std::string> names = {"T1", "U1", "I1",          "A1",       "I2",
+                                                   "P1", "R1", "OptionSound", "ReadmeR1", "About1"};
     return names;
 }
 

@@ -27,6 +27,7 @@ enum class ScriptCommandKind {
     Tick1,       // tick1 [N]
     Tick2,       // tick2 [N]
     Dump,        // dump
+    Prompt,      // prompt
     Shot,        // shot FILE
     History,     // history
     Start,       // start

@@ -14,6 +14,7 @@ namespace vantorel {
 
 QString typingName() { return QCoreApplication::translate("ResultsWindow", "打てるかな"); }
 QString hittingName() { return QCoreApplication::translate("ResultsWindow", "当てられるかな"); }
+QString practiceName() { return QCoreApplication::translate("ResultsWindow", "苦手練習"); }
 
 QFont uiFont(int pixels, bool bold)
 {

@@ -27,10 +27,12 @@ inline const QColor kTyping(255, 48, 48);
 inline const QColor kTypingDim(120, 40, 40);
 inline const QColor kHitting(255, 216, 0);
 inline const QColor kHittingDim(120, 100, 16);
+inline const QColor kPractice(64, 200, 255);  // the practice game: a cold blue, apart from both
 
 // The games by the last words of their menu names, short enough for a legend and a table cell.
 QString typingName();
 QString hittingName();
+QString practiceName();
 
 QFont uiFont(int pixels, bool bold = false);
 QChart* darkChart(const QString& title);

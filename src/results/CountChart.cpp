@@ -29,6 +29,7 @@ CountChart::CountChart(QWidget* parent) : chart_(darkChart(tr("ゲームごと�
     typingBest_ = addLine(tr("最高"), kTyping, Qt::DashLine);
     hitting_ = addLine(hittingName(), kHitting, Qt::SolidLine);
     hittingBest_ = addLine(tr("最高"), kHitting, Qt::DashLine);
+    practice_ = addLine(practiceName(), kPractice, Qt::SolidLine);
 }
 
 int CountChart::plotPixels() const { return int(chart_->plotArea().width() * view_->devicePixelRatioF()); }
@@ -52,13 +53,13 @@ void CountChart::show(const ResultsFigures& figures)
             games = std::max(games, c.lastGame);
         }
         counts->replace(countPoints);
-        best->replace(bestPoints);
+        if (best) best->replace(bestPoints);
     };
     fill(typing_, typingBest_, figures.typing);
     fill(hitting_, hittingBest_, figures.hitting);
+    fill(practice_, nullptr, figures.practice);
     const bool points = games <= kPointsShownUpTo;
-    typing_->setPointsVisible(points);
-    hitting_->setPointsVisible(points);
+    for (QLineSeries* counts : {typing_, hitting_, practice_}) counts->setPointsVisible(points);
     // Room above the highest point, so a best count is never drawn on the frame.
     fitAxis(y_, low, high + std::max(1.0, (high - low) / 10.0));
     // Whole-numbered ticks, and half a game of room at each end, so no point sits on the frame.

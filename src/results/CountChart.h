@@ -16,8 +16,8 @@ namespace vantorel {
 
 struct ResultsFigures;
 
-// The count of every game, and each game's best count as a dashed line; both games on one axis
-// of game numbers, told apart by colour.
+// The count of every game, and each game's best count as a dashed line; the three games on one
+// axis of game numbers, told apart by colour (the practice game has no best, so no dashed line).
 class CountChart final {
     Q_DECLARE_TR_FUNCTIONS(ResultsWindow)
 
@@ -40,6 +40,7 @@ private:
     QLineSeries* typingBest_;
     QLineSeries* hitting_;
     QLineSeries* hittingBest_;
+    QLineSeries* practice_;
 };
 
 }  // namespace vantorel

@@ -8,16 +8,40 @@
 #include <QChart>
 #include <QChartView>
 #include <QCursor>
+#include <QGraphicsSimpleTextItem>
+#include <QResizeEvent>
 #include <QStackedBarSeries>
 #include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 namespace vantorel {
 
+namespace {
+constexpr int kLetterGap = 3;  // between the plot's bottom and the letters
+
+// Tells a widget's new width before the widget itself hears of its new size.
+class WidthWatch final : public QObject {
+public:
+    WidthWatch(QWidget* watched, std::function<void(int)> tell) : QObject(watched), tell_(std::move(tell))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) tell_(static_cast<QResizeEvent*>(event)->size().width());
+        return false;
+    }
+
+private:
+    std::function<void(int)> tell_;
+};
+}  // namespace
+
 LetterChart::LetterChart(const QString& title, const QString& unit, const QString& neverName, Tip tipOf,
                          const QColor& bright, const QColor& dim, QWidget* parent)
-    : title_(title), tip_(std::move(tipOf)), chart_(darkChart(title)), view_(viewOf(chart_, parent))
+    : title_(title), gamesTitle_(title), tip_(std::move(tipOf)), chart_(darkChart(title)), view_(viewOf(chart_, parent))
 {
     others_ = new QBarSet(tr("ほかの文字"));
     others_->setColor(dim);
@@ -48,6 +72,17 @@ LetterChart::LetterChart(const QString& title, const QString& unit, const QStrin
     for (char c = 'A'; c <= 'Z'; ++c) letters->append(QString(QChar(c)));
     styleAxis(letters);
     letters->setGridLineVisible(false);
+    letters->setLabelsVisible(false);
+    for (size_t i = 0; i < letters_.size(); ++i) {
+        letters_[i] = new QGraphicsSimpleTextItem(QString(QChar(char16_t(u'A' + i))), chart_);
+        letters_[i]->setBrush(kText);
+    }
+    // Room below the plot for one line of them.
+    const QMargins margins = chart_->margins();
+    chart_->setMargins(margins + QMargins(0, 0, 0, QFontMetrics(uiFont(12)).height() + kLetterGap));
+    QObject::connect(chart_, &QChart::plotAreaChanged, view_, [this] { placeLetters(); });
+    // The legend's side is settled before the chart is laid out at the view's new size.
+    new WidthWatch(view_, [this](int width) { fitLegendTo(width); });
     values_ = new QValueAxis;
     styleAxis(values_);
     values_->setTitleText(unit);
@@ -58,7 +93,65 @@ LetterChart::LetterChart(const QString& title, const QString& unit, const QStrin
     series->attachAxis(values_);
 }
 
-QString LetterChart::line() const { return chart_->title() + QStringLiteral(" | ") + weak_->label(); }
+void LetterChart::fitLegendTo(int width)
+{
+    // The narrowest chart that leaves room for its legend beside the plot and for every letter
+    // below it at the axis font's size, with either language's legend. Below a narrower one the
+    // legend would take the height the plot needs at the window's smaller sizes.
+    constexpr int kLegendBesideFrom = 580;
+    const bool beside = width >= kLegendBesideFrom;
+    if (beside == chart_->legend()->isVisible()) return;
+    chart_->legend()->setVisible(beside);
+    showTitle();
+}
+
+void LetterChart::showTitle()
+{
+    // Without its legend, the chart names the weakest letters in its title.
+    chart_->setTitle(chart_->legend()->isVisible() ? gamesTitle_ : gamesTitle_ + QStringLiteral("  ") + weak_->label());
+}
+
+void LetterChart::placeLetters()
+{
+    const QRectF plot = chart_->plotArea();
+    const qreal share = plot.width() / qreal(letters_.size());
+    // A pixel of room on each side, so that no two letters touch once placed on whole pixels.
+    QFont font = uiFont(12);
+    for (int pixels = 12; pixels > 6; --pixels) {
+        font.setPixelSize(pixels);
+        qreal widest = 0;
+        for (QGraphicsSimpleTextItem* letter : letters_) {
+            letter->setFont(font);
+            widest = std::max(widest, letter->boundingRect().width());
+        }
+        if (widest + 2 <= share) break;
+    }
+    for (size_t i = 0; i < letters_.size(); ++i) {
+        QGraphicsSimpleTextItem* letter = letters_[i];
+        const QRectF box = letter->boundingRect();
+        const qreal middle = plot.left() + share * (qreal(i) + 0.5);
+        letter->setPos(std::round(middle - box.width() / 2), plot.bottom() + kLetterGap);
+    }
+    if (note_) {
+        const qreal below = plot.bottom() + kLetterGap + QFontMetrics(font).height() + kLetterGap;
+        note_->setPos(std::round(plot.center().x() - note_->boundingRect().width() / 2), below);
+    }
+}
+
+QString LetterChart::line() const { return gamesTitle_ + QStringLiteral(" | ") + weak_->label(); }
+
+void LetterChart::setNote(const QString& note)
+{
+    if (!note_) {
+        note_ = new QGraphicsSimpleTextItem(chart_);
+        note_->setFont(uiFont(12));
+        note_->setBrush(kDim);
+        // One more line of room below the letters.
+        chart_->setMargins(chart_->margins() + QMargins(0, 0, 0, QFontMetrics(uiFont(12)).height() + kLetterGap));
+    }
+    note_->setText(note);
+    placeLetters();
+}
 
 QString LetterChart::tip(int index) const
 {
@@ -91,7 +184,8 @@ void LetterChart::show(const std::array<LetterBar, 26>& bars, int games, double 
     weak_->append(weak);
     never_->append(never);
     weak_->setLabel(tr("苦手:") + (weakLetters.isEmpty() ? tr(" なし") : weakLetters));
-    chart_->setTitle(games > 0 ? tr("%1 (最近の%nゲーム)", nullptr, int(games)).arg(title_) : title_);
+    gamesTitle_ = games > 0 ? tr("%1 (最近の%nゲーム)", nullptr, int(games)).arg(title_) : title_;
+    showTitle();
 }
 
 }  // namespace vantorel

@@ -2,6 +2,7 @@
 // What the results window shows, worked out from the history's summary: no widgets here.
 #pragma once
 
+#include "game/LetterWeights.h"
 #include "history/HistoryReader.h"
 
 #include <array>
@@ -19,10 +20,14 @@ struct LetterBar {
     // weakest a letter can be. Such a letter has no value in the typing game and 0 % (or, never
     // dropped, none) in the hitting game.
     bool never = false;
-    bool weak = false;  // named under 苦手
+    bool weak = false;  // named under 苦手 (five letters at most)
+    // Weak by the same rule as a named letter, but beyond the five named: its tooltip says so.
+    bool alsoWeak = false;
     int64_t stood = 0;
     int64_t measured = 0;  // times typed (typing game) or dropped (hitting game)
     int64_t scored = 0;    // hitting game: times the ball met it
+    // Typing letters: the mean time over the games before the recent ones, when it was typed then.
+    std::optional<double> earlierValue;
 };
 
 struct ResultsFigures {
@@ -38,14 +43,21 @@ struct ResultsFigures {
     int64_t gamesPerColumn = 1;
     std::vector<CountColumn> typing;
     std::vector<CountColumn> hitting;
+    std::vector<CountColumn> practice;
     std::array<LetterBar, 26> typingMeanMs{};
     std::array<LetterBar, 26> hittingScoredPercent{};
     int recentTypingGames = 0;
     int recentHittingGames = 0;
+    int earlierTypingGames = 0;      // the games before the recent ones that earlierValue covers
     std::vector<GameRow> lastGames;  // newest first
 };
 
 // The figures of a summary read with HistoryReader.
 ResultsFigures summarizeResults(const HistorySummary& summary);
+
+// The practice game's weights from a summary of the typing letters (HistoryReader's
+// typingLettersOnly read): from the time-to-type chart's figures, even when there are none or
+// the history could not be read.
+LetterWeights practiceWeightsOf(const HistorySummary& summary);
 
 }  // namespace vantorel

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QShowEvent>
 #include <QTableWidget>
@@ -62,26 +63,40 @@ ResultsWindow::ResultsWindow(const QString& historyPath, HistoryWriter* writer, 
         tr("打つまでの時間"), tr("秒"), tr("打たれず"),
         [](char letter, const LetterBar& bar) {
             const QString name(QChar::fromLatin1(letter));
+            QString tip = tr("%1: 出ていません").arg(name);
             if (bar.value)
-                return tr("%1: 平均 %2 秒、%3 回打ちました")
-                    .arg(name, QString::number(*bar.value / 1000.0, 'f', 2))
-                    .arg(bar.measured);
-            if (bar.never) return tr("%1: %2 回出て、一度も打たれていません").arg(name).arg(bar.stood);
-            return tr("%1: 出ていません").arg(name);
+                tip = tr("%1: 平均 %2 秒、%3 回打ちました")
+                          .arg(name, QString::number(*bar.value / 1000.0, 'f', 2))
+                          .arg(bar.measured);
+            else if (bar.never)
+                tip = tr("%1: %2 回出て、一度も打たれていません").arg(name).arg(bar.stood);
+            // Quicker than before, or not: the games before the recent ones.
+            if (bar.earlierValue)
+                tip +=
+                    u'\n' +
+                    tr("その前の 20 ゲームまででは平均 %1 秒").arg(QString::number(*bar.earlierValue / 1000.0, 'f', 2));
+            if (bar.alsoWeak) tip += u'\n' + tr("苦手ですが、挙げるのは 5 文字までです");
+            return tip;
         },
         kTyping, kTypingDim, this);
+    typingLetters_->setNote(
+        tr("どれだけ打てるかなと苦手練習の最近の 20 ゲーム (バーの上で、その前の 20 ゲームと比べます)"));
     hittingLetters_ = std::make_unique<LetterChart>(
         tr("当てた割合"), tr("%"), tr("当たらず"),
         [](char letter, const LetterBar& bar) {
             const QString name(QChar::fromLatin1(letter));
+            QString tip = tr("%1: 出ていません").arg(name);
             if (bar.value && !bar.never)
-                return tr("%1: %2 %、%3 回落として %4 回当たりました")
-                    .arg(name, QString::number(*bar.value, 'f', 0))
-                    .arg(bar.measured)
-                    .arg(bar.scored);
-            if (bar.measured > 0) return tr("%1: %2 回落として、一度も当たっていません").arg(name).arg(bar.measured);
-            if (bar.never) return tr("%1: %2 回出て、一度も落としていません").arg(name).arg(bar.stood);
-            return tr("%1: 出ていません").arg(name);
+                tip = tr("%1: %2 %、%3 回落として %4 回当たりました")
+                          .arg(name, QString::number(*bar.value, 'f', 0))
+                          .arg(bar.measured)
+                          .arg(bar.scored);
+            else if (bar.measured > 0)
+                tip = tr("%1: %2 回落として、一度も当たっていません").arg(name).arg(bar.measured);
+            else if (bar.never)
+                tip = tr("%1: %2 回出て、一度も落としていません").arg(name).arg(bar.stood);
+            if (bar.alsoWeak) tip += u'\n' + tr("苦手ですが、挙げるのは 5 文字までです");
+            return tip;
         },
         kHitting, kHittingDim, this);
 
@@ -136,8 +151,8 @@ ResultsWindow::ResultsWindow(const QString& historyPath, HistoryWriter* writer, 
     grid->setRowStretch(1, 3);
     grid->setRowStretch(2, 3);
     // Resizable, the charts following; its owner keeps it within the screen and where it was.
-    resize(780, 600);
-    setMinimumSize(360, 280);
+    resize(kFirstSize);
+    setMinimumSize(kMinimumSize);
 
     stepTimer_ = new QTimer(this);
     stepTimer_->setInterval(0);
@@ -166,6 +181,15 @@ void ResultsWindow::showEvent(QShowEvent* event)
     // Opened (not merely brought back from the taskbar): read what is stored now.
     if (!event->spontaneous()) refresh();
     QWidget::showEvent(event);
+}
+
+void ResultsWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ResultsWindow::refresh()
@@ -222,15 +246,19 @@ void ResultsWindow::showGames(const ResultsFigures& figures)
     table_->setRowCount(rows);
     for (int row = 0; row < rows; ++row) {
         const GameRow& game = figures.lastGames[static_cast<size_t>(row)];
-        const bool typing = game.game == GameKind::Typing;
+        const bool typing = typesLetters(game.game);
+        const bool practice = game.game == GameKind::Practice;
         const QString result = (typing ? tr("%1ﾀｲﾌﾟ") : tr("%1当てた")).arg(game.count) +
                                (game.newBest ? QStringLiteral(" ★") : QString());
-        const QString cells[] = {localTime(game.playedAt), typing ? typingName() : hittingName(), result,
-                                 QString::number(game.bestBefore), QString::number(game.wrongKeys)};
+        const QString name = practice ? practiceName() : typing ? typingName() : hittingName();
+        // A practice game has no best.
+        const QString cells[] = {localTime(game.playedAt), name, result,
+                                 practice ? QStringLiteral("-") : QString::number(game.bestBefore),
+                                 QString::number(game.wrongKeys)};
         for (int column = 0; column < 5; ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             item->setTextAlignment(column >= 2 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-            if (column == 1) item->setForeground(typing ? kTyping : kHitting);
+            if (column == 1) item->setForeground(practice ? kPractice : typing ? kTyping : kHitting);
             if (column == 2 && game.newBest) item->setForeground(kTitle);
             table_->setItem(row, column, item);
         }

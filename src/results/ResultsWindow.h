@@ -5,6 +5,7 @@
 #include "history/HistoryReader.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 #include <deque>
 #include <functional>
@@ -13,6 +14,7 @@
 class QLabel;
 class QTableWidget;
 class QTimer;
+class QKeyEvent;
 class QShowEvent;
 
 namespace vantorel {
@@ -39,6 +41,10 @@ public:
     ResultsWindow(const QString& historyPath, HistoryWriter* writer, QWidget* owner = nullptr);
     ~ResultsWindow() override;
 
+    // Its size at first and the smallest it can be made (on a screen that holds it).
+    static constexpr QSize kFirstSize{780, 600};
+    static constexpr QSize kMinimumSize{360, 280};
+
     // Reads the history again and shows it once read (on the window's reading thread).
     void refresh();
     // Blocks until every read asked for has been shown; for the driver and the tests, never the
@@ -60,6 +66,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Esc closes the window, as it closes the game's boxes.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showRead(const HistorySummary& summary);

@@ -7,7 +7,6 @@
 
 #include <QFont>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QScreen>
 
 namespace vantorel {
@@ -43,15 +42,6 @@ QSize FixedDialog::fittedClientSize(const QWidget* owner, const QSize& design)
     QMargins frame = window ? frameMarginsOf(*window) : QMargins();
     if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) frame = QMargins();
     return clientSizeWithin(design, frame, screen->availableGeometry().size());
-}
-
-void FixedDialog::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace vantorel

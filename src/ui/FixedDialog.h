@@ -5,7 +5,6 @@
 #include <QDialog>
 
 class QFont;
-class QKeyEvent;
 class QSize;
 
 namespace vantorel {
@@ -25,10 +24,6 @@ public:
 
     // The client size a dialog of `design` size gets on the owner's screen.
     static QSize fittedClientSize(const QWidget* owner, const QSize& design);
-
-protected:
-    // Esc does not close these dialogs: only their OK button and the close box do.
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace vantorel

@@ -9,10 +9,13 @@
 #include "placement/WindowSettings.h"
 #include "platform/Application.h"
 #include "platform/FramePlacement.h"
+#include "platform/GameClock.h"
 #include "platform/IntervalTimer.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/ModalUi.h"
 #include "platform/ScreenFit.h"
+#include "results/ResultsFigures.h"
+#include "results/ResultsReading.h"
 #include "results/ResultsWindow.h"
 #include "surface/DrawingSurface.h"
 #include "surface/FrameTimer.h"
@@ -205,6 +208,7 @@ void MainWindow::buildMenu()
     m.game->addMenu(m.hittingGame);
     m.armHittingGame = item(m.hittingGame, "armHittingGame", tr("ｹﾞｰﾑｽﾀｰﾄ(&S)"));
     m.resetHittingRecord = item(m.hittingGame, "resetHittingRecord", tr("最高記録初期化(&I)"));
+    m.armPracticeGame = item(m.game, "armPracticeGame", tr("苦手練習(&P)"));
     m.gameSeparator = m.game->addSeparator();
     m.gameSeparator->setObjectName(QStringLiteral("gameSeparator"));
     m.results = item(m.game, "results", tr("成績(&R)…"));
@@ -253,6 +257,7 @@ void MainWindow::buildMenu()
     connectItem(m.resetTypingRecord, &GameRules::resetTypingRecord);
     connectItem(m.armHittingGame, &GameRules::armHittingGame);
     connectItem(m.resetHittingRecord, &GameRules::resetHittingRecord);
+    connectItem(m.armPracticeGame, &GameRules::armPracticeGame);
     connectItem(m.soundEffects, &MainWindow::switchSoundEffects);
     connectItem(m.readme, &MainWindow::showReadme);
     connectItem(m.about, &MainWindow::showAboutBox);
@@ -287,7 +292,8 @@ QString MainWindow::countdownLine() const { return countdownLine_->text(); }
 
 IntervalTimer* MainWindow::countdown(GameKind game) const
 {
-    return game == GameKind::Typing ? typingCountdown_ : hittingCountdown_;
+    // The practice game runs on the typing game's countdown.
+    return game == GameKind::Hitting ? hittingCountdown_ : typingCountdown_;
 }
 
 // ---- The game's host ------------------------------------------------------------------------
@@ -300,7 +306,18 @@ void MainWindow::playSound(const QString& name)
 }
 
 void MainWindow::setCaption(const QString& caption) { setWindowTitle(caption); }
-void MainWindow::showPrompt(bool shown) { promptLabel_->setVisible(shown); }
+void MainWindow::showPrompt(bool shown)
+{
+    if (shown) setPromptText(tr("スペースを押すと始まります"));
+    promptLabel_->setVisible(shown);
+}
+
+void MainWindow::setPromptText(const QString& text)
+{
+    if (promptLabel_->text() == text) return;
+    promptLabel_->setText(text);
+    promptLabel_->adjustSize();
+}
 void MainWindow::showTitleText(bool shown) { titleLabel_->setVisible(shown); }
 void MainWindow::writeCountdownLine(const QString& line) { countdownLine_->write(line); }
 
@@ -334,6 +351,27 @@ bool MainWindow::confirm(const QString& text, const QString& caption)
 
 // Only handed over: the writer's thread stores it, so the frames never wait for the disk.
 void MainWindow::recordFinishedGame(const GameRecord& record) { historyWriter().submit(record); }
+
+// The practice game's weights: read on a thread of their own, handed to the rules here.
+// A read asked for while one runs is made after it: the weights of the last arming come last,
+// and the rules keep only the first weights that come for the arming in force.
+void MainWindow::askForLetterWeights(int arming)
+{
+    if (!practiceReading_)
+        practiceReading_ = std::make_unique<ResultsReading>(kHistoryFile, this, [this](const HistorySummary& summary) {
+            application().guard([&] { rules_.takeLetterWeights(weightsArming_, practiceWeightsOf(summary)); });
+        });
+    weightsArming_ = arming;
+    HistoryReader::Request request;
+    request.typingLettersOnly = true;
+    request.now = wallClockNow();
+    practiceReading_->ask(request);
+}
+
+void MainWindow::waitForLetterWeights()
+{
+    if (practiceReading_) practiceReading_->waitUntilRead();
+}
 
 ResultsWindow* MainWindow::resultsWindow() const { return resultsWindow_; }
 
@@ -426,7 +464,8 @@ void MainWindow::showAboutBox()
     application().modalUi().execDialog(*dialog);
 }
 
-// The size the results window had when it last closed (at first its own), within the screen.
+// The size the results window had when it last closed (at first its own), never below its
+// minimum nor larger than the screen's available area (a damaged or hand-edited INI file).
 void MainWindow::fitResultsWindow()
 {
     resultsStored_ = readResultsGeometry();
@@ -434,22 +473,25 @@ void MainWindow::fitResultsWindow()
     if (!on) return;
     QMargins frame = frameMarginsOf(*this);
     if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) frame = QMargins();
+    const QSize available = on->availableGeometry().size();
     const QSize wanted = resultsStored_ ? resultsStored_->size() : resultsWindow_->size();
-    const QSize fitted = clientSizeWithin(wanted, frame, on->availableGeometry().size());
-    resultsWindow_->setMinimumSize(resultsWindow_->minimumSize().boundedTo(fitted));
-    resultsWindow_->resize(fitted);
+    // Only a screen too small for the window's minimum lowers it.
+    resultsWindow_->setMinimumSize(clientSizeWithin(ResultsWindow::kMinimumSize, frame, available));
+    resultsWindow_->resize(clientSizeWithin(wanted.expandedTo(ResultsWindow::kMinimumSize), frame, available));
 }
 
-// Where it last closed, if that is on a screen; else beside the main window, to its right or,
+// Where it last closed, whole on the screen it stood on; a place off every screen comes onto the
+// primary screen, as the main window's does. Else beside the main window, to its right or,
 // where that does not fit, to its left; whole on the main window's screen either way.
 QPoint MainWindow::resultsPlace(const QSize& outer) const
 {
-    QList<QRect> areas;
-    for (const QScreen* each : QGuiApplication::screens()) areas << each->availableGeometry();
-    if (resultsStored_ && meetsAnyArea(QRect(resultsStored_->topLeft(), outer), areas)) {
+    if (resultsStored_) {
+        const QRect stored(resultsStored_->topLeft(), outer);
         for (const QScreen* each : QGuiApplication::screens())
-            if (each->availableGeometry().intersects(QRect(resultsStored_->topLeft(), outer)))
-                return nearestWholePosition(QRect(resultsStored_->topLeft(), outer), each->availableGeometry());
+            if (each->availableGeometry().intersects(stored))
+                return nearestWholePosition(stored, each->availableGeometry());
+        if (const QScreen* primary = QGuiApplication::primaryScreen())
+            return nearestWholePosition(stored, primary->availableGeometry());
     }
     const QRect area = screen() ? screen()->availableGeometry() : QRect(QPoint(), outer);
     const QRect main = frameGeometry();

@@ -28,6 +28,7 @@ class FrameTimer;
 class HistoryWriter;
 class IniPlacementStore;
 class IntervalTimer;
+class ResultsReading;
 class ResultsWindow;
 
 class MainWindow final : public MainWindowBase, public GameHost {
@@ -48,6 +49,7 @@ public:
         QMenu* hittingGame;
         QAction* armHittingGame;
         QAction* resetHittingRecord;
+        QAction* armPracticeGame;
         QAction* gameSeparator;
         QAction* results;
         QMenu* settings;
@@ -91,11 +93,14 @@ public:
     // at the results; the results window once it has been opened (null before).
     HistoryWriter& historyWriter();
     ResultsWindow* resultsWindow() const;
+    // Until the practice game's read of the history asked for has been handed to the rules.
+    void waitForLetterWeights();
 
     // The game's host.
     void playSound(const QString& name) override;
     void setCaption(const QString& caption) override;
     void showPrompt(bool shown) override;
+    void setPromptText(const QString& text) override;
     void showTitleText(bool shown) override;
     void writeCountdownLine(const QString& line) override;
     void repaintNow() override;
@@ -108,6 +113,7 @@ public:
     bool countdownEnabled(GameKind game) const override;
     bool confirm(const QString& text, const QString& caption) override;
     void recordFinishedGame(const GameRecord& record) override;
+    void askForLetterWeights(int arming) override;
 
 protected:
     bool event(QEvent* event) override;
@@ -157,6 +163,9 @@ private:
     IntervalTimer* hittingCountdown_;
     IniPlacementStore* placementStore_;
     std::unique_ptr<HistoryWriter> historyWriter_;
+    // The practice game's reads of the history, from its first arming on.
+    std::unique_ptr<ResultsReading> practiceReading_;
+    int weightsArming_ = 0;  // the arming the last read was asked for
     QPointer<ResultsWindow> resultsWindow_;
     std::optional<QRect> resultsStored_;  // as read when the results window last opened
     KeyCodeReader keyCodes_;

@@ -103,6 +103,8 @@ void MainWindow::setFullScreen(bool on)
         if (on) {
             windowedPosition_ = pos();
             windowedClient_ = geometry().topLeft();
+            // What is stored, should the game end in full screen, is the window as it is now.
+            placementStore_->holdNormalRectangle();
             // The client at the largest factor that fits below the menu bar, centred on black.
             layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
             setMinimumSize(0, 0);
@@ -132,6 +134,8 @@ void MainWindow::setFullScreen(bool on)
             } else {
                 move(windowedPosition_);
             }
+            // The window's own moves and sizes are noted again from here.
+            placementStore_->releaseNormalRectangle();
         }
     }
     updateWindowSizeItems();

@@ -32,10 +32,17 @@ public:
     bool countdowns[2] = {false, false};
     bool answer = true;
     std::vector<GameRecord> records;  // the finished games handed out
+    QString promptText;
+    std::vector<int> weightsAsked;  // the armings of the practice game that asked for weights
 
     void playSound(const QString& name) override { sounds << name; }
     void setCaption(const QString& text) override { caption = text; }
-    void showPrompt(bool shown) override { prompt = shown; }
+    void showPrompt(bool shown) override
+    {
+        prompt = shown;
+        if (shown) promptText = QStringLiteral("スペースを押すと始まります");
+    }
+    void setPromptText(const QString& text) override { promptText = text; }
     void showTitleText(bool shown) override { titleText = shown; }
     void writeCountdownLine(const QString& line) override { lines << line; }
     void repaintNow() override {}
@@ -48,6 +55,7 @@ public:
     bool countdownEnabled(GameKind game) const override { return countdowns[int(game)]; }
     bool confirm(const QString&, const QString&) override { return answer; }
     void recordFinishedGame(const GameRecord& record) override { records.push_back(record); }
+    void askForLetterWeights(int arming) override { weightsAsked.push_back(arming); }
 };
 
 QByteArray records(int32_t typing, int32_t hitting)
@@ -459,4 +467,92 @@ TEST_F(Rules, OnlyFinishedGamesAreRecorded)
         EXPECT_EQ(host.records.front().game, GameKind::Typing);
         ASSERT_TRUE(QDir(dir.path()).rmdir("Best.dat"));
     }
+}
+
+// The practice game: armed without reading "Best.dat" (its bytes, even unreadable ones, stay as
+// they are), it waits for its weights (Space does nothing before them, and weights of an older
+// arming are dropped), then plays as the typing game on its countdown and ends with "TIME UP"
+// and "Wrong" whatever the count, recorded as a practice game with no best.
+TEST_F(Rules, PracticeGameHasNoRecordAndWaitsForItsWeights)
+{
+    putRecords(QByteArray("\x01\x02", 2));  // a Best.dat the two games would refuse
+    rules.armPracticeGame();
+    EXPECT_EQ(host.caption, QStringLiteral("Vantorel - 苦手練習"));
+    EXPECT_EQ(host.promptText, QStringLiteral("成績を読んでいます…"));
+    ASSERT_EQ(host.weightsAsked, (std::vector<int>{1}));
+    EXPECT_EQ(state().typingArmed, 1);
+    EXPECT_FALSE(rules.judgeKey(32)) << "Space before the weights";
+    EXPECT_FALSE(host.countdowns[int(GameKind::Typing)]);
+
+    rules.armPracticeGame();  // armed again: the first read's weights are of no use
+    ASSERT_EQ(host.weightsAsked, (std::vector<int>{1, 2}));
+    LetterWeights onlyQ = LetterWeights::even(WeightsSource::History);
+    onlyQ.weights.fill(1);
+    onlyQ.weights['Q' - 'A'] = 100'000;
+    rules.takeLetterWeights(1, LetterWeights::even(WeightsSource::NoHistory));
+    EXPECT_FALSE(rules.letterWeights());
+    rules.takeLetterWeights(2, onlyQ);
+    ASSERT_TRUE(rules.letterWeights());
+    EXPECT_EQ(host.promptText, QStringLiteral("苦手多め スペースで開始"));
+
+    host.sounds.clear();
+    EXPECT_TRUE(rules.judgeKey(32));
+    EXPECT_TRUE(host.countdowns[int(GameKind::Typing)]);
+    // Q weighs 4,000 times any other letter: it stands, in one column (the other columns are drawn
+    // from the same seed, the letters taken drawn again).
+    int withQ = 0;
+    for (int k = 1; k <= 9; ++k) withQ += state().columnLetter[k] == 'Q';
+    EXPECT_EQ(withQ, 1);
+    rules.judgeKey('Q');
+    rules.judgeKey('Q');  // falling already: no point, no wrong key
+    for (int tick = 0; tick < 61; ++tick) rules.countdownTick(GameKind::Typing);
+    EXPECT_EQ(host.lines.front(), QStringLiteral("残り 60 秒     1 タイプ"));
+    EXPECT_EQ(host.sounds.back(), QStringLiteral("Wrong"));
+    EXPECT_EQ(banners(), QStringList{QStringLiteral("End")});
+    EXPECT_EQ(recordsOnDisk(), QByteArray("\x01\x02", 2));
+    ASSERT_EQ(host.records.size(), 1u);
+    EXPECT_EQ(host.records[0].game, GameKind::Practice);
+    EXPECT_EQ(host.records[0].count, 1);
+    EXPECT_EQ(host.records[0].bestBefore, 0);
+    EXPECT_FALSE(host.records[0].newBest);
+    EXPECT_EQ(host.records[0].letter('Q').typed, 1);
+    EXPECT_EQ(state().typingArmed, 0);
+    EXPECT_FALSE(rules.practice());
+}
+
+// Enter with a result on show arms the game that ended again, the practice game included; on
+// the title screen, while a game is armed or runs, it is what it was (nothing, a wrong key).
+TEST_F(Rules, EnterAtAResultArmsTheSameGame)
+{
+    rules.judgeKey(13);
+    EXPECT_EQ(state().typingArmed + state().hittingArmed, 0) << "Enter on the title screen";
+    for (const GameKind game : {GameKind::Typing, GameKind::Hitting, GameKind::Practice}) {
+        SCOPED_TRACE(gameKindName(game));
+        if (game == GameKind::Typing) rules.armTypingGame();
+        if (game == GameKind::Hitting) rules.armHittingGame();
+        if (game == GameKind::Practice) {
+            rules.armPracticeGame();
+            rules.takeLetterWeights(host.weightsAsked.back(), LetterWeights::even(WeightsSource::NoHistory));
+            EXPECT_EQ(host.promptText, QStringLiteral("成績なし 均等 スペースで開始"));
+        }
+        const GameKind countdown = game == GameKind::Hitting ? GameKind::Hitting : GameKind::Typing;
+        rules.judgeKey(13);  // armed: nothing
+        EXPECT_EQ(state().score, 0);
+        rules.judgeKey(32);
+        rules.judgeKey(13);  // running: a wrong key
+        EXPECT_EQ(state().score, -1);
+        for (int tick = 0; tick < 61; ++tick) rules.countdownTick(countdown);
+        ASSERT_EQ(state().typingArmed + state().hittingArmed, 0);
+        const size_t asked = host.weightsAsked.size();
+        host.sounds.clear();
+        rules.judgeKey(13);
+        EXPECT_EQ(host.sounds, QStringList{QStringLiteral("Push")});
+        EXPECT_EQ(countdown == GameKind::Typing ? state().typingArmed : state().hittingArmed, 1);
+        EXPECT_EQ(rules.practice(), game == GameKind::Practice);
+        EXPECT_EQ(host.weightsAsked.size(), asked + (game == GameKind::Practice ? 1 : 0));
+        EXPECT_TRUE(host.prompt);
+        rules.showTitleScreen();
+    }
+    rules.judgeKey(13);
+    EXPECT_EQ(state().typingArmed + state().hittingArmed, 0) << "Enter on the title screen after a game";
 }

@@ -165,6 +165,31 @@ TEST_F(BestRecordFaults, ArmingReadFailsAtEachStep)
     }
 }
 
+// The practice game has no best: armed, played past the best count and ended with every file
+// step of the game failing in turn, it reaches none of them, reports nothing, ends with "TIME UP"
+// and leaves "Best.dat" as it was.
+TEST_F(BestRecordFaults, PracticeGameNeverReachesTheBestFile)
+{
+    for (int step = 0; step <= static_cast<int>(kLastFileStep); ++step) {
+        const Fault f{fileStepName(FileStep(step)), FileStep(step), 1, EIO, 0};
+        SCOPED_TRACE(f.name);
+        put(records(40, 30));
+        window->menu().titleScreen->trigger();
+        ui.errors.clear();
+        EXPECT_FALSE(underFault(f, [&] {
+            window->menu().armPracticeGame->trigger();
+            window->waitForLetterWeights();
+            window->rules().judgeKey(32);
+            window->rules().state().score = 99;
+            for (int i = 0; i < 61; ++i) window->countdown(GameKind::Typing)->trigger();
+        }));
+        EXPECT_EQ(ui.errors, QStringList());
+        EXPECT_EQ(banners(), QStringList{QStringLiteral("End")});
+        EXPECT_EQ(onDisk(), records(40, 30));
+        EXPECT_EQ(lastGame(), "99 0 0 0");
+    }
+}
+
 // Files that cannot give two records: each reports its own code, never the clean-up close's.
 TEST_F(BestRecordFaults, ArmingWithUnreadableFiles)
 {

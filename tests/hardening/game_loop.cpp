@@ -31,6 +31,7 @@ public:
     void playSound(const QString&) override {}
     void setCaption(const QString&) override {}
     void showPrompt(bool) override {}
+    void setPromptText(const QString&) override {}
     void showTitleText(bool) override {}
     void writeCountdownLine(const QString&) override {}
     void repaintNow() override {}
@@ -43,6 +44,7 @@ public:
     bool countdownEnabled(GameKind game) const override { return countdowns_[int(game)]; }
     bool confirm(const QString&, const QString&) override { return false; }
     void recordFinishedGame(const GameRecord&) override {}
+    void askForLetterWeights(int) override {}
 
 private:
     bool countdowns_[2] = {false, false};

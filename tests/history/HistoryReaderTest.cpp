@@ -20,9 +20,17 @@ class Reader : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     QString path() const { return dir.filePath(QStringLiteral("History.sqlite")); }
-    std::vector<GameRecord> store(int n)
+    // `practiceEvery` > 0: every so many typing games is a practice game instead (no best).
+    std::vector<GameRecord> store(int n, int practiceEvery = 0)
     {
         std::vector<GameRecord> games = sample::games(n);
+        int typing = 0;
+        for (GameRecord& g : games)
+            if (g.game == GameKind::Typing && practiceEvery > 0 && ++typing % practiceEvery == 0) {
+                g.game = GameKind::Practice;
+                g.bestBefore = 0;
+                g.newBest = false;
+            }
         const HistoryStore history(path());
         for (GameRecord& g : games) EXPECT_TRUE(history.append(g).ok);
         return games;
@@ -42,19 +50,25 @@ void expectSame(const HistorySummary& read, const HistorySummary& model)
     EXPECT_EQ(read.games, model.games);
     EXPECT_EQ(read.gamesPerColumn, model.gamesPerColumn);
     EXPECT_EQ(read.lastGames, model.lastGames);
-    for (const auto& [r, m] : {std::pair{&read.typing, &model.typing}, std::pair{&read.hitting, &model.hitting}}) {
-        EXPECT_EQ(r->columns, m->columns);
-        EXPECT_EQ(r->recentGames, m->recentGames);
+    const auto sameLetters = [](const std::array<LetterTotals, 26>& read, const std::array<LetterTotals, 26>& model) {
         for (size_t i = 0; i < 26; ++i) {
             SCOPED_TRACE(std::string(1, char('A' + i)));
-            const LetterTotals& a = r->recentLetters[i];
-            const LetterTotals& b = m->recentLetters[i];
+            const LetterTotals& a = read[i];
+            const LetterTotals& b = model[i];
             EXPECT_EQ(a.stood, b.stood);
             EXPECT_EQ(a.typed, b.typed);
             EXPECT_EQ(a.dropped, b.dropped);
             EXPECT_EQ(a.scored, b.scored);
             EXPECT_NEAR(a.typedMs, b.typedMs, 1e-6 * std::max(1.0, b.typedMs));
         }
+    };
+    for (const auto& [r, m] : {std::pair{&read.typing, &model.typing}, std::pair{&read.hitting, &model.hitting},
+                               std::pair{&read.practice, &model.practice}}) {
+        EXPECT_EQ(r->columns, m->columns);
+        EXPECT_EQ(r->recentGames, m->recentGames);
+        sameLetters(r->recentLetters, m->recentLetters);
+        EXPECT_EQ(r->earlierGames, m->earlierGames);
+        sameLetters(r->earlierLetters, m->earlierLetters);
     }
 }
 
@@ -75,6 +89,33 @@ TEST_F(Reader, AgreesWithTheStoredGames)
     few.lastGames = 2;
     expectSame(HistoryReader(path()).read(few), summaryOf(games, few));
     EXPECT_EQ(bytes(), before) << "reading changed the history";
+}
+
+// Practice games have columns of their own; their letters count with the typing game's, in the
+// recent games and in the games before those. The practice game's own read (typing letters
+// only) gives the same recent letters and nothing else.
+TEST_F(Reader, PracticeGamesCountWithTheTypingLetters)
+{
+    const std::vector<GameRecord> games = store(90, 3);
+    for (const int recent : {20, 7}) {
+        SCOPED_TRACE(recent);
+        HistoryReader::Request request;
+        request.recentGames = recent;
+        const HistorySummary model = summaryOf(games, request);
+        ASSERT_FALSE(model.practice.columns.empty());
+        ASSERT_EQ(model.typing.earlierGames, recent);
+        expectSame(HistoryReader(path()).read(request), model);
+
+        const HistorySummary whole = HistoryReader(path()).read(request);
+        request.typingLettersOnly = true;
+        const HistorySummary letters = HistoryReader(path()).read(request);
+        EXPECT_TRUE(letters.status.ok);
+        EXPECT_EQ(letters.typing.recentGames, model.typing.recentGames);
+        EXPECT_EQ(letters.typing.recentLetters, whole.typing.recentLetters);
+        EXPECT_TRUE(letters.typing.columns.empty());
+        EXPECT_TRUE(letters.lastGames.empty());
+        EXPECT_EQ(letters.typing.earlierGames, 0);
+    }
 }
 
 // No file is an empty history, and reading makes none; a damaged one is set aside, stamped with

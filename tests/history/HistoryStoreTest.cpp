@@ -720,6 +720,52 @@ TEST_F(History, AVersionOneFileIsUpgradedInPlace)
               QStringLiteral("10"));
 }
 
+// A file of version 2 (before practice games) is upgraded in place by the next store, which may be
+// a practice game's: the games table is made again with 'practice' among its games, every game
+// keeps its number, figures and wrong keys, the indexes and the other tables stay sound, and the
+// upgrade happens once. Reading a version-2 file changes nothing.
+TEST_F(History, AVersionTwoFileTakesPracticeGames)
+{
+    runScript(path(), QStringLiteral(VANTOREL_HISTORY_FIXTURES "/history-v2.sql"));
+    const HistoryRead before = HistoryStore(path()).read();
+    ASSERT_TRUE(before.status.ok) << before.status.message.toStdString();
+    ASSERT_EQ(before.games.size(), 4u);
+    EXPECT_EQ(sql(path(), {QStringLiteral("PRAGMA user_version")}).toInt(), 2) << "a read upgraded the file";
+
+    GameRecord practice = typingRecord(12);
+    practice.game = GameKind::Practice;
+    practice.bestBefore = 0;
+    practice.newBest = false;
+    const HistoryStatus status = HistoryStore(path()).append(practice);
+    ASSERT_TRUE(status.ok) << status.message.toStdString();
+    EXPECT_TRUE(status.message.isEmpty());
+    EXPECT_EQ(practice.id, 6);
+    EXPECT_TRUE(setAside().isEmpty());
+    EXPECT_EQ(sql(path(), {QStringLiteral("PRAGMA user_version")}).toInt(), HistoryStore::kSchemaVersion);
+    EXPECT_EQ(sql(path(), {QStringLiteral("PRAGMA integrity_check")}).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(sql(path(), {QStringLiteral("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master"
+                                          " WHERE type = 'table' ORDER BY name)")})
+                  .toString(),
+              QStringLiteral("games letters wrong_keys"));
+
+    const std::vector<GameRecord> after = HistoryStore(path()).read().games;
+    ASSERT_EQ(after.size(), 5u);
+    EXPECT_EQ(std::vector<GameRecord>(after.begin(), after.begin() + 4), before.games);
+    EXPECT_EQ(after.back().game, GameKind::Practice);
+    EXPECT_EQ(after.back().letters, practice.letters);
+    EXPECT_EQ(sql(path(), {QStringLiteral("SELECT group_concat(id || ':' || game || new_best || best_not_stored, ' ')"
+                                          " FROM (SELECT * FROM games ORDER BY id)")})
+                  .toString(),
+              QStringLiteral("1:typing00 2:typing10 3:hitting00 5:typing01 6:practice00"));
+    GameRecord typing = typingRecord(13);
+    ASSERT_TRUE(HistoryStore(path()).append(typing).ok);
+    EXPECT_EQ(typing.id, 7);
+    // The kinds of game are still checked, now with the practice among them.
+    EXPECT_TRUE(sql(path(), {QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'games'")})
+                    .toString()
+                    .contains(QStringLiteral("CHECK (game IN ('typing', 'hitting', 'practice'))")));
+}
+
 // Every SQLite failure, whatever its extended code and whatever the system said, reaches the
 // player as words: no reason carries a bare number.
 TEST(HistoryReasons, NoCodeIsShownBare)

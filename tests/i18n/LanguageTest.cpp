@@ -131,6 +131,20 @@ TEST_F(EnglishMainWindow, CaptionAndCountdownLineInEnglish)
     window->rules().judgeKey(32);  // Space starts it
     window->countdown(GameKind::Hitting)->trigger();
     EXPECT_EQ(window->countdownLine(), QStringLiteral("60 s left     0 hit"));
+    // The practice game, its prompt while its weights are read and after, and the usual
+    // prompt again for the next game.
+    window->menu().armPracticeGame->trigger();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vantorel - practice"));
+    EXPECT_EQ(window->promptLabel()->text(), QStringLiteral("Reading your results…"));
+    window->waitForLetterWeights();
+    EXPECT_EQ(window->promptLabel()->text(), QStringLiteral("No results, even: Space"));
+    window->menu().armTypingGame->trigger();
+    EXPECT_EQ(window->promptLabel()->text(), QStringLiteral("Press Space to start"));
+}
+
+TEST_F(EnglishMainWindow, PracticePromptsFitTheStrip)
+{
+    EXPECT_EQ(practicePromptsCutOff().join(QStringLiteral(" / ")).toStdString(), "");
 }
 
 TEST_F(EnglishMainWindow, DialogsInEnglish)

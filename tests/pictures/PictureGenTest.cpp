@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The picture generator is deterministic: run again, it writes exactly the committed files.
 #include "pictures/Bitmap.h"
+#include "pictures/ProgramIcon.h"
 #include "support/RunGenerator.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -27,7 +29,8 @@ TEST(PictureGenerator, RewritesTheCommittedFilesByteForByte)
 
     const QDir committed(QStringLiteral(VANTOREL_ASSETS_DIR));
     const QStringList written = QDir(out.path()).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(written.size(), 30 + 2);
+    EXPECT_EQ(written.size(), 30 + 1 + qsizetype(std::size(vantorel::kIconRenderings)))
+        << "the tiles and banners, the icon and its renderings";
     for (const QString& name : written) {
         SCOPED_TRACE(name.toStdString());
         const QByteArray fresh = readAll(QDir(out.path()).filePath(name));

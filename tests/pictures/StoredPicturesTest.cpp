@@ -178,7 +178,19 @@ TEST(ProgramIcon, StoredIconAndLargeRendering)
     const QIcon icon = programIcon();
     EXPECT_FALSE(icon.isNull());
     EXPECT_EQ(programIconPixmap().size(), QSize(32, 32));
-    EXPECT_TRUE(icon.availableSizes().contains(QSize(256, 256)));
+    // Every size a desktop asks for, each a picture of its own (none scaled from another), the
+    // design's black ground at its corner's inside and its key cap's light yellow in the middle.
+    const QList<QSize> sizes = icon.availableSizes();
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        EXPECT_TRUE(sizes.contains(QSize(size, size)));
+        const QImage picture = icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(picture.size(), QSize(size, size));
+        EXPECT_LT(qAlpha(picture.pixel(0, 0)), 128) << "the rounded corner is clear";
+        const QRgb middle = picture.pixel(size * 13 / 32, size * 4 / 32);
+        EXPECT_GT(qRed(middle), 200);
+        EXPECT_GT(qGreen(middle), 200);
+    }
 }
 
 // Malformed icon files are refused with a clear error.

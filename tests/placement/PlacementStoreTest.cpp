@@ -3,6 +3,7 @@
 // window is destroyed, with the frame counted into the stored rectangle.
 #include "placement/PlacementStore.h"
 #include "placement/PlacementText.h"
+#include "placement/WindowSettings.h"
 
 #include "platform/Exception.h"
 #include "platform/FileRoutines.h"
@@ -441,9 +442,15 @@ TEST_F(IniStore, WriteFailureRaisesItsMessage)
 }
 
 // A full disk or quota, at whichever step of the INI file's write it shows, is named after the
-// file's name as for every other file the game writes; other failures give the name alone.
+// file's name as for every other file the game writes; other failures give the name alone. The
+// same for each store of the INI file: the placement's as the window closes, the zoom factor's
+// as it is chosen, the results window's as it closes.
 TEST_F(IniStore, FullDiskIsNamedInTheMessage)
 {
+    const std::pair<const char*, std::function<void()>> otherStores[] = {
+        {"zoom", [] { storeZoom(2); }},
+        {"results", [] { storeResultsGeometry(QRect(10, 10, 500, 420)); }},
+    };
     struct Row {
         const char* name;
         FileStep step;
@@ -469,6 +476,16 @@ TEST_F(IniStore, FullDiskIsNamedInTheMessage)
             ADD_FAILURE() << "no error";
         } catch (const Exception& error) {
             EXPECT_EQ(error.message(), program + QStringLiteral(".ini に書き込めません") + row.after);
+        }
+        for (const auto& [store, write] : otherStores) {
+            SCOPED_TRACE(store);
+            faults.arm(row.step, row.error);
+            try {
+                write();
+                ADD_FAILURE() << "no error";
+            } catch (const Exception& error) {
+                EXPECT_EQ(error.message(), program + QStringLiteral(".ini に書き込めません") + row.after);
+            }
         }
     }
 }

@@ -34,7 +34,8 @@ source "$(dirname "$0")/../support/xvfb.sh"
 scratch_folder
 app_pid=
 wm_pid=
-kill_at_exit app_pid wm_pid
+first_pid=
+kill_at_exit app_pid wm_pid first_pid
 
 # An X server of our own, without a window manager, on a free display (the helper keeps it up
 # when the game, its only client, leaves).
@@ -252,13 +253,16 @@ check_start "partly on the screen" "0,-1,-1,-1,-1,$(rect 1200 -50)" "1200,-50"; 
 check_start "state 1 opens normal" "1,-1,-1,-1,-1,$(rect 200 100)" "200,100"
 xwininfo -id "$window" | grep -q 'Map State: IsViewable' || fail "state 1: window not viewable"
 if [ -n "${PLACEMENT_DIALOGS:-}" ]; then
-    # The window's icon: its 32 x 32 picture as it maps, its 256 x 256 one set soon after.
+    # The window's icon: its 32 x 32 picture as it maps, the sizes from 16 to 256 set soon after
+    # (_NET_WM_ICON holds each picture as its width, its height and its pixels).
     icon_sizes() {
         xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON 2>/dev/null | sed 's/^[^=]*= //' | tr -d ' ' |
-            tr ',' '\n' | sed -n '1,2p;1027,1028p' | paste -sd,
+            tr ',' '\n' | awk '{ v[NR] = $1 } END { for (i = 1; i < NR; i += 2 + v[i] * v[i + 1]) print v[i] "x" v[i + 1] }' |
+            sort -n | paste -sd' '
     }
-    for _ in $(seq 50); do [ "$(icon_sizes)" = "32,32,256,256" ] && break; sleep 0.1; done
-    [ "$(icon_sizes)" = "32,32,256,256" ] && pass "the icon has its 32 and 256 pictures" || fail "icon sizes: $(icon_sizes)"
+    all_sizes="16x16 24x24 32x32 48x48 64x64 128x128 256x256"
+    for _ in $(seq 50); do [ "$(icon_sizes)" = "$all_sizes" ] && break; sleep 0.1; done
+    [ "$(icon_sizes)" = "$all_sizes" ] && pass "the icon has its pictures from 16 to 256" || fail "icon sizes: $(icon_sizes)"
 fi
 net_wm_state | grep -q '_NET_WM_STATE_HIDDEN' && fail "state 1: window is minimized"
 stop "state 1"
@@ -384,6 +388,16 @@ if [ -n "${PLACEMENT_DIALOGS:-}" ] && start; then
     through_box "VantorelのReadme" "Tab Return" "after the About box closed" alt+h r
     through_box "確認" alt+n "after the Readme viewer closed" alt+g u i
     through_box "Vantorelのﾊﾞｰｼﾞｮﾝ情報" Return "after the confirmation box closed" alt+h a
+    # Esc closes the About box, the Readme viewer and the results window.
+    through_box "Vantorelのﾊﾞｰｼﾞｮﾝ情報" Escape "after the About box closed" alt+h a
+    through_box "VantorelのReadme" Escape "after the About box closed by Esc" alt+h r
+    keys alt+g r
+    if box=$(visible_box "Vantorelの成績"); then
+        keys Escape
+        gone "$box" && pass "Esc closes the results window" || fail "Esc did not close the results window"
+    else
+        fail "alt+g r after the Readme viewer closed by Esc opened no results window"
+    fi
     stop "dialogs"
     # The error box: without Readme.txt it comes up at start-up, before the main window.
     mv "$work/Readme.txt" "$work/Readme.away"
@@ -399,6 +413,64 @@ if [ -n "${PLACEMENT_DIALOGS:-}" ] && start; then
     visible_box "Vantorel" >/dev/null || fail "no main window after the error box"
     stop "error box"
     mv "$work/Readme.away" "$work/Readme.txt"
+fi
+
+# 7. Under a window manager: F11, then the game ends in full screen. What is stored is the
+# place and size from before F11, and the next start opens there.
+if [ -n "${PLACEMENT_DIALOGS:-}" ] && [ -n "${PLACEMENT_WM:-}" ]; then
+    write_ini "0,-1,-1,-1,-1,$(rect 200 100)"
+    if start; then
+        wait_for_position "200,100"
+        windowed_size=$(client_size)
+        keys F11
+        for _ in $(seq 50); do net_wm_state | grep -q _NET_WM_STATE_FULLSCREEN && break; sleep 0.1; done
+        net_wm_state | grep -q _NET_WM_STATE_FULLSCREEN && pass "F11: full screen" || fail "F11: not full screen ($(net_wm_state))"
+        sleep 0.5
+        stop "full screen"
+        [ "$(stored_value)" = "0,-1,-1,-1,-1,$(rect 200 100)" ] && pass "closed in full screen: the windowed rectangle is stored" \
+            || fail "closed in full screen: stored $(stored_value), not 0,-1,-1,-1,-1,$(rect 200 100)"
+        if start; then
+            wait_for_position "200,100"
+            [ "$(frame_position),$(client_size)" = "200,100,$windowed_size" ] && pass "after full screen: opens at 200,100 at its size" \
+                || fail "after full screen: opened at $(frame_position) with $(client_size), not 200,100 with $windowed_size"
+            stop "after full screen"
+        fi
+    fi
+fi
+
+# 8. Two copies at once: the second opens moved down and right by the title bar's height (the
+# frame's top with a window manager), side by side with the first instead of over it; the
+# stored place is still the first's once both have closed.
+if [ -n "${PLACEMENT_DIALOGS:-}" ]; then
+    write_ini "0,-1,-1,-1,-1,$(rect 200 100)"
+    if start; then
+        wait_for_position "200,100"
+        first_pid=$app_pid first_window=$window
+        if start; then
+            second_pid=$app_pid
+            read -r x1 y1 _ _ <<<"$(outer_rect "$first_window")"
+            read -r x2 y2 _ _ <<<"$(outer_rect "$window")"
+            for _ in $(seq 20); do  # a loaded machine may place the frame late
+                [ $((x2 - x1)) -gt 0 ] && break
+                sleep 0.1
+                read -r x2 y2 _ _ <<<"$(outer_rect "$window")"
+            done
+            step=$((x2 - x1))
+            title_bar=$step
+            [ -n "${PLACEMENT_WM:-}" ] &&
+                title_bar=$(xprop -id "$first_window" _NET_FRAME_EXTENTS 2>/dev/null | awk -F', *' '{print $3}')
+            if [ "$step" -gt 0 ] && [ $((y2 - y1)) -eq "$step" ] && [ "$step" = "$title_bar" ]; then
+                pass "two copies: the second opens at $x2,$y2, $step down and right of the first"
+            else
+                fail "two copies: the first at $x1,$y1, the second at $x2,$y2 (title bar $title_bar)"
+            fi
+            stop "second copy"
+        fi
+        app_pid=$first_pid window=$first_window first_pid=
+        stop "first copy"
+        [ "$(item "$(stored_value)" 6),$(item "$(stored_value)" 7)" = "200,100" ] && pass "two copies: the stored place is the first's" \
+            || fail "two copies: stored $(stored_value)"
+    fi
 fi
 
 if [ "$failures" -gt 0 ]; then

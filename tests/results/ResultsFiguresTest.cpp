@@ -37,13 +37,16 @@ ResultsFigures figuresOf(const std::vector<GameRecord>& games, int columns = 600
     return summarizeResults(summaryOf(games, request));
 }
 
-std::string weakLetters(const std::array<LetterBar, 26>& bars)
+// The letters whose bar has `flag` set, in alphabetical order.
+std::string lettersWhere(const std::array<LetterBar, 26>& bars, bool LetterBar::*flag)
 {
-    std::string weak;
+    std::string letters;
     for (int i = 0; i < 26; ++i)
-        if (bars[static_cast<size_t>(i)].weak) weak += char('A' + i);
-    return weak;
+        if (bars[static_cast<size_t>(i)].*flag) letters += char('A' + i);
+    return letters;
 }
+
+std::string weakLetters(const std::array<LetterBar, 26>& bars) { return lettersWhere(bars, &LetterBar::weak); }
 
 // Both games share one numbering in the order played; each column of one game carries its count
 // and the best after it. With more games than columns, a column spans several games: their
@@ -86,8 +89,8 @@ TEST(ResultsFigures, LetterTimesOverTheLastTwentyTypingGames)
 }
 
 // 苦手 names a measured letter only when it is 20 % slower than the median letter (typing) or
-// 10 points less often met (hitting), the weakest five at most; a letter that stood and was
-// never typed, or never met by the ball, is always named, as the weakest of all.
+// 10 points less often met (hitting); a letter that stood and was never typed, or never met by
+// the ball, is the weakest of all and comes first. Five at most in all (NamesFiveAtMost).
 TEST(ResultsFigures, WeakOnlyByAMargin)
 {
     struct Case {
@@ -170,6 +173,66 @@ TEST(ResultsFigures, WeakOnlyByAMargin)
         for (int i = 0; i < 26; ++i)
             if (f.hittingScoredPercent[static_cast<size_t>(i)].never) never += char('A' + i);
         EXPECT_EQ(never, c.never);
+    }
+}
+
+// Five letters at most are named, in all: the never-typed ones first, those that stood most
+// often first (ties: the earlier letter), then the slowest beyond the margin. The weak letters
+// beyond the five are marked alsoWeak (their tooltip says so), never-typed ones still drawn so.
+TEST(ResultsFigures, NamesFiveAtMost)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<char, LetterFigures>> letters;
+        std::string weak;
+        std::string alsoWeak;
+    };
+    auto ms = [](double meanMs) { return LetterFigures{1, 1, 0, 0, meanMs}; };
+    auto never = [](int32_t stood) { return LetterFigures{stood, 0, 0, 0, std::nullopt}; };
+    const Case cases[] = {
+        {"seven never typed: the five that stood most",
+         {{'A', ms(100)},
+          {'B', never(1)},
+          {'C', never(3)},
+          {'D', never(1)},
+          {'E', never(2)},
+          {'F', never(1)},
+          {'G', never(1)},
+          {'H', never(1)}},
+         "BCDEF",
+         "GH"},
+        {"never typed before the slowest",
+         {{'A', ms(100)},
+          {'B', ms(100)},
+          {'C', ms(100)},
+          {'D', ms(900)},
+          {'E', ms(800)},
+          {'F', ms(700)},
+          {'Q', never(1)},
+          {'X', never(1)},
+          {'Z', never(1)}},
+         "DEQXZ",
+         "F"},
+        {"nine on show at the end, none typed",
+         {{'A', never(1)},
+          {'B', never(1)},
+          {'C', never(1)},
+          {'D', never(1)},
+          {'E', never(1)},
+          {'F', never(1)},
+          {'G', never(1)},
+          {'H', never(1)},
+          {'I', never(1)}},
+         "ABCDE",
+         "FGHI"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRecord g = game(GameKind::Typing, 0, 35);
+        for (const auto& [letter, figures] : c.letters) g.letter(letter) = figures;
+        const ResultsFigures f = figuresOf({g});
+        EXPECT_EQ(weakLetters(f.typingMeanMs), c.weak);
+        EXPECT_EQ(lettersWhere(f.typingMeanMs, &LetterBar::alsoWeak), c.alsoWeak);
     }
 }
 

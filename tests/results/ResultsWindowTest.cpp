@@ -7,14 +7,23 @@
 #include "support/HistoryPrinting.h"
 #include "support/SampleHistory.h"
 
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QChart>
+#include <QChartView>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTranslator>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -241,6 +250,154 @@ TEST_F(Results, NeverTypedLettersStandOut)
     // ordinary bars and no weak one would give.
     const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_GT(pixelsOf(shot, qRgb(255, 48, 48)), 150) << "no hatched bar for Q";
+}
+
+// Practice games: in the table under their own name and colour with no best, in the chart of
+// counts in that colour, and in 打つまでの時間 with the typing games; each typing bar's tooltip
+// gives the letter's time over the 20 such games before the recent ones as well.
+TEST_F(Results, PracticeGamesShowWithTheTypingLetters)
+{
+    QTemporaryDir other;
+    const QString file = other.filePath(QStringLiteral("History.sqlite"));
+    const HistoryStore store(file);
+    for (int i = 0; i < 40; ++i) {
+        GameRecord g = games.front();
+        g.game = i % 2 ? GameKind::Practice : GameKind::Typing;
+        g.bestBefore = i % 2 ? 0 : 35;
+        g.newBest = false;
+        g.letters = {};
+        g.letter('A') = {1, 1, 0, 0, 500.0};
+        // Q quicker in the last 20 games than in the 20 before.
+        g.letter('Q') = {2, 2, 0, 0, i < 20 ? 1600.0 : 800.0};
+        ASSERT_TRUE(store.append(g).ok);
+    }
+    ResultsWindow window(file, nullptr);
+    window.show();
+    window.waitUntilRead();
+    const QStringList lines = window.tableLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.front().contains(QStringLiteral("|苦手練習|"))) << lines.front().toStdString();
+    EXPECT_TRUE(lines.front().contains(QStringLiteral("ﾀｲﾌﾟ|-|"))) << lines.front().toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("|打てるかな|"))) << lines[1].toStdString();
+    EXPECT_EQ(window.letterChartLines().front(), QStringLiteral("打つまでの時間 (最近の20ゲーム) | 苦手: Q"));
+    EXPECT_EQ(window.letterToolTip(0, 'Q'),
+              QStringLiteral("Q: 平均 0.80 秒、40 回打ちました\nその前の 20 ゲームまででは平均 1.60 秒"));
+    const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(pixelsOf(shot, qRgb(64, 200, 255)), 100) << "no practice games drawn";
+}
+
+// Five weak letters at most are named; the tooltip of a weak letter beyond them says it is weak.
+TEST_F(Results, WeakBeyondTheFiveSaySoInTheirTooltip)
+{
+    GameRecord typing = games.back();
+    typing.game = GameKind::Typing;
+    typing.letters = {};
+    typing.letter('A') = {2, 2, 0, 0, 400.0};
+    for (char letter = 'B'; letter <= 'H'; ++letter) typing.letter(letter) = {1, 0, 0, 0, std::nullopt};
+    QTemporaryDir other;
+    const QString file = other.filePath(QStringLiteral("History.sqlite"));
+    ASSERT_TRUE(HistoryStore(file).append(typing).ok);
+    ResultsWindow window(file, nullptr);
+    window.show();
+    window.waitUntilRead();
+    EXPECT_EQ(window.letterChartLines().front(), QStringLiteral("打つまでの時間 (最近の1ゲーム) | 苦手: B C D E F"));
+    EXPECT_EQ(window.letterToolTip(0, 'F'), QStringLiteral("F: 1 回出て、一度も打たれていません"));
+    EXPECT_EQ(window.letterToolTip(0, 'G'),
+              QStringLiteral("G: 1 回出て、一度も打たれていません\n苦手ですが、挙げるのは 5 文字までです"));
+}
+
+// The letters each letter chart writes under its bars, as drawn, with where they stand in the
+// chart's view: a label cut short for want of room is not a letter ("..."), or is hidden.
+struct Label {
+    QString text;
+    QRectF box;
+};
+struct ChartLabels {
+    QRectF view;  // the part of the scene the view shows
+    std::vector<Label> labels;
+};
+std::vector<ChartLabels> letterLabelsShown(const ResultsWindow& window)
+{
+    std::vector<ChartLabels> charts;
+    for (const QChartView* view : window.findChildren<QChartView*>()) {
+        if (view->chart()->axes(Qt::Horizontal).isEmpty() ||
+            !qobject_cast<QBarCategoryAxis*>(view->chart()->axes(Qt::Horizontal).front()))
+            continue;
+        std::vector<Label> labels;
+        for (const QGraphicsItem* item : view->scene()->items()) {
+            QString shown;
+            if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(item))
+                shown = text->toPlainText();
+            else if (const auto* simple = dynamic_cast<const QGraphicsSimpleTextItem*>(item))
+                shown = simple->text();
+            if (!item->isVisible() || shown.size() != 1 || shown.front() < u'A' || shown.front() > u'Z') continue;
+            labels.push_back({shown, item->sceneBoundingRect()});
+        }
+        std::sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.text < b.text; });
+        charts.push_back({view->mapToScene(view->rect()).boundingRect(), labels});
+    }
+    return charts;
+}
+
+// Both letter charts name every letter under its bar, in both languages, at the window's
+// first size and at its smallest: the legend beside a chart never narrows it so far that a
+// label is cut.
+TEST_F(Results, EveryLetterLabelShowsAtTheFirstAndTheSmallestSize)
+{
+    QStringList all;
+    for (char c = 'A'; c <= 'Z'; ++c) all << QString(QChar(c));
+    for (const bool english : {false, true}) {
+        QTranslator translator;
+        if (english) {
+            ASSERT_TRUE(translator.load(QStringLiteral(":/i18n/vantorel_en.qm")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        {
+            ResultsWindow window(path(), nullptr);
+            const QSize first = window.size();
+            for (const QSize& size : {first, window.minimumSize()}) {
+                SCOPED_TRACE(testing::Message()
+                             << (english ? "English " : "Japanese ") << size.width() << " x " << size.height());
+                window.resize(size);
+                window.show();
+                window.waitUntilRead();
+                // The charts lay their axes out as they are drawn.
+                QApplication::processEvents();
+                window.grab();
+                QApplication::processEvents();
+                const auto charts = letterLabelsShown(window);
+                ASSERT_EQ(charts.size(), 2u);
+                for (const auto& [view, labels] : charts) {
+                    QStringList letters;
+                    for (const Label& label : labels) letters << label.text;
+                    EXPECT_EQ(letters.join(u' '), all.join(u' '));
+                    // Each whole in the view, in alphabetical order from left to right, none on another.
+                    for (size_t i = 0; i < labels.size(); ++i) {
+                        EXPECT_TRUE(view.contains(labels[i].box)) << labels[i].text.toStdString();
+                        if (i > 0) {
+                            EXPECT_LE(labels[i - 1].box.right(), labels[i].box.left()) << labels[i].text.toStdString();
+                        }
+                    }
+                }
+            }
+        }
+        if (english) QCoreApplication::removeTranslator(&translator);
+    }
+}
+
+// Esc closes the window, wherever the keyboard is in it.
+TEST_F(Results, EscCloses)
+{
+    ResultsWindow window(path(), nullptr);
+    std::vector<QWidget*> targets{&window};
+    for (QChartView* view : window.findChildren<QChartView*>()) targets.push_back(view);
+    for (QWidget* target : targets) {
+        window.show();
+        window.waitUntilRead();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        EXPECT_FALSE(window.isVisible()) << target->metaObject()->className();
+    }
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ inline void PrintTo(const LetterFigures& f, std::ostream* out)
 
 inline void PrintTo(const GameRecord& r, std::ostream* out)
 {
-    *out << "{id " << r.id << ", " << (r.game == GameKind::Typing ? "typing" : "hitting") << ", at " << r.playedAt.utcMs
-         << "ms" << (r.playedAt.utcOffsetMinutes >= 0 ? "+" : "") << r.playedAt.utcOffsetMinutes << "min, count "
-         << r.count << ", best before " << r.bestBefore << (r.newBest ? ", new best" : "") << ", letters";
+    *out << "{id " << r.id << ", " << gameKindName(r.game) << ", at " << r.playedAt.utcMs << "ms"
+         << (r.playedAt.utcOffsetMinutes >= 0 ? "+" : "") << r.playedAt.utcOffsetMinutes << "min, count " << r.count
+         << ", best before " << r.bestBefore << (r.newBest ? ", new best" : "") << ", letters";
     for (size_t i = 0; i < r.letters.size(); ++i) {
         const LetterFigures& f = r.letters[i];
         if (f == LetterFigures{}) continue;

@@ -3,6 +3,7 @@
 // hand, the letter clock fixed, boxes recorded).
 #pragma once
 
+#include "history/HistoryStore.h"
 #include "platform/Application.h"
 #include "replay/HeadlessSession.h"
 #include "ui/MainWindow.h"
@@ -10,6 +11,8 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -54,6 +57,33 @@ protected:
     {
         QFile f(dir.filePath(QStringLiteral("Best.dat")));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    // The practice game's prompts (while its weights are read, and with a history, none and an
+    // unreadable one) that run past the client area's right edge.
+    QStringList practicePromptsCutOff()
+    {
+        QStringList cut;
+        const auto check = [&] {
+            const QLabel* prompt = window->promptLabel();
+            if (prompt->geometry().right() >= window->client()->width()) cut << prompt->text();
+        };
+        for (int history = 0; history < 3; ++history) {
+            QFile::remove(dir.filePath(kHistoryFile));
+            QDir(dir.path()).rmdir(kHistoryFile);
+            if (history == 1) {
+                GameRecord game;
+                game.letter('A') = {1, 1, 0, 0, 300.0};
+                game.letter('Q') = {1, 1, 0, 0, 900.0};
+                HistoryStore(dir.filePath(kHistoryFile)).append(game);
+            }
+            if (history == 2) QDir(dir.path()).mkdir(kHistoryFile);
+            window->menu().armPracticeGame->trigger();
+            check();
+            window->waitForLetterWeights();
+            check();
+        }
+        return cut;
     }
 
     QTemporaryDir dir;

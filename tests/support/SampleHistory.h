@@ -99,7 +99,7 @@ inline GameRecord playGame(GameKind game, int skill, int32_t bestBefore, WallTim
             continue;
         }
         recorder.letterKeyed(column + 1, now);
-        if (game == GameKind::Typing) {
+        if (typesLetters(game)) {
             count += 1;
         } else if (dice.below(100) < 25u + static_cast<uint32_t>(skill) + (letter < 'M' ? 10u : 0u)) {
             recorder.letterScored(column + 1);

@@ -22,7 +22,7 @@ inline HistorySummary summaryOf(const std::vector<GameRecord>& games, const Hist
     s.gamesPerColumn = std::max<int64_t>(1, (count + columns - 1) / columns);
     for (int64_t first = 1; first <= count; first += s.gamesPerColumn) {
         const int64_t last = std::min(count, first + s.gamesPerColumn - 1);
-        for (const GameKind kind : {GameKind::Typing, GameKind::Hitting}) {
+        for (const GameKind kind : {GameKind::Typing, GameKind::Hitting, GameKind::Practice}) {
             CountColumn column{first, last, 0, 0, 0, 0};
             for (int64_t n = first; n <= last; ++n) {
                 const GameRecord& g = games[static_cast<size_t>(n - 1)];
@@ -32,22 +32,32 @@ inline HistorySummary summaryOf(const std::vector<GameRecord>& games, const Hist
                 column.best = column.games ? std::max(column.best, g.bestAfter()) : g.bestAfter();
                 ++column.games;
             }
-            if (column.games) (kind == GameKind::Typing ? s.typing : s.hitting).columns.push_back(column);
+            GameSummary& game = kind == GameKind::Typing    ? s.typing
+                                : kind == GameKind::Hitting ? s.hitting
+                                                            : s.practice;
+            if (column.games) game.columns.push_back(column);
         }
     }
+    const auto add = [](std::array<LetterTotals, 26>& letters, const GameRecord& g) {
+        for (size_t i = 0; i < 26; ++i) {
+            const LetterFigures& f = g.letters[i];
+            LetterTotals& t = letters[i];
+            t.stood += f.stood;
+            t.typed += f.typed;
+            t.dropped += f.dropped;
+            t.scored += f.scored;
+            if (f.typed > 0 && f.meanTypeMs) t.typedMs += *f.meanTypeMs * f.typed;
+        }
+    };
     for (auto g = games.rbegin(); g != games.rend(); ++g) {
-        GameSummary& game = g->game == GameKind::Typing ? s.typing : s.hitting;
+        // The typing letters are over the typing and the practice games together.
+        GameSummary& game = g->game == GameKind::Hitting ? s.hitting : s.typing;
         if (game.recentGames < request.recentGames) {
             ++game.recentGames;
-            for (size_t i = 0; i < 26; ++i) {
-                const LetterFigures& f = g->letters[i];
-                LetterTotals& t = game.recentLetters[i];
-                t.stood += f.stood;
-                t.typed += f.typed;
-                t.dropped += f.dropped;
-                t.scored += f.scored;
-                if (f.typed > 0 && f.meanTypeMs) t.typedMs += *f.meanTypeMs * f.typed;
-            }
+            add(game.recentLetters, *g);
+        } else if (g->game != GameKind::Hitting && game.earlierGames < request.recentGames) {
+            ++game.earlierGames;
+            add(game.earlierLetters, *g);
         }
         if (static_cast<int>(s.lastGames.size()) < request.lastGames) {
             GameRow row{g->id, g->playedAt, g->game, g->count, g->bestBefore, g->newBest, 0};

@@ -154,7 +154,8 @@ TEST_F(DialogTest, ViewerLayout)
     EXPECT_EQ(dialog.focusWidget(), view);
 }
 
-// Enter in the view stays there; Enter on OK closes with result 1; Esc does not close.
+// Enter in the view stays there; Enter on OK closes with result 1; Esc closes with result 0,
+// from the view and from the button.
 TEST_F(DialogTest, ViewerKeys)
 {
     writeReadme("a\r\n");
@@ -162,7 +163,6 @@ TEST_F(DialogTest, ViewerKeys)
     dialog.show();
     QApplication::processEvents();
     press(dialog.view, Qt::Key_Return);
-    press(dialog.view, Qt::Key_Escape);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), 0);
 
@@ -170,6 +170,15 @@ TEST_F(DialogTest, ViewerKeys)
     press(dialog.okButton, Qt::Key_Return);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), 1);
+
+    for (QWidget* focus : {static_cast<QWidget*>(dialog.view), static_cast<QWidget*>(dialog.okButton)}) {
+        dialog.show();
+        QApplication::processEvents();
+        focus->setFocus();
+        press(focus, Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible()) << focus->metaObject()->className();
+        EXPECT_EQ(dialog.result(), 0);
+    }
 }
 
 TEST_F(DialogTest, AboutBoxLayout)
@@ -197,18 +206,16 @@ TEST_F(DialogTest, AboutBoxLayout)
     EXPECT_EQ(dialog.focusWidget(), dialog.okButton);
 }
 
-// The About box closes with OK (Enter or Space on it) and result 1, not with Esc.
+// The About box closes with OK (Enter or Space on it) and result 1, and with Esc and result 0.
 TEST_F(DialogTest, AboutBoxKeys)
 {
-    for (int key : {int(Qt::Key_Return), int(Qt::Key_Space)}) {
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Space), int(Qt::Key_Escape)}) {
         AboutBox dialog(nullptr);
         dialog.show();
         QApplication::processEvents();
-        press(dialog.okButton, Qt::Key_Escape);
-        EXPECT_TRUE(dialog.isVisible());
         press(dialog.okButton, key);
         EXPECT_FALSE(dialog.isVisible()) << key;
-        EXPECT_EQ(dialog.result(), 1) << key;
+        EXPECT_EQ(dialog.result(), key == Qt::Key_Escape ? 0 : 1) << key;
     }
 }
 

@@ -63,6 +63,7 @@ TEST_F(MainWindowAtStart, MenuTreeMatchesTheLayout)
         "  hittingGameMenu どれだけ当てられるかな(&A)",
         "    armHittingGame ｹﾞｰﾑｽﾀｰﾄ(&S)",
         "    resetHittingRecord 最高記録初期化(&I)",
+        "  armPracticeGame 苦手練習(&P)",
         "  gameSeparator -",
         "  results 成績(&R)…",
         "settingsMenu 設定(&S)",
@@ -84,6 +85,12 @@ TEST_F(MainWindowAtStart, MenuTreeMatchesTheLayout)
     for (QAction* action : window->findChildren<QAction*>())
         EXPECT_EQ(action->shortcut(), action == window->menu().fullScreen ? QKeySequence(Qt::Key_F11) : QKeySequence())
             << action->objectName().toStdString();
+}
+
+// Every prompt of the practice game stands whole on the strip, as the typing game's does.
+TEST_F(MainWindowAtStart, PracticePromptsFitTheStrip)
+{
+    EXPECT_EQ(practicePromptsCutOff().join(QStringLiteral(" / ")).toStdString(), "");
 }
 
 // Fixed 288 x 130 client area at (390, 130), black, only Label2 showing, no maximize button.

@@ -288,6 +288,85 @@ TEST_F(WindowSize, FullScreenOnAndOff)
     EXPECT_EQ(window->client()->size(), kClient);
 }
 
+// Closed in full screen, the window keeps the place and size it had before full screen, as
+// leaving full screen gives them back: the next start opens there, at its factor.
+TEST_F(WindowSize, ClosedInFullScreenKeepsTheWindowedPlacement)
+{
+    writeIni("[Window]\r\nZoom=2\r\n[Bounds]\r\nForm1.Bounds=0,-1,-1,-1,-1,40,30,330,190\r\n");
+    open();
+    ASSERT_EQ(window->zoom(), 2);
+    const QRect windowed = window->frameGeometry();
+    const std::string expected =
+        "0,-1,-1,-1,-1," + std::to_string(windowed.left()) + "," + std::to_string(windowed.top()) + "," +
+        std::to_string(windowed.left() + windowed.width()) + "," + std::to_string(windowed.top() + windowed.height());
+    window->menu().fullScreen->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window->windowState() & Qt::WindowFullScreen);
+    ASSERT_NE(window->size(), windowed.size());
+    window.reset();
+    EXPECT_EQ(iniValue("Bounds", "Form1.Bounds"), expected);
+
+    open();
+    EXPECT_FALSE(window->fullScreen());
+    EXPECT_EQ(window->frameGeometry(), windowed);
+    // Full screen and back, then closed: as before.
+    window->menu().fullScreen->trigger();
+    QCoreApplication::processEvents();
+    window->menu().fullScreen->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->frameGeometry(), windowed);
+    window.reset();
+    EXPECT_EQ(iniValue("Bounds", "Form1.Bounds"), expected);
+}
+
+// A second copy's window opens moved down and right by a title bar's height where the first
+// one stands (at the stored place, or at the start position without one), a third past the
+// second; the stored place is not changed by that, and a copy moved since keeps its own.
+TEST_F(WindowSize, SecondCopyOpensCascaded)
+{
+    for (const bool stored : {true, false}) {
+        SCOPED_TRACE(stored ? "stored place" : "start position");
+        if (stored)
+            writeIni("[Bounds]\r\nForm1.Bounds=0,-1,-1,-1,-1,40,30,330,190\r\n");
+        else
+            QFile::remove(iniPath());
+        open();
+        const QPoint first = window->frameGeometry().topLeft();
+        if (stored) {
+            EXPECT_EQ(first, QPoint(40, 30));
+        }
+        auto second = std::make_unique<MainWindow>();
+        second->show();
+        QCoreApplication::processEvents();
+        const QPoint step = second->frameGeometry().topLeft() - first;
+        EXPECT_GT(step.x(), 0);
+        EXPECT_EQ(step.x(), step.y()) << "down and right alike";
+        auto third = std::make_unique<MainWindow>();
+        third->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(third->frameGeometry().topLeft(), first + 2 * step);
+        const std::string firstPlace =
+            "0,-1,-1,-1,-1," + std::to_string(first.x()) + "," + std::to_string(first.y()) + ",";
+        third.reset();
+        EXPECT_EQ(iniValue("Bounds", "Form1.Bounds").substr(0, firstPlace.size()), firstPlace)
+            << "not moved: the place it was moved from";
+        second.reset();
+        EXPECT_EQ(iniValue("Bounds", "Form1.Bounds").substr(0, firstPlace.size()), firstPlace);
+        // Moved by the player, a copy keeps the place it was moved to.
+        second = std::make_unique<MainWindow>();
+        second->show();
+        QCoreApplication::processEvents();
+        second->move(300, 200);
+        QCoreApplication::processEvents();
+        const QRect moved = second->frameGeometry();
+        second.reset();
+        const std::string movedPlace =
+            "0,-1,-1,-1,-1," + std::to_string(moved.left()) + "," + std::to_string(moved.top()) + ",";
+        EXPECT_EQ(iniValue("Bounds", "Form1.Bounds").substr(0, movedPlace.size()), movedPlace);
+        window.reset();
+    }
+}
+
 // Windows on a screen too small for them (run at scale factor 4, see CMakeLists.txt: 200 x 200
 // logical pixels): each opens within the available area. At the usual scale they keep their sizes.
 TEST_F(WindowSize, WindowsKeepWithinTheScreen)
@@ -366,6 +445,53 @@ TEST_F(WindowSize, ResultsWindowBesideTheMainWindowAndWhereItWas)
     EXPECT_EQ(window->resultsWindow()->size(), QSize(500, 420));
     EXPECT_EQ(window->resultsWindow()->frameGeometry().topLeft(), moved.topLeft());
     EXPECT_EQ(iniValue("Bounds", "Form1.Bounds").substr(0, 2), "0,") << "the placement as always";
+}
+
+// A stored size below the window's minimum or beyond the screen, or a place off every screen
+// (a damaged or hand-edited INI file): the window opens within its bounds, whole on the
+// screen, and keeps that as it closes.
+TEST_F(WindowSize, StoredResultsGeometryWithinItsBounds)
+{
+    struct Row {
+        const char* stored;
+        QSize size;            // expected; empty: the whole available area
+        bool onPrimaryCorner;  // the place brought back to the primary screen's corner
+    } const rows[] = {
+        {"10,10,1,1", ResultsWindow::kMinimumSize, false},
+        {"10,10,359,500", QSize(360, 500), false},
+        {"10,10,30000,30000", QSize(), false},
+        {"-9000,-9000,500,420", QSize(500, 420), true},
+        {"90000,10,500,420", QSize(500, 420), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.stored);
+        writeIni(QByteArray("[Bounds]\r\nForm1.Bounds=0,-1,-1,-1,-1,0,0,290,160\r\n[Results]\r\nGeometry=") +
+                 row.stored + "\r\n");
+        open();
+        window->menu().results->trigger();
+        QCoreApplication::processEvents();
+        ResultsWindow* results = window->resultsWindow();
+        ASSERT_NE(results, nullptr);
+        const QRect area = window->screen()->availableGeometry();
+        EXPECT_EQ(results->minimumSize(), ResultsWindow::kMinimumSize);
+        if (row.size.isEmpty()) {
+            EXPECT_EQ(results->frameGeometry().size(), area.size());
+        } else {
+            EXPECT_EQ(results->size(), row.size);
+        }
+        EXPECT_TRUE(area.contains(results->frameGeometry()));
+        if (row.onPrimaryCorner) {
+            EXPECT_EQ(results->frameGeometry().topLeft(),
+                      QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+        }
+        const QSize shown = results->size();
+        results->close();
+        const std::string kept = iniValue("Results", "Geometry");
+        EXPECT_NE(kept.find("," + std::to_string(shown.width()) + "," + std::to_string(shown.height())),
+                  std::string::npos)
+            << kept;
+        window.reset();
+    }
 }
 
 }  // namespace

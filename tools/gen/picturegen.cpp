@@ -4,6 +4,7 @@
 // Everything is drawn from our own stroke shapes sampled on a fixed grid, so the output is the
 // same bytes on every run and every machine (no system fonts, no painter).
 #include "pictures/Bitmap.h"
+#include "pictures/ProgramIcon.h"
 #include "platform/Exception.h"
 
 #include <QByteArray>
@@ -690,10 +691,9 @@ QByteArray iconFile()
     return out;
 }
 
-// The same design at 256 x 256 with smooth edges.
-QImage iconLarge()
+// The same design at another size with smooth edges (the sizes a desktop asks for besides 32).
+QImage iconAt(int size)
 {
-    const int size = 256;
     const double scale = size / 32.0;
     std::vector<float> r(size * size, 0), g(size * size, 0), b(size * size, 0), a(size * size, 0);
     for (const IconLayer& layer : iconLayers(scale)) {
@@ -748,8 +748,11 @@ int main(int argc, char** argv)
         writeFile(dir, "New.bmp", writeBmpFile(newBanner()));
         writeFile(dir, "End.bmp", writeBmpFile(endBanner()));
         writeFile(dir, "vantorel.ico", iconFile());
-        if (!iconLarge().save(dir.filePath("vantorel-256.png"), "PNG"))
-            throw Exception(QStringLiteral("cannot write vantorel-256.png"));
+        for (const int size : kIconRenderings) {
+            const QString name = QStringLiteral("vantorel-%1.png").arg(size);
+            if (!iconAt(size).save(dir.filePath(name), "PNG"))
+                throw Exception(QStringLiteral("cannot write %1").arg(name));
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "picturegen: %s\n", e.what());
         return 1;
