@@ -28,10 +28,11 @@ test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdo
 # bench/measure_history_copies.sh; for bench/measure_sound.sh a private PulseAudio with its
 # recorder (parec), and stress-ng to keep the machine busy; for its runs as a normal user
 # RealtimeKit on a private system bus (rtkit, polkitd; dbus-daemon comes with the test list);
-# SOUND_SERVER=pipewire's PipeWire, its PulseAudio server and session manager.
+# SOUND_SERVER=pipewire's PipeWire, its PulseAudio server and session manager. debootstrap makes
+# the clean Debian system of packaging/clean-install.sh.
 bench_packages=("${test_packages[@]}" libx11-dev libxdamage-dev libxtst-dev libxcb1-dev procps linux-perf python3
                 xserver-xorg-core xserver-xorg-video-dummy xwayland weston tuxtype sqlite3 bc
-                pulseaudio pulseaudio-utils stress-ng rtkit polkitd pipewire pipewire-pulse wireplumber)
+                pulseaudio pulseaudio-utils stress-ng rtkit polkitd pipewire pipewire-pulse wireplumber debootstrap)
 
 case "${1:-}" in
   run) wanted=("${run_packages[@]}") ;;
