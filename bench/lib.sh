@@ -9,6 +9,7 @@
 #   TUXTYPE         Tux Typing (default /usr/games/tuxtype; install it with tools/deps.sh bench)
 #   VANTOREL_ENV    extra environment for every start of Vantorel ("NAME=VALUE ...")
 #   VANTOREL_ZOOM   the window's zoom factor (1 to 4; see below)
+#   VANTOREL_USER   run Vantorel as this user (the script runs as root), in a game folder of its own
 #   BENCH_SERVER    the X server: xvfb (default), xorg or xwayland (see bench_start_display)
 #   ALSOFT_DRIVERS  OpenAL's output for Vantorel (default: null: OpenAL Soft's null output mixes
 #                   as a sound card would and throws the result away; there is no sound card)
@@ -160,19 +161,25 @@ bench_build_tools() {
 bench_start() {
   local name=$1; shift
   local out=$bench_scratch/start.$RANDOM
-  local command region=all
+  local command region=all folder=$bench_scratch/game as_user=()
+  if [[ $name == vantorel* && -n ${VANTOREL_USER:-} ]]; then
+    folder=$bench_scratch/game.$VANTOREL_USER
+    bench_as_user "$VANTOREL_USER" "$folder"
+    as_user=("${BENCH_AS_USER[@]}")
+  fi
   case $name in
     vantorel)
-      if [[ -n $VANTOREL_ZOOM && ! -e $bench_scratch/game/vantorel.ini ]]; then
-        mkdir -p "$bench_scratch/game"
-        printf '[Window]\nZoom=%s\n' "$VANTOREL_ZOOM" >"$bench_scratch/game/vantorel.ini"
+      if [[ -n $VANTOREL_ZOOM && ! -e $folder/vantorel.ini ]]; then
+        mkdir -p "$folder"
+        printf '[Window]\nZoom=%s\n' "$VANTOREL_ZOOM" >"$folder/vantorel.ini"
+        [[ -z ${VANTOREL_USER:-} ]] || chown "$VANTOREL_USER:" "$folder/vantorel.ini"
       fi
-      command=("$bench_top/tools/launch.sh" --folder "$bench_scratch/game" --program "$VANTOREL"
+      command=("${as_user[@]}" "$bench_top/tools/launch.sh" --folder "$folder" --program "$VANTOREL"
                --readme "$bench_top/data/Readme.txt")
       region=$VANTOREL_PLAYFIELD ;;
     vantorel-direct)
-      [[ -e $bench_scratch/game/vantorel ]] || bench_fail "vantorel-direct needs a started vantorel first"
-      command=(env -C "$bench_scratch/game" "$bench_scratch/game/vantorel")
+      [[ -e $folder/vantorel ]] || bench_fail "vantorel-direct needs a started vantorel first"
+      command=("${as_user[@]}" env -C "$folder" "$folder/vantorel")
       region=$VANTOREL_PLAYFIELD ;;
     tuxtype)
       mkdir -p "$bench_scratch/home"
@@ -198,6 +205,21 @@ bench_start() {
   read -r _ STARTED_MS _ STARTED_PID _ STARTED_WINDOW <"$out"
   STARTED_PROBE=$probe
   STARTED_OUT=$out
+}
+
+# bench_as_user USER FOLDER: sets BENCH_AS_USER to the command prefix that runs a program as
+# USER (run as root), with FOLDER (made, and given to USER) as its home and a runtime folder of
+# its own; the scratch folder becomes passable for USER.
+bench_as_user() {
+  local user=$1 folder=$2
+  [[ $(id -u) -eq 0 ]] || bench_fail "only root can run a program as $user"
+  id "$user" >/dev/null 2>&1 || bench_fail "no user $user"
+  chmod 711 "$bench_scratch"
+  mkdir -p "$folder" "$bench_scratch/runtime.$user"
+  chown "$user:" "$folder" "$bench_scratch/runtime.$user"
+  chmod 700 "$bench_scratch/runtime.$user"
+  BENCH_AS_USER=(setpriv --reuid "$user" --regid "$user" --init-groups
+                 env HOME="$folder" XDG_RUNTIME_DIR="$bench_scratch/runtime.$user" USER="$user" LOGNAME="$user")
 }
 
 # bench_stop: SIGTERM to the last started program, then waits for it; sets STOPPED_STATUS.

@@ -6,7 +6,7 @@
 #   bench/measure_sound.sh [ROUNDS] [SECONDS]   (defaults 1 and 59; environment: see bench/lib.sh)
 #
 # A private PulseAudio with a null sink, started and stopped here, its threads at the priorities
-# a desktop's RTKit gives them; the game through its launcher under a private Xvfb, with OpenAL
+# a desktop's RTKit gives them (SOUND_SERVER=pipewire: a private PipeWire, see below); the game through its launcher under a private Xvfb, with OpenAL
 # Soft's PulseAudio output; the typing game started and a random letter typed 2.5 times a
 # second (KEY_RATE) for SECONDS (a game lasts 61 s) while
 # `stress-ng --cpu N` (N: the cores, or STRESS_CPUS; 0 for none) keeps every core busy. The
@@ -25,6 +25,20 @@
 # CPUs while typing, steal_ticks, and the gaps that began near such a moment), then a Markdown
 # table: a row per setting, its rounds' sounds and gaps added up, the delays round by round.
 # SERVER_ALL_RT=1: every thread of the server and the recorder at SCHED_RR (see below).
+#
+# As a normal user (run as root): an ITEM "as=USER" runs that setting's game as USER, and
+# SERVER_USER=USER the sound server, in folders of their own; USER needs no rights of its own
+# (a missing one is made: useradd --system). Such a run needs RealtimeKit, which gives a desktop
+# user's programs their real-time priority: the machine's own on its system bus, or where there
+# is no system bus, a private one started and stopped here (a dbus-daemon on a socket in /tmp,
+# given to every program through DBUS_SYSTEM_BUS_ADDRESS; polkitd, with a rule file in
+# /etc/polkit-1/rules.d that grants those users RealtimeKit's two actions, as a desktop session
+# is granted them, removed at the end; rtkit-daemon; Debian's packages dbus-daemon, polkitd and
+# rtkit). For example, the game as root and as a user, side by side, the server as the user:
+#   SERVER_USER=vantorel-bench SETTINGS="root: user:as=vantorel-bench" bench/measure_sound.sh 3
+# SOUND_SERVER=pipewire: a private PipeWire instead (pipewire, its session manager WirePlumber on
+# a private session bus, and pipewire-pulse, through which the null sink is made and the game and
+# parec connect; Debian's pipewire, pipewire-pulse and wireplumber).
 set -euo pipefail
 export ALSOFT_DRIVERS=pulse
 source "$(dirname "$0")/lib.sh"
@@ -37,36 +51,164 @@ for tool in pulseaudio parec pactl stress-ng python3; do
   command -v "$tool" >/dev/null || bench_fail "$tool is missing (tools/deps.sh bench)"
 done
 
+# ---- The users, and RealtimeKit for them -----------------------------------------------------
+users=${SERVER_USER:-}
+for setting in $settings; do
+  for item in ${setting#*:}; do
+    item=${item//,/ }
+    for word in $item; do [[ $word != as=* ]] || users="$users ${word#as=}"; done
+  done
+done
+users=$(tr ' ' '\n' <<<"$users" | sed '/^$/d' | sort -u | paste -sd ' ')
+bus_folder= polkit_rule=
+sound_cleanup() {
+  bench_cleanup
+  [[ -z $polkit_rule ]] || rm -f "$polkit_rule"
+  [[ -z $bus_folder ]] || rm -rf "$bus_folder"
+}
+trap sound_cleanup EXIT
+realtimekit_answers() {
+  dbus-send --system --print-reply --dest=org.freedesktop.RealtimeKit1 /org/freedesktop/RealtimeKit1 \
+    org.freedesktop.DBus.Properties.Get string:org.freedesktop.RealtimeKit1 string:MaxRealtimePriority >/dev/null 2>&1
+}
+# A name on the system bus, waited for up to 5 s.
+bus_name_waited() {
+  local _
+  for _ in $(seq 100); do
+    dbus-send --system --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+      "string:$1" 2>/dev/null | grep -q 'boolean true' && return 0
+    sleep 0.05
+  done
+  return 1
+}
+if [[ -n $users ]]; then
+  [[ $(id -u) -eq 0 ]] || bench_fail "running as other users ($users) needs root"
+  for user in $users; do
+    if ! id "$user" >/dev/null 2>&1; then
+      useradd --system --no-create-home --user-group --shell /usr/sbin/nologin "$user"
+      echo "measure_sound.sh: made the user $user (userdel $user removes it)" >&2
+    fi
+  done
+  if dbus-send --system --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetId >/dev/null 2>&1; then
+    realtimekit_answers || bench_fail "the system bus has no RealtimeKit (Debian's rtkit package)"
+    echo "measure_sound.sh: the machine's RealtimeKit serves $users" >&2
+  else
+    for tool in dbus-daemon dbus-send /usr/libexec/rtkit-daemon /usr/lib/polkit-1/polkitd; do
+      command -v "$tool" >/dev/null || bench_fail "$tool is missing (tools/deps.sh bench)"
+    done
+    bus_folder=$(mktemp -d /tmp/vantorel-bench-bus.XXXXXX)
+    chmod 755 "$bus_folder"
+    cat >"$bus_folder/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$bus_folder/system_bus_socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/><allow own="*"/><allow send_destination="*"/><allow receive_sender="*"/>
+  </policy>
+</busconfig>
+CONF
+    dbus-daemon --nofork --nopidfile --config-file="$bus_folder/bus.conf" >"$bus_folder/bus.log" 2>&1 &
+    bench_pids+=($!)
+    export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$bus_folder/system_bus_socket
+    bus_name_waited org.freedesktop.DBus || { cat "$bus_folder/bus.log" >&2; bench_fail "the private system bus did not start"; }
+    polkit_rule=/etc/polkit-1/rules.d/60-vantorel-bench-$$.rules
+    {
+      echo "// Written by Vantorel's bench/measure_sound.sh for its run, removed at its end."
+      echo "polkit.addRule(function(action, subject) {"
+      echo "    var users = \"$users\".split(\" \");"
+      echo "    if (action.id.indexOf(\"org.freedesktop.RealtimeKit1.\") == 0 && users.indexOf(subject.user) >= 0)"
+      echo "        return polkit.Result.YES;"
+      echo "});"
+    } >"$polkit_rule"
+    /usr/lib/polkit-1/polkitd --no-debug >"$bus_folder/polkit.log" 2>&1 &
+    bench_pids+=($!)
+    bus_name_waited org.freedesktop.PolicyKit1 || { cat "$bus_folder/polkit.log" >&2; bench_fail "polkitd did not start"; }
+    # rtkit-daemon limits its own file sizes to 0: its log goes through a pipe.
+    /usr/libexec/rtkit-daemon --stderr 2> >(cat >"$bus_folder/rtkit.log") &
+    bench_pids+=($!)
+    bus_name_waited org.freedesktop.RealtimeKit1 && realtimekit_answers \
+      || { cat "$bus_folder/rtkit.log" >&2; bench_fail "rtkit-daemon did not start"; }
+    echo "measure_sound.sh: RealtimeKit on a private system bus ($DBUS_SYSTEM_BUS_ADDRESS) serves $users" >&2
+  fi
+fi
+
 # ---- The private sound server --------------------------------------------------------------
 pulse=$bench_scratch/pulse
 mkdir -p -m 700 "$pulse/runtime" "$pulse/home"
-cat >"$pulse/server.pa" <<PA
+server_as=()
+if [[ -n ${SERVER_USER:-} ]]; then
+  # The server's socket must be reachable for the other users' programs (auth-anonymous).
+  bench_as_user "$SERVER_USER" "$pulse/home"
+  server_as=("${BENCH_AS_USER[@]}")
+  chown -R "$SERVER_USER:" "$pulse"
+  chmod 711 "$pulse"
+fi
+server_env=(env HOME="$pulse/home" XDG_RUNTIME_DIR="$pulse/runtime")
+# server_start NAME COMMAND...: one program of the sound server, as SERVER_USER where set.
+server_pids=()
+server_start() {
+  local name=$1; shift
+  "${server_as[@]}" "${server_env[@]}" "$@" >"$pulse/$name.log" 2>&1 &
+  server_pids+=($!)
+  bench_pids+=($!)
+}
+if [[ ${SOUND_SERVER:-pulseaudio} == pipewire ]]; then
+  # PipeWire as a desktop runs it: the daemon, its session manager WirePlumber (which links the
+  # streams to the sink, and needs a session bus: a private one here) and pipewire-pulse, the
+  # PulseAudio protocol that OpenAL Soft and parec speak; the null sink is made through it. Each
+  # raises its own data threads, as root itself, as a user through RealtimeKit (module-rt).
+  for tool in pipewire wireplumber pipewire-pulse dbus-daemon; do
+    command -v "$tool" >/dev/null || bench_fail "$tool is missing (tools/deps.sh bench)"
+  done
+  server_start session-bus dbus-daemon --session --nofork --nopidfile --address="unix:path=$pulse/session_bus"
+  for _ in $(seq 100); do [[ -S $pulse/session_bus ]] && break; sleep 0.05; done
+  server_env+=(DBUS_SESSION_BUS_ADDRESS="unix:path=$pulse/session_bus")
+  server_start pipewire pipewire
+  for _ in $(seq 100); do [[ -S $pulse/runtime/pipewire-0 ]] && break; sleep 0.05; done
+  server_start wireplumber wireplumber
+  server_start pipewire-pulse pipewire-pulse
+  export PULSE_SERVER=unix:$pulse/runtime/pulse/native
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl info >/dev/null 2>&1 || { cat "$pulse"/*.log >&2; bench_fail "PipeWire did not start"; }
+  chmod 711 "$pulse/runtime" "$pulse/runtime/pulse"
+  pactl load-module module-null-sink sink_name=bench format=float32le rate=44100 channels=2 >/dev/null
+  pactl set-default-sink bench
+  sleep 1
+  kill -0 "${server_pids[2]}" 2>/dev/null || { cat "$pulse/wireplumber.log" >&2; bench_fail "WirePlumber ended"; }
+else
+  cat >"$pulse/server.pa" <<PA
 load-module module-null-sink sink_name=bench format=float32le rate=44100 channels=2
 load-module module-native-protocol-unix auth-anonymous=1 socket=$pulse/native
 set-default-sink bench
 PA
-# As on a desktop, where RTKit grants them: the server's sink thread at real-time priority
-# (SCHED_RR 5, PulseAudio's default realtime-priority), its main thread at nice -11.
-HOME=$pulse/home XDG_RUNTIME_DIR=$pulse/runtime PULSE_RUNTIME_PATH=$pulse/runtime \
-  pulseaudio -n -F "$pulse/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-  --realtime=yes --high-priority=yes --log-target=stderr >"$pulse/server.log" 2>&1 &
-pulse_pid=$!
-bench_pids+=("$pulse_pid")
-export PULSE_SERVER=unix:$pulse/native
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl info >/dev/null 2>&1 || { cat "$pulse/server.log" >&2; bench_fail "PulseAudio did not start"; }
+  # As on a desktop, where RTKit grants them: the server's sink thread at real-time priority
+  # (SCHED_RR 5, PulseAudio's default realtime-priority), its main thread at nice -11.
+  server_env+=(PULSE_RUNTIME_PATH="$pulse/runtime")
+  server_start server pulseaudio -n -F "$pulse/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    --realtime=yes --high-priority=yes --log-target=stderr
+  export PULSE_SERVER=unix:$pulse/native
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl info >/dev/null 2>&1 || { cat "$pulse/server.log" >&2; bench_fail "PulseAudio did not start"; }
+fi
+server_tasks() {
+  local pid
+  for pid in "${server_pids[@]}"; do ls -d /proc/"$pid"/task/* 2>/dev/null; done
+}
 # Say what the server's threads got: without the right to real-time priority (not root, no
 # RLIMIT_RTPRIO, no RTKit) they stay at normal priority, unlike a desktop's.
-for task in /proc/"$pulse_pid"/task/*; do
+for task in $(server_tasks); do
   echo "sound server thread $(<"$task/comm"): $(chrt -p "${task##*/}" | sed -n 's/.*policy: //p;s/.*priority: /priority /p' | paste -sd ' ') nice $(awk '{print $19}' "$task/stat")" >&2
 done
 # SERVER_ALL_RT=1: every thread of the server (its main thread too) and the recorder at SCHED_RR 5,
 # which no desktop does: whatever gaps remain then come from outside the programs' priorities
 # (a virtual machine's CPUs taken away by its host, say).
 if [[ -n ${SERVER_ALL_RT:-} ]]; then
-  for task in /proc/"$pulse_pid"/task/*; do chrt -r -p 5 "${task##*/}"; done
+  for task in $(server_tasks); do chrt -r -p 5 "${task##*/}"; done
 fi
-grep -q 'SCHED_RR' <(for task in /proc/"$pulse_pid"/task/*; do chrt -p "${task##*/}"; done) ||
+grep -q -E 'SCHED_(RR|FIFO)' <(for task in $(server_tasks); do chrt -p "${task##*/}"; done) ||
   echo "measure_sound.sh: the sound server's threads are not real-time (as on a desktop they would be)" >&2
 
 bench_start_display
@@ -77,10 +219,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 # run NAME SETTING: prints "NAME sounds N missing N gapped N ... onset_max_ms X". SETTING is a
 # comma-separated list of a program path and OpenAL Soft options.
 run() {
-  local name=$1 options_text=$2 out=$bench_scratch/run.$1 item program=$VANTOREL options=()
+  local name=$1 options_text=$2 out=$bench_scratch/run.$1 item program=$VANTOREL options=() user=
   mkdir -p "$out"
   for item in ${options_text//,/ }; do
-    if [[ $item == /* ]]; then program=$item; else options+=("$item"); fi
+    if [[ $item == /* ]]; then
+      program=$item
+    elif [[ $item == as=* ]]; then
+      user=${item#as=}
+    else
+      options+=("$item")
+    fi
   done
   if [[ ${#options[@]} -gt 0 ]]; then
     printf '[general]\n' >"$out/alsoft.conf"
@@ -89,8 +237,13 @@ run() {
   else
     unset ALSOFT_CONF
   fi
-  VANTOREL=$program bench_start vantorel
+  VANTOREL=$program VANTOREL_USER=$user bench_start vantorel
   bench_vantorel_start u
+  # The game's threads at real-time priority now (its sound threads, if they were raised).
+  local task rt_threads=0
+  for task in /proc/"$STARTED_PID"/task/*; do
+    chrt -p "${task##*/}" 2>/dev/null | grep -q SCHED_RR && rt_threads=$((rt_threads + 1))
+  done
   rm -f "$out/fifo"; mkfifo "$out/fifo"
   python3 "$here/sound_check.py" record "$out/samples" "$out/timing" <"$out/fifo" &
   local recorder=$!
@@ -114,7 +267,7 @@ run() {
   # The time a virtual machine's host kept its CPUs from it while typing (USER_HZ ticks of all
   # CPUs; none on bare metal), and how many gaps came near such a moment.
   local steal=$(($(tail -n1 "$out/steal" | cut -d' ' -f2) - $(head -n1 "$out/steal" | cut -d' ' -f2)))
-  echo "$name $(python3 "$here/sound_check.py" analyse "$out/samples" "$out/timing" "$out/keys" "$out/steal") steal_ticks $steal"
+  echo "$name $(python3 "$here/sound_check.py" analyse "$out/samples" "$out/timing" "$out/keys" "$out/steal") steal_ticks $steal rt_threads $rt_threads"
   if [[ -n ${BENCH_KEEP:-} ]]; then cp -r "$out" "$BENCH_KEEP/"; fi
   rm -f "$out/samples"
 }
@@ -128,8 +281,8 @@ for round in $(seq "$rounds"); do
   done
 done
 
-kill "$pulse_pid" 2>/dev/null
-wait "$pulse_pid" 2>/dev/null || true
+kill "${server_pids[@]}" 2>/dev/null
+wait "${server_pids[@]}" 2>/dev/null || true
 
 # ---- All rounds of each setting pooled -------------------------------------------------------
 echo

@@ -8,7 +8,9 @@
 #include "platform/KeyboardLayout.h"
 #include "platform/Language.h"
 #include "platform/ProgramPath.h"
+#include "replay/DriverOutput.h"
 #include "replay/DriverVocabulary.h"
+#include "replay/FileCommands.h"
 #include "replay/HeadlessSession.h"
 #include "replay/PcKeyboard.h"
 #include "replay/ScriptParser.h"
@@ -30,12 +32,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <memory>
 #include <set>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -82,143 +81,6 @@ error, nothing run); 1 when the script cannot be read or a file command or shot 
 
 namespace {
 
-void printLine(const std::string& line)
-{
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-// A driver command that could not be carried out; the run stops.
-struct DriverFailure {
-    std::string message;
-};
-
-[[noreturn]] void fail(const ScriptCommand& command, const std::string& what)
-{
-    throw DriverFailure{"line " + std::to_string(command.line) + ": " + what};
-}
-
-bool readAll(const char* name, std::string& out)
-{
-    FILE* file = std::strcmp(name, "-") == 0 ? stdin : std::fopen(name, "rb");
-    if (!file) return false;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, n);
-    const bool good = !std::ferror(file);
-    if (file != stdin) std::fclose(file);
-    return good;
-}
-
-std::string errnoText() { return std::strerror(errno); }
-
-// ---- File commands (straight to the system, never through the fault seam) --------------------
-
-void writeFixture(const ScriptCommand& c)
-{
-    const int fd = ::open(c.text.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) fail(c, "write " + c.text + ": " + errnoText());
-    size_t done = 0;
-    while (done < c.bytes.size()) {
-        const ssize_t n = ::write(fd, c.bytes.data() + done, c.bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const std::string why = errnoText();
-            ::close(fd);
-            fail(c, "write " + c.text + ": " + why);
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0) fail(c, "write " + c.text + ": " + errnoText());
-}
-
-void removeFixture(const ScriptCommand& c)
-{
-    struct stat st;
-    if (::lstat(c.text.c_str(), &st) != 0) {
-        if (errno == ENOENT) return;
-        fail(c, "remove " + c.text + ": " + errnoText());
-    }
-    const int r = S_ISDIR(st.st_mode) ? ::rmdir(c.text.c_str()) : ::unlink(c.text.c_str());
-    if (r != 0) fail(c, "remove " + c.text + ": " + errnoText());
-}
-
-void mkdirFixture(const ScriptCommand& c)
-{
-    if (::mkdir(c.text.c_str(), 0755) == 0) return;
-    struct stat st;
-    if (errno == EEXIST && ::stat(c.text.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
-    fail(c, "mkdir " + c.text + ": " + errnoText());
-}
-
-void chmodFixture(const ScriptCommand& c)
-{
-    if (::chmod(c.text.c_str(), static_cast<mode_t>(c.value)) != 0) fail(c, "chmod " + c.text + ": " + errnoText());
-}
-
-void hexdumpFixture(const ScriptCommand& c)
-{
-    struct stat st;
-    if (::stat(c.text.c_str(), &st) != 0) {
-        if (errno != ENOENT) fail(c, "hexdump " + c.text + ": " + errnoText());
-        printLine("file " + c.text + " missing");
-        return;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        printLine("file " + c.text + " folder");
-        return;
-    }
-    std::string bytes;
-    if (!readAll(c.text.c_str(), bytes)) fail(c, "hexdump " + c.text + ": " + errnoText());
-    if (bytes.empty()) {
-        printLine("file " + c.text + " empty");
-        return;
-    }
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string line = "file " + c.text;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (i % 4 == 0) line += ' ';
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        line += hex[b >> 4];
-        line += hex[b & 15];
-    }
-    printLine(line);
-}
-
-void listFixture(const ScriptCommand& c)
-{
-    DIR* dir = ::opendir(".");
-    if (!dir) fail(c, "list: " + errnoText());
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        struct stat st;
-        const bool folder = ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        names.push_back(folder ? name + "/" : name);
-    }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    std::string line = "files";
-    for (const auto& name : names) line += " " + name;
-    printLine(line);
-}
-
-void runFileCommand(const ScriptCommand& c)
-{
-    switch (c.kind) {
-    case ScriptCommandKind::Write: writeFixture(c); break;
-    case ScriptCommandKind::Remove: removeFixture(c); break;
-    case ScriptCommandKind::Mkdir: mkdirFixture(c); break;
-    case ScriptCommandKind::Chmod: chmodFixture(c); break;
-    case ScriptCommandKind::Hexdump: hexdumpFixture(c); break;
-    case ScriptCommandKind::List: listFixture(c); break;
-    case ScriptCommandKind::Echo: printLine("# " + c.text); break;
-    default: break;
-    }
-}
-
 // ---- Commands that need the program ------------------------------------------------------------
 
 // The driver's keyboard. Each key event goes to the main window's QWindow, where the game's key
@@ -231,7 +93,7 @@ public:
 
     void press(QWindow* window, const PcKey& key, const ScriptCommand& c)
     {
-        if (held_.count(key.keycode)) fail(c, std::string("press ") + key.name + ": the key is down already");
+        if (held_.count(key.keycode)) failCommand(c, std::string("press ") + key.name + ": the key is down already");
         send(window, key, QEvent::KeyPress, false);
         held_.insert(key.keycode);
         state_ = x11StateAfterPress(key, state_);
@@ -244,7 +106,7 @@ public:
     }
     void repeat(QWindow* window, const PcKey& key, int64_t times, const ScriptCommand& c)
     {
-        if (!held_.count(key.keycode)) fail(c, std::string("repeat ") + key.name + ": the key is not down");
+        if (!held_.count(key.keycode)) failCommand(c, std::string("repeat ") + key.name + ": the key is not down");
         for (int64_t i = 0; i < times; ++i) {
             send(window, key, QEvent::KeyRelease, true);
             send(window, key, QEvent::KeyPress, true);
@@ -407,7 +269,7 @@ public:
         case ScriptCommandKind::Shot: {
             const QImage& picture = form.playfieldSurface()->presented();
             if (picture.isNull() || !picture.save(QString::fromStdString(c.text), "PNG"))
-                fail(c, "shot " + c.text + ": cannot write the picture");
+                failCommand(c, "shot " + c.text + ": cannot write the picture");
             break;
         }
         case ScriptCommandKind::Fault:
@@ -498,8 +360,8 @@ int runReplay(int argc, char** argv)
         if (language != commands.end()) {
             const QString code = QString::fromStdString(language->text);
             if (code != QLatin1String("desktop") && !spokenLanguages().contains(code))
-                fail(*language, "language " + language->text + ": the program does not speak it (" +
-                                    spokenLanguages().join(QStringLiteral(", ")).toStdString() + ")");
+                failCommand(*language, "language " + language->text + ": the program does not speak it (" +
+                                           spokenLanguages().join(QStringLiteral(", ")).toStdString() + ")");
             printLine("language " + setUpLanguage(code == QLatin1String("desktop") ? QString() : code).toStdString());
         }
         prepareApplication();

@@ -2,6 +2,7 @@
 // The sound device over OpenAL Soft.
 #include "sound/SoundDevice.h"
 
+#include "sound/RealtimeKit.h"
 #include "sound/SoundList.h"
 
 #include <AL/al.h>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -86,9 +88,10 @@ void quietLibraryLogs()
 // has buffered (alsoft.conf: two periods of 512 frames, 23 ms) runs out. On a busy machine a thread of normal
 // priority can wait longer than that for a core, and the output then plays silence: a crackle.
 // So the sound threads run at the lowest real-time priority where the system allows it
-// (RLIMIT_RTPRIO, as the audio group often has, or CAP_SYS_NICE); elsewhere they stay as they
-// are, and so does every other thread of the game. Those are the mixer (a new one each time the
-// device starts or resumes) and, with the PulseAudio output, libpulse's event loop, which
+// (RLIMIT_RTPRIO, as the audio group often has, or CAP_SYS_NICE); elsewhere RealtimeKit is asked
+// for it, as a desktop's sound server asks, off the calling thread; where that is refused too
+// they stay as they are (or get a higher nice level), and so does every other thread of the game. Those are the mixer
+// (a new one each time the device starts or resumes) and, with the PulseAudio output, libpulse's event loop, which
 // wakes the mixer when the server asks for more: a real-time mixer that waits on a
 // normal-priority event loop drops more periods than two normal threads do.
 
@@ -112,9 +115,9 @@ std::string threadName(const std::string& id)
 
 // The threads started since `before` (those OpenAL Soft started in the call between: its
 // mixer, and an event thread that only sleeps here) and libpulse's event loop at real-time
-// priority; a refusal leaves them as they are. OpenAL Soft's threads keep the process's name;
-// a thread named otherwise (Qt's, the game's own, each named) that another thread started
-// meanwhile is left alone.
+// priority; those the process may not raise itself are handed to RealtimeKit. OpenAL Soft's
+// threads keep the process's name; a thread named otherwise (Qt's, the game's own, each named)
+// that another thread started meanwhile is left alone.
 void raiseSoundThreads(const std::vector<std::string>& before)
 {
     std::ifstream comm("/proc/self/comm");
@@ -122,12 +125,16 @@ void raiseSoundThreads(const std::vector<std::string>& before)
     std::getline(comm, processName);
     sched_param priority{};
     priority.sched_priority = sched_get_priority_min(SCHED_RR);
+    std::vector<ProcessThread> refused;
     for (const std::string& id : processThreads()) {
         const std::string name = threadName(id);
         if (name != "threaded-ml" && (std::binary_search(before.begin(), before.end(), id) || name != processName))
             continue;
-        sched_setscheduler(static_cast<pid_t>(std::stol(id)), SCHED_RR | SCHED_RESET_ON_FORK, &priority);
+        const pid_t thread = static_cast<pid_t>(std::stol(id));
+        if (sched_setscheduler(thread, SCHED_RR | SCHED_RESET_ON_FORK, &priority) == 0 || errno != EPERM) continue;
+        if (const ProcessThread known = processThread(thread); known.startTime != 0) refused.push_back(known);
     }
+    askRealtimeKitToRaise(std::move(refused));
 }
 
 // Opens the default device and makes its context, its sound threads raised.

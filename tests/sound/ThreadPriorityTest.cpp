@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the sound threads' priority: where the process may use real-time scheduling, the
 // threads OpenAL Soft starts for the device run at real-time priority and the game's own stay
-// as they were; elsewhere the device starts as before.
+// as they were; elsewhere the device starts as before (RealtimeKit's part: RealtimeKitTest.cpp).
 #include "sound/SoundDevice.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +54,12 @@ bool realTimeAllowed()
 
 class SoundThreads : public testing::Test {
 protected:
-    static void SetUpTestSuite() { qputenv("ALSOFT_DRIVERS", "null"); }
+    // Without a bus, so that RealtimeKit, where the machine has it, raises nothing meanwhile.
+    static void SetUpTestSuite()
+    {
+        qputenv("ALSOFT_DRIVERS", "null");
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vantorel-test");
+    }
 };
 
 // Started twice (the second start opens a new device with a new mixer): each time OpenAL's
