@@ -161,7 +161,9 @@ out and a new one takes its column; in the hitting game a dropped letter
 scores only when it meets the ball sweeping below. Each game lasts sixty
 seconds and keeps its best count. A third game, the practice, brings back
 more often the letters that the history of games shows slow you down.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# /usr for the .deb only: cpack's source package (CPackSourceConfig.cmake) would otherwise put
+# the tree under vantorel-VERSION/usr/.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackPerGenerator.cmake)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
@@ -172,7 +174,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # a plugin loaded while the program runs, which no library names.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, libqt6sql6-sqlite")
-# Qt's Wayland platform plugin, for QT_QPA_PLATFORM=wayland; without it the game runs through
-# Xwayland on a Wayland desktop, as it does by default anyway.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# Qt's Wayland platform plugin, for QT_QPA_PLATFORM=wayland (without it the game runs through
+# Xwayland on a Wayland desktop, as it does by default anyway); RealtimeKit, which lets a player
+# who is not root have the sound threads made real-time.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, rtkit")
+# The release is tools/dist (the tracked files only). cpack's source package, for whoever asks
+# for it, is the source tree less what a build, a run or git leave in it.
+set(CPACK_SOURCE_GENERATOR TXZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME vantorel-${PROJECT_VERSION})
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "/play/" "/__pycache__/" "\\.pyc$" "/\\.cache/" "~$")
 include(CPack)

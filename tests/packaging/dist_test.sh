@@ -2,12 +2,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The source release (tools/dist) holds exactly the files git tracks, each under
 # vantorel-VERSION/ with the version its CMakeLists.txt names, and nothing else: no build folder,
-# no cache.
+# no cache. cpack's source package of the build folder (CPackSourceConfig.cmake) likewise lies
+# under vantorel-VERSION/ and holds every tracked file and no build folder or cache.
 # With --build, the unpacked tarball also configures, builds and passes its own ctest in a
 # folder of its own (the slow check, label dist).
-# Usage: dist_test.sh SOURCE_DIR BUILD_DIR [--build]   (BUILD_DIR is not read)   Exit status: 0 passed, 1 failed, 77 skipped.
+# Usage: dist_test.sh SOURCE_DIR BUILD_DIR [--build]   Exit status: 0 passed, 1 failed, 77 skipped.
 set -uo pipefail
-source_dir=$1
+source_dir=$1 build_dir=$2
 source "$source_dir/tests/support/checks.sh"
 git=(git -C "$source_dir" -c safe.directory="$source_dir")
 if ! "${git[@]}" rev-parse --verify -q HEAD >/dev/null 2>&1; then
@@ -49,4 +50,23 @@ else
 fi
 check "no build folder, CMake cache or Python cache in it" \
   bash -c '! grep -E "(^|/)(build[^/]*/|CMakeCache\.txt|__pycache__/|[^/]*\.pyc$)" "$1"' _ "$work/packed"
+
+if command -v cpack >/dev/null && [[ -f $build_dir/CPackSourceConfig.cmake ]]; then
+  mkdir "$work/cpack"
+  if (cd "$work/cpack" && cpack --config "$build_dir/CPackSourceConfig.cmake" >"$work/cpack.log" 2>&1); then
+    tar -tJf "$work/cpack/vantorel-$version.tar.xz" >"$work/cpack-entries"
+    check "cpack's source package lies under vantorel-$version/, with no usr/ in between" \
+      bash -c '! grep -v -e "^vantorel-$1/" -e "^vantorel-$1/usr/" "$2" && ! grep -q "^vantorel-$1/usr/" "$2"' \
+      _ "$version" "$work/cpack-entries"
+    sed -n "s|^vantorel-$version/||p" "$work/cpack-entries" | grep -v '/$' | sort >"$work/cpack-files"
+    check "cpack's source package holds every tracked file" \
+      bash -c '[ -z "$(comm -23 "$1" "$2")" ]' _ "$work/tracked" "$work/cpack-files"
+    check "cpack's source package has no build folder, CMake cache or Python cache" \
+      bash -c '! grep -E "(^|/)(build[^/]*/|CMakeCache\.txt|__pycache__/|[^/]*\.pyc$)" "$1"' _ "$work/cpack-files"
+  else
+    cat "$work/cpack.log"
+    echo "FAIL cpack's source package"
+    failures=$((failures + 1))
+  fi
+fi
 checks_verdict

@@ -23,10 +23,12 @@ names=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | s
 twice=$(uniq -d <<<"$names")
 [[ -z $twice ]] || { echo "FAIL: Depends names more than once: $twice"; exit 1; }
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
-# Qt's Wayland platform plugin, for QT_QPA_PLATFORM=wayland.
+# Qt's Wayland platform plugin (QT_QPA_PLATFORM=wayland) and RealtimeKit (a player's real-time sound).
 recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "Recommends: $recommends"
-[[ $recommends == *qt6-wayland* ]] || { echo "FAIL: the package does not recommend qt6-wayland"; exit 1; }
+for wanted in qt6-wayland rtkit; do
+  [[ $recommends == *"$wanted"* ]] || { echo "FAIL: the package does not recommend $wanted"; exit 1; }
+done
 lintian -I -E --pedantic "$deb" >"$work/lintian.txt" 2>"$work/lintian.err"
 cat "$work/lintian.txt"
 grep -v 'running with root privileges is not recommended' "$work/lintian.err" >&2
