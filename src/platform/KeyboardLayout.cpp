@@ -105,7 +105,9 @@ private:
         const auto layouts = std::min<xkb_layout_index_t>(xkb_keymap_num_layouts(keymap_), scripts_.size());
         for (xkb_layout_index_t group = 0; group < layouts; ++group)
             groups += (group ? ", " : "") + QByteArray(nameOf(scripts_[group]));
-        qCInfo(keyboardLog, "keymap read, its layouts write: %s (one not known goes by the last letter typed)",
+        qCInfo(keyboardLog,
+               "the X keyboard's keymap is read; the script of each layout in it: %s (for a layout whose script "
+               "is unknown, the last letter typed tells it)",
                groups.constData());
     }
 
