@@ -282,9 +282,9 @@ bool GameRules::judgeKey(uint16_t key)
         return false;
     }
     if (key == keycode::kSpace) {
-        // The practice game starts once its weights have come; until then Space does nothing.
-        if (armedAndWaiting(GameKind::Typing) && practice_ && !letterWeights_) return false;
         if (armedAndWaiting(GameKind::Typing)) {
+            // The practice game starts once its weights have come; until then Space does nothing.
+            if (practice_ && !letterWeights_) return false;
             startGame(GameKind::Typing);
             return true;
         }
