@@ -157,8 +157,7 @@ class CreationLock {
 public:
     explicit CreationLock(const std::string& path)
     {
-        const size_t slash = path.rfind('/');
-        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        const std::string folder = folderOf(path);
         fd_ = fileSystem().open(folder, O_RDONLY | O_DIRECTORY, 0);
         int result = fd_ < 0 ? fd_ : lockWithPatience(fd_, LOCK_EX);
         if (fd_ < 0 || result == -EBADF || result == -EINVAL || result == -EOPNOTSUPP) {

@@ -170,8 +170,7 @@ int replaceFile(const std::string& path, std::string_view contents, const struct
         return error;
     }
     // Make the rename itself durable; a failure here leaves a complete file all the same.
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = folderOf(path);
     const int dirFd = fs.open(folder, O_RDONLY | O_DIRECTORY, 0);
     if (dirFd >= 0) {
         fs.fsync(dirFd);

@@ -102,11 +102,17 @@ FileSystem& fileSystem() { return current ? *current : realFileSystem(); }
 ScopedFileSystem::ScopedFileSystem(FileSystem& replacement) : previous_(current) { current = &replacement; }
 ScopedFileSystem::~ScopedFileSystem() { current = previous_; }
 
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 void removeLeftoversOfEndedProcesses(const std::string& path, std::string_view infix,
                                      const std::function<bool(std::string_view rest)>& restFits)
 {
     const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = folderOf(path);
     const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + std::string(infix);
     DIR* listing = ::opendir(folder.c_str());
     if (!listing) return;

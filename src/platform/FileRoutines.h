@@ -49,6 +49,9 @@ private:
     FileSystem* previous_;
 };
 
+// The folder `path` lies in: "." for a bare name, "/" for a name right under the root.
+std::string folderOf(const std::string& path);
+
 // Removes the temporary files that processes of the game which no longer run left beside `path`
 // (killed between making one and removing it): the names in its folder made of `path`'s own
 // name, then `infix`, a process number, and a rest that `restFits`. A name of a process that
