@@ -12,11 +12,6 @@
 
 namespace vantorel {
 
-bool operator==(const StandingWindow& a, const StandingWindow& b)
-{
-    return a.place == b.place && a.titleBar == b.titleBar;
-}
-
 namespace {
 
 class RunningCopies : public testing::Test {
