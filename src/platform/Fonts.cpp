@@ -304,9 +304,10 @@ void limitFontsToTheGamesOwn()
         keepAfterStart = true;
         return;
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string why = whyKeptFontsAreStale(text.str());
+    std::stringstream read;
+    read << file.rdbuf();
+    const std::string text = read.str();
+    const std::string why = whyKeptFontsAreStale(text);
     if (!why.empty()) {
         qCInfo(fontsLog, "%s is out of date (%s has changed): the system's whole font configuration, kept anew",
                path.c_str(), why.c_str());
@@ -315,9 +316,9 @@ void limitFontsToTheGamesOwn()
     }
     ::setenv("FONTCONFIG_FILE", path.c_str(), 1);
     keptInUse = path;
-    keptFace = keptInterfaceFace(text.str());
+    keptFace = keptInterfaceFace(text);
     qCInfo(fontsLog, "the fonts kept in %s (checked in %.2f ms): %s", path.c_str(), took.nsecsElapsed() / 1e6,
-           joined(foldersIn(text.str())).c_str());
+           joined(foldersIn(text)).c_str());
 }
 
 void installJapaneseFontSubstitution()

@@ -144,9 +144,11 @@ struct Bounds {
 
 // RLIMIT_RTTIME within RealtimeKit's bound, as it requires of a process before it raises a
 // thread (a real-time thread that then ran that long without sleeping would be sent SIGXCPU:
-// the mixer sleeps every period). An existing lower limit is kept.
-bool limitRealTime(long long rtTimeUSecMax, QString& failure)
+// the mixer sleeps every period). An existing lower limit is kept. `setTo` gets the limit set,
+// or 0 where the one in force already does.
+bool limitRealTime(long long rtTimeUSecMax, QString& failure, long long& setTo)
 {
+    setTo = 0;
     rlimit limit{};
     if (getrlimit(RLIMIT_RTTIME, &limit) != 0) {
         failure = QString::fromStdString(std::system_category().message(errno));
@@ -160,7 +162,7 @@ bool limitRealTime(long long rtTimeUSecMax, QString& failure)
         failure = QString::fromStdString(std::system_category().message(errno));
         return false;
     }
-    qCInfo(soundLog) << "RLIMIT_RTTIME set to" << static_cast<long long>(limit.rlim_cur) << "us for RealtimeKit";
+    setTo = static_cast<long long>(limit.rlim_cur);
     return true;
 }
 
@@ -271,9 +273,13 @@ private:
         const dbus_uint64_t id = static_cast<dbus_uint64_t>(thread.id);
         const dbus_uint32_t priority = static_cast<dbus_uint32_t>(sched_get_priority_min(SCHED_RR));
         QString refusal;
+        long long limitSet = 0;
         if (bounds.maxRealtimePriority < priority) {
             refusal = QStringLiteral("its highest real-time priority is %1").arg(bounds.maxRealtimePriority);
-        } else if (limitRealTime(bounds.rtTimeUSecMax, refusal)) {
+        } else if (limitRealTime(bounds.rtTimeUSecMax, refusal, limitSet)) {
+            if (limitSet &&
+                !log([&] { qCInfo(soundLog) << "RLIMIT_RTTIME set to" << limitSet << "us for RealtimeKit"; }))
+                return false;
             DBusErrorHolder error;
             MessageHolder reply(bus.call(kService, "MakeThreadRealtime", error, DBUS_TYPE_UINT64, &id, DBUS_TYPE_UINT32,
                                          &priority, DBUS_TYPE_INVALID));

@@ -2,6 +2,7 @@
 // The fontconfig settings the game keeps for its next start: fontconfig reads them, and they
 // stop holding as soon as anything they were made from changes.
 #include "platform/Fonts.h"
+#include "support/ScopedEnv.h"
 
 #include <QTemporaryDir>
 #include <cstdio>
@@ -113,14 +114,11 @@ TEST_F(KeptFontsFixture, SettingsThatCannotBeWrittenOrReadAreNotUsed)
 
 TEST(KeptFontsPath, FollowsTheXdgCacheFolder)
 {
-    const QByteArray cache = qgetenv("XDG_CACHE_HOME"), home = qgetenv("HOME");
-    qputenv("XDG_CACHE_HOME", "/cache");
-    qputenv("HOME", "/home/player");
+    const ScopedEnv cache("XDG_CACHE_HOME", "/cache");
+    const ScopedEnv home("HOME", "/home/player");
     EXPECT_EQ(keptFontsPath(), "/cache/vantorel/fonts.conf");
     qputenv("XDG_CACHE_HOME", "relative");  // ignored, as the XDG base directory rules say
     EXPECT_EQ(keptFontsPath(), "/home/player/.cache/vantorel/fonts.conf");
     qunsetenv("HOME");
     EXPECT_EQ(keptFontsPath(), "");
-    qputenv("XDG_CACHE_HOME", cache);
-    qputenv("HOME", home);
 }

@@ -9,10 +9,19 @@
 
 using namespace vantorel;
 
+namespace {
+using Value = std::optional<QByteArray>;
+
+// The variable's value as the environment has it now; none where it is not set.
+Value environmentValue(const char* name)
+{
+    return qEnvironmentVariableIsSet(name) ? Value(qgetenv(name)) : std::nullopt;
+}
+}  // namespace
+
 // Only a Wayland session with XWayland and no platform chosen switches to xcb.
 TEST(PlatformChoice, XcbOnlyOnWaylandWithXWayland)
 {
-    using Value = std::optional<QByteArray>;
     struct Row {
         const char* name;
         Value wayland, display, platform;
@@ -31,8 +40,7 @@ TEST(PlatformChoice, XcbOnlyOnWaylandWithXWayland)
         ScopedEnv display("DISPLAY", row.display);
         ScopedEnv platform("QT_QPA_PLATFORM", row.platform);
         preferX11WhereWaylandCannotPlaceWindows();
-        const Value now =
-            qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? Value(qgetenv("QT_QPA_PLATFORM")) : std::nullopt;
+        const Value now = environmentValue("QT_QPA_PLATFORM");
         EXPECT_EQ(now, row.result) << row.name;
     }
 }
@@ -41,7 +49,6 @@ TEST(PlatformChoice, XcbOnlyOnWaylandWithXWayland)
 // left as it is, except 0, which asks for shared memory and so is taken away.
 TEST(PlatformChoice, NoSharedMemoryUnlessTheUserChose)
 {
-    using Value = std::optional<QByteArray>;
     const std::pair<Value, Value> rows[] = {
         {std::nullopt, "1"},
         {"1", "1"},
@@ -51,8 +58,7 @@ TEST(PlatformChoice, NoSharedMemoryUnlessTheUserChose)
     for (const auto& [before, after] : rows) {
         ScopedEnv shm("QT_XCB_NO_MITSHM", before);
         presentWithoutSharedMemory();
-        const Value now =
-            qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM") ? Value(qgetenv("QT_XCB_NO_MITSHM")) : std::nullopt;
+        const Value now = environmentValue("QT_XCB_NO_MITSHM");
         EXPECT_EQ(now, after) << (before ? before->constData() : "unset");
     }
 }

@@ -90,25 +90,38 @@ void replyError(DBusConnection* bus, DBusMessage* message, const char* name, con
     dbus_message_unref(reply);
 }
 
-void replyEmpty(DBusConnection* bus, DBusMessage* message)
+// An empty reply where the request is granted, else RealtimeKit's refusal.
+void replyGrantedOrRefused(DBusConnection* bus, DBusMessage* message, bool granted)
 {
+    if (!granted) {
+        replyError(bus, message, DBUS_ERROR_ACCESS_DENIED, "Operation not permitted");
+        return;
+    }
     DBusMessage* reply = dbus_message_new_method_return(message);
     dbus_connection_send(bus, reply, nullptr);
     dbus_message_unref(reply);
+}
+
+// Reads the request's arguments (libdbus's list, DBUS_TYPE_INVALID at its end); where they are
+// not there, replies that `expected` was expected and returns false.
+template <typename... Arguments>
+bool readArguments(DBusConnection* bus, DBusMessage* message, const char* expected, Arguments... arguments)
+{
+    DBusError error;
+    dbus_error_init(&error);
+    const bool read = dbus_message_get_args(message, &error, arguments...);
+    if (!read) replyError(bus, message, DBUS_ERROR_INVALID_ARGS, expected);
+    dbus_error_free(&error);
+    return read;
 }
 
 void answerProperty(DBusConnection* bus, DBusMessage* message)
 {
     const char* interface = nullptr;
     const char* name = nullptr;
-    DBusError error;
-    dbus_error_init(&error);
-    if (!dbus_message_get_args(message, &error, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &name,
-                               DBUS_TYPE_INVALID)) {
-        replyError(bus, message, DBUS_ERROR_INVALID_ARGS, "interface and name expected");
-        dbus_error_free(&error);
+    if (!readArguments(bus, message, "interface and name expected", DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING,
+                       &name, DBUS_TYPE_INVALID))
         return;
-    }
     DBusMessage* reply = dbus_message_new_method_return(message);
     DBusMessageIter iter, variant;
     dbus_message_iter_init_append(reply, &iter);
@@ -135,14 +148,9 @@ void answerRealtime(DBusConnection* bus, DBusMessage* message)
 {
     dbus_uint64_t thread = 0;
     dbus_uint32_t priority = 0;
-    DBusError error;
-    dbus_error_init(&error);
-    if (!dbus_message_get_args(message, &error, DBUS_TYPE_UINT64, &thread, DBUS_TYPE_UINT32, &priority,
-                               DBUS_TYPE_INVALID)) {
-        replyError(bus, message, DBUS_ERROR_INVALID_ARGS, "thread and priority expected");
-        dbus_error_free(&error);
+    if (!readArguments(bus, message, "thread and priority expected", DBUS_TYPE_UINT64, &thread, DBUS_TYPE_UINT32,
+                       &priority, DBUS_TYPE_INVALID))
         return;
-    }
     const unsigned long caller = callerOf(bus, message);
     const std::string limit = realTimeLimitOf(caller);
     const bool granted = mode == "grant" && withinBound(limit) && threadOf(caller, thread) &&
@@ -157,23 +165,16 @@ void answerRealtime(DBusConnection* bus, DBusMessage* message)
                  caller, static_cast<unsigned long long>(thread), priority, limit.c_str(),
                  granted ? "granted" : "refused", applied ? "yes" : "no");
     std::fflush(logFile);
-    if (granted)
-        replyEmpty(bus, message);
-    else
-        replyError(bus, message, DBUS_ERROR_ACCESS_DENIED, "Operation not permitted");
+    replyGrantedOrRefused(bus, message, granted);
 }
 
 void answerHighPriority(DBusConnection* bus, DBusMessage* message)
 {
     dbus_uint64_t thread = 0;
     dbus_int32_t nice = 0;
-    DBusError error;
-    dbus_error_init(&error);
-    if (!dbus_message_get_args(message, &error, DBUS_TYPE_UINT64, &thread, DBUS_TYPE_INT32, &nice, DBUS_TYPE_INVALID)) {
-        replyError(bus, message, DBUS_ERROR_INVALID_ARGS, "thread and nice level expected");
-        dbus_error_free(&error);
+    if (!readArguments(bus, message, "thread and nice level expected", DBUS_TYPE_UINT64, &thread, DBUS_TYPE_INT32,
+                       &nice, DBUS_TYPE_INVALID))
         return;
-    }
     const unsigned long caller = callerOf(bus, message);
     const bool granted = mode != "refuse" && threadOf(caller, thread) && nice >= kMinNiceLevel;
     const bool applied = granted && setpriority(PRIO_PROCESS, static_cast<id_t>(thread), nice) == 0;
@@ -181,10 +182,7 @@ void answerHighPriority(DBusConnection* bus, DBusMessage* message)
                  static_cast<unsigned long long>(thread), nice, granted ? "granted" : "refused",
                  applied ? "yes" : "no");
     std::fflush(logFile);
-    if (granted)
-        replyEmpty(bus, message);
-    else
-        replyError(bus, message, DBUS_ERROR_ACCESS_DENIED, "Operation not permitted");
+    replyGrantedOrRefused(bus, message, granted);
 }
 
 }  // namespace

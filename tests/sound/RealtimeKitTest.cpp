@@ -5,6 +5,7 @@
 // dbus-daemon of the test's own, given as the system bus through DBUS_SYSTEM_BUS_ADDRESS. The
 // device writes through OpenAL's wave-file writer, so what was heard can be checked.
 #include "sound/RealtimeKit.h"
+#include "RealTimeScheduling.h"
 #include "sound/SoundDevice.h"
 #include "sound/SoundList.h"
 #include "sound/Wave.h"
@@ -67,20 +68,6 @@ std::vector<Request> readRequests(const std::string& path)
         requests.push_back(request);
     }
     return requests;
-}
-
-int policyOf(pid_t thread) { return sched_getscheduler(thread) & ~SCHED_RESET_ON_FORK; }
-
-bool realTimeAllowed()
-{
-    bool allowed = false;
-    std::thread probe([&] {
-        sched_param priority{};
-        priority.sched_priority = sched_get_priority_min(SCHED_RR);
-        allowed = sched_setscheduler(0, SCHED_RR, &priority) == 0;
-    });
-    probe.join();
-    return allowed;
 }
 
 // Takes from this process (from its main thread, and so from every thread it starts) the right

@@ -2,6 +2,7 @@
 // Tests of the sound threads' priority: where the process may use real-time scheduling, the
 // threads OpenAL Soft starts for the device run at real-time priority and the game's own stay
 // as they were; elsewhere the device starts as before (RealtimeKit's part: RealtimeKitTest.cpp).
+#include "RealTimeScheduling.h"
 #include "sound/SoundDevice.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ std::set<std::string> realTimeThreads()
     std::set<std::string> ids;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
         const std::string id = entry.path().filename().string();
-        const int policy = sched_getscheduler(static_cast<pid_t>(std::stol(id))) & ~SCHED_RESET_ON_FORK;
+        const int policy = policyOf(static_cast<pid_t>(std::stol(id)));
         if (policy == SCHED_RR || policy == SCHED_FIFO) ids.insert(id);
     }
     return ids;
@@ -37,19 +38,6 @@ bool realTimeThreadsGone()
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
-}
-
-// Whether this process may give a thread real-time priority at all.
-bool realTimeAllowed()
-{
-    bool allowed = false;
-    std::thread probe([&] {
-        sched_param priority{};
-        priority.sched_priority = sched_get_priority_min(SCHED_RR);
-        allowed = sched_setscheduler(0, SCHED_RR, &priority) == 0;
-    });
-    probe.join();
-    return allowed;
 }
 
 class SoundThreads : public testing::Test {
