@@ -133,6 +133,8 @@ QList<StandingWindow> RunningPlaces::others() const
 
 void RunningPlaces::tell(const StandingWindow& window)
 {
+    // Noted at every move, resize and activation: the same place is not written again.
+    if (told_ == window) return;
     told_ = window;
     if (fd_ < 0) return;
     char text[64];

@@ -14,6 +14,7 @@ namespace vantorel {
 struct StandingWindow {
     QPoint place;
     int titleBar = 0;
+    friend bool operator==(const StandingWindow&, const StandingWindow&) = default;
 };
 
 // Each running copy holds a slot of its own, a small file in the user's runtime folder that it
@@ -40,7 +41,7 @@ public:
     bool holdsSlot() const;
     // The windows the other copies tell, in slot order.
     QList<StandingWindow> others() const;
-    // Tells where this copy's window stands now.
+    // Tells where this copy's window stands now (nothing written when that is what it told last).
     void tell(const StandingWindow& window);
 
     // Slots for this many copies at once; more copies run without one.

@@ -7,10 +7,10 @@ set -uo pipefail
 source_dir=$(cd "$1" && pwd) build_dir=$(cd "$2" && pwd)
 program=$build_dir/vantorel
 launcher=$source_dir/tools/launch.sh
-work=$(mktemp -d)
-game=
-trap '[[ -n $game ]] && kill -KILL "$game" 2>/dev/null; rm -rf "$work"' EXIT
 source "$(dirname "$0")/../support/checks.sh"
+scratch_folder
+game=
+kill_at_exit game
 
 version=$(sed -n 's/^project(Vantorel VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 

@@ -16,8 +16,7 @@ if ! "${git[@]}" rev-parse --verify -q HEAD >/dev/null 2>&1; then
   exit 77
 fi
 command -v xz >/dev/null || { echo "SKIP: xz is not installed"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+scratch_folder
 
 if [[ ${3:-} == --build ]]; then
   "$source_dir/tools/dist" --check "$work" -- -j"${JOBS:-4}"

@@ -6,10 +6,10 @@
 # Usage: installed_test.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
 source_dir=$1 build_dir=$2
-work=$(mktemp -d)
-game=
-trap '[[ -n $game ]] && kill -KILL "$game" 2>/dev/null; rm -rf "$work"' EXIT
 source "$(dirname "$0")/../support/checks.sh"
+scratch_folder
+game=
+kill_at_exit game
 
 # Width and height of a PNG, read from its IHDR chunk.
 png_size() {

@@ -7,9 +7,8 @@
 set -uo pipefail
 source_dir=$1
 launcher=$source_dir/tools/launch.sh
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/../support/checks.sh"
+scratch_folder
 
 # An installed tree whose "program" reports how it was started.
 prefix=$work/usr

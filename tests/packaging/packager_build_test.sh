@@ -18,10 +18,10 @@ for tool in Xvfb xdotool xwininfo fc-match fc-list; do
 done
 picture=$build_dir/tests/packaging/window_picture
 [[ -x $picture ]] || { echo "FAIL: no $picture"; exit 1; }
-work=$(mktemp -d)
-game=
-trap '[[ -n $game ]] && kill -KILL "$game" 2>/dev/null; rm -rf "$work"' EXIT
 source "$(dirname "$0")/../support/checks.sh"
+scratch_folder
+game=
+kill_at_exit game
 source "$(dirname "$0")/../support/xvfb.sh"
 
 # A fontconfig with the system's sans-serif face only (DejaVu on Debian), and no Japanese.

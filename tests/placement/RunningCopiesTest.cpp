@@ -3,7 +3,10 @@
 // while it runs, gone with the copy however it ends.
 #include "placement/RunningPlaces.h"
 
+#include "support/ScopedEnv.h"
+
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -12,24 +15,14 @@
 
 namespace vantorel {
 
-bool operator==(const StandingWindow& a, const StandingWindow& b)
-{
-    return a.place == b.place && a.titleBar == b.titleBar;
-}
-
 namespace {
 
 class RunningCopies : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(runtime.isValid());
-        before = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    }
-    void TearDown() override { qputenv("XDG_RUNTIME_DIR", before.toLocal8Bit()); }
+    void SetUp() override { ASSERT_TRUE(runtime.isValid()); }
     QTemporaryDir runtime;
-    QString before;
+    // The slots in the scratch folder; the variable as it was (unset too) afterwards.
+    ScopedEnv runtimeFolder{"XDG_RUNTIME_DIR", QFile::encodeName(runtime.path())};
 };
 
 // Two windows of a display shared with other processes, and one of another kind and one on
